@@ -1,0 +1,39 @@
+# Two commands: `make run` builds and starts Quarvel, `make test` builds and
+# runs every test. Both first install what a fresh Debian machine lacks.
+
+JOBS ?= $(shell nproc)
+BUILD := build
+TEST_BUILD := build/test
+
+.PHONY: run test build build-tests deps bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARVEL_UNIT=OFF -DQUARVEL_E2E=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quarvel
+
+run: build
+	@./$(BUILD)/bin/quarvel
+
+build-tests: build
+	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON >/dev/null
+	@cmake --build $(TEST_BUILD) -j $(JOBS)
+
+# Unit and view tests run sanitized; the end-to-end tests drive the program
+# that `make run` starts.
+test: build-tests
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e\.'
+
+bench: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DQUARVEL_TESTS=OFF -DQUARVEL_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@bash bench/run.sh build/bench
+
+clean:
+	rm -rf $(BUILD)

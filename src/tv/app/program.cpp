@@ -1,0 +1,214 @@
+#include "tv/app/program.h"
+
+#include <chrono>
+
+#include "tv/app/services.h"
+#include "tv/core/screen.h"
+#include "tv/driver/display.h"
+#include "tv/driver/input.h"
+#include "tv/views/desktop.h"
+#include "tv/views/menu_bar.h"
+#include "tv/views/status_line.h"
+
+namespace tv {
+
+namespace {
+
+// The colours of the whole program. Views reach them through their owners'
+// palettes; the groups of entries are, in order: the desktop, the menus and
+// status line, blue, cyan and gray windows, gray, blue and cyan dialogs.
+constexpr uint8_t kAppColor[] = {
+    // 1: desktop
+    0x71,
+    // 2-7: menu and status line: normal, disabled, short-cut, selected,
+    // selected disabled, selected short-cut
+    0x70, 0x78, 0x74, 0x20, 0x28, 0x24,
+    // 8-15: blue window: frame passive, frame active, icons, scroll bar page,
+    // scroll bar controls, text, selected text, reserved
+    0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x00,
+    // 16-23: cyan window
+    0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x00,
+    // 24-31: gray window
+    0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x00,
+    // 32-63: gray dialog: frame passive, frame active, icons, scroll bar
+    // page, scroll bar controls, static text, label normal, label selected,
+    // label short-cut, button normal, default, selected, disabled, short-cut,
+    // shadow, cluster normal, selected, short-cut, input normal, selected,
+    // arrows, history arrow, history sides, history bar page, history bar
+    // controls, list normal, focused, selected, divider, info pane, cluster
+    // disabled, reserved
+    0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70,
+    0x30, 0x3F, 0x3E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13,
+    0x38, 0x00,
+    // 64-95: blue dialog
+    0x17, 0x1F, 0x1A, 0x71, 0x71, 0x1E, 0x17, 0x1F, 0x1E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x10,
+    0x30, 0x3F, 0x3E, 0x70, 0x2F, 0x7A, 0x20, 0x12, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13,
+    0x38, 0x00,
+    // 96-127: cyan dialog
+    0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x30, 0x3F, 0x3E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x30,
+    0x70, 0x7F, 0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x32, 0x31, 0x71, 0x70, 0x2F, 0x7E, 0x71, 0x13,
+    0x38, 0x00,
+};
+
+}  // namespace
+
+TProgram* TProgram::Application = nullptr;
+TDeskTop* TProgram::DeskTop = nullptr;
+TStatusLine* TProgram::StatusLine = nullptr;
+TMenuBar* TProgram::MenuBar = nullptr;
+
+TProgram::TProgram(const TProgInit& init) : TGroup(TRect(0, 0, 0, 0)) {
+  Application = this;
+  Root = this;
+  InitMemory();
+  InitVideo();
+  InitEvents();
+  InitSysError();
+  SetBounds(TRect({0, 0}, TScreen::Size()));
+  State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+  Options = 0;
+
+  TRect extent = GetExtent();
+  if (init.createDeskTop) DeskTop = init.createDeskTop(extent);
+  if (init.createStatusLine) StatusLine = init.createStatusLine(extent);
+  if (init.createMenuBar) MenuBar = init.createMenuBar(extent);
+  TScreenLock lock;
+  if (DeskTop) Insert(DeskTop);
+  if (StatusLine) Insert(StatusLine);
+  if (MenuBar) Insert(MenuBar);
+}
+
+TProgram::~TProgram() {
+  CollectGarbage();
+  // The group's destructor destroys the subviews; the globals must not
+  // outlive them.
+  DeskTop = nullptr;
+  StatusLine = nullptr;
+  MenuBar = nullptr;
+  if (Root == this) Root = nullptr;
+  if (Application == this) Application = nullptr;
+}
+
+TStatusLine* TProgram::InitStatusLine(TRect r) {
+  r.a.y = r.b.y - 1;
+  return new TStatusLine(r, {TStatusDef{0, 0xFFFF,
+                                        {{"~Alt-X~ Exit", kbAltX, cmQuit},
+                                         {"", kbF10, cmMenu}}}});
+}
+
+TMenuBar* TProgram::InitMenuBar(TRect r) {
+  r.b.y = r.a.y + 1;
+  return new TMenuBar(r, NewMenu({}));
+}
+
+TDeskTop* TProgram::InitDeskTop(TRect r) {
+  r.a.y += 1;
+  r.b.y -= 1;
+  return new TDeskTop(r);
+}
+
+int TProgram::PollTimeoutMs() {
+  using namespace std::chrono;
+  auto now = system_clock::now().time_since_epoch();
+  auto ms = duration_cast<milliseconds>(now).count() % 1000;
+  return static_cast<int>(1000 - ms) + 2 > 250 ? 250 : static_cast<int>(1000 - ms) + 2;
+}
+
+void TProgram::GetEvent(TEvent& event) {
+  CollectGarbage();
+  if (!pending_.empty()) {
+    event = pending_.front();
+    pending_.pop_front();
+  } else {
+    TInputSource* input = ActiveInput();
+    bool held = lastMouse_.mouse.buttons != 0;
+    // While a button is held, the views that follow it get steady auto
+    // events (scroll arrows repeat).
+    int timeout = held ? 50 : PollTimeoutMs();
+    if (input && EventsActive() && input->GetEvent(event, timeout)) {
+      if (event.what & (evMouseDown | evMouseUp | evMouseMove)) lastMouse_ = event;
+      if (event.what == evMouseUp) lastMouse_.mouse.buttons = 0;
+    } else if (held) {
+      event = lastMouse_;
+      event.what = evMouseAuto;
+      event.mouse.doubleClick = false;
+    } else {
+      event.what = evNothing;
+      Idle();
+      return;
+    }
+  }
+
+  if (event.what == evCommand && event.message.command == cmScreenChanged) {
+    ScreenChanged();
+    event.what = evNothing;
+    return;
+  }
+  // The status line sees keys and clicks on it first, also while a modal
+  // view runs, so its keys always work.
+  if (StatusLine && Contains(StatusLine)) {
+    if ((event.what & evKeyDown) ||
+        ((event.what & evMouseDown) &&
+         FirstThat([&](TView* v) { return v->ContainsMouse(event); }) == StatusLine))
+      StatusLine->HandleEvent(event);
+  }
+}
+
+void TProgram::PutEvent(const TEvent& event) {
+  pending_.push_back(event);
+}
+
+void TProgram::HandleEvent(TEvent& event) {
+  if (event.what == evKeyDown) {
+    char c = GetAltChar(event.keyDown.keyCode);
+    if (c >= '1' && c <= '9') {
+      intptr_t number = c - '0';
+      if (Message(DeskTop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(number)))
+        ClearEvent(event);
+    }
+  }
+  TGroup::HandleEvent(event);
+  if (event.what == evCommand && event.message.command == cmQuit) {
+    EndModal(cmQuit);
+    ClearEvent(event);
+  }
+}
+
+TPalette TProgram::GetPalette() const {
+  return TPalette(kAppColor, sizeof kAppColor);
+}
+
+void TProgram::Idle() {
+  if (StatusLine) StatusLine->Update();
+}
+
+void TProgram::Run() {
+  Execute();
+}
+
+void TProgram::ScreenChanged() {
+  TDisplay* display = ActiveDisplay();
+  if (!display) return;
+  TScreen::Resize(display->Size());
+  TScreenLock lock;
+  ChangeBounds(TRect({0, 0}, TScreen::Size()));
+  TScreen::Invalidate();
+  DrawView();
+}
+
+void TProgram::Redraw() {
+  TDisplay* display = ActiveDisplay();
+  if (display && display->Size() != TScreen::Size()) {
+    ScreenChanged();
+    return;
+  }
+  TScreen::Invalidate();
+  DrawView();
+}
+
+uint16_t TProgram::ExecuteDialog(TView* dialog) {
+  if (!dialog || !DeskTop) return cmCancel;
+  return DeskTop->ExecView(dialog);
+}
+
+}  // namespace tv

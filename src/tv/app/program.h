@@ -1,0 +1,61 @@
+#pragma once
+
+#include <deque>
+
+#include "tv/views/group.h"
+
+namespace tv {
+
+class TDeskTop;
+class TMenuBar;
+class TStatusLine;
+class TDisplay;
+class TInputSource;
+
+// How a program builds its three standard views; a program that wants its
+// own passes its own functions (they take the program's whole extent).
+struct TProgInit {
+  TStatusLine* (*createStatusLine)(TRect) = nullptr;
+  TMenuBar* (*createMenuBar)(TRect) = nullptr;
+  TDeskTop* (*createDeskTop)(TRect) = nullptr;
+};
+
+// The root of the screen: menu bar, desktop and status line, the event
+// loop, and the queue of events put back for later.
+class TProgram : public TGroup {
+ public:
+  explicit TProgram(const TProgInit& init);
+  ~TProgram() override;
+
+  static TProgram* Application;
+  static TDeskTop* DeskTop;
+  static TStatusLine* StatusLine;
+  static TMenuBar* MenuBar;
+
+  static TStatusLine* InitStatusLine(TRect r);
+  static TMenuBar* InitMenuBar(TRect r);
+  static TDeskTop* InitDeskTop(TRect r);
+
+  void GetEvent(TEvent& event) override;
+  void PutEvent(const TEvent& event) override;
+  void HandleEvent(TEvent& event) override;
+  TPalette GetPalette() const override;
+  virtual void Idle();
+  virtual void Run();
+  // Lays everything out again for the display's current size.
+  void ScreenChanged();
+  // Puts a modal view on the desktop (centred when it asks to be) and runs it.
+  uint16_t ExecuteDialog(TView* dialog);
+  // Draws the whole screen again, sending every cell to the display.
+  void Redraw();
+
+  // How long an empty poll may wait: until just after the next second of the
+  // wall clock, so idle work such as a clock keeps time without busy polling.
+  static int PollTimeoutMs();
+
+ private:
+  std::deque<TEvent> pending_;
+  TEvent lastMouse_;
+};
+
+}  // namespace tv

@@ -1,0 +1,78 @@
+#include "tv/core/screen.h"
+
+#include "tv/driver/display.h"
+
+namespace tv {
+
+TDisplay* TScreen::display_ = nullptr;
+int TScreen::width_ = 0;
+int TScreen::height_ = 0;
+std::vector<TCell> TScreen::cells_;
+std::vector<TCell> TScreen::shown_;
+bool TScreen::shownValid_ = false;
+TPoint TScreen::cursor_;
+bool TScreen::cursorVisible_ = false;
+int TScreen::lock_ = 0;
+void (*TScreen::beforeFlush_)() = nullptr;
+
+std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev, const std::vector<TCell>& next,
+                                  int width, int height) {
+  std::vector<TCellRun> runs;
+  for (int y = 0; y < height; ++y) {
+    const TCell* p = prev.data() + y * width;
+    const TCell* n = next.data() + y * width;
+    int x = 0;
+    while (x < width) {
+      if (p[x] == n[x]) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      // A wide character and its tail always travel together.
+      if (start > 0 && n[start].ch == kWideTail) --start;
+      while (x < width && !(p[x] == n[x])) ++x;
+      if (x < width && n[x].ch == kWideTail) ++x;
+      runs.push_back({start, y, x - start});
+    }
+  }
+  return runs;
+}
+
+void TScreen::Attach(TDisplay* display) {
+  display_ = display;
+  if (display_) Resize(display_->Size());
+}
+
+void TScreen::Resize(TPoint size) {
+  width_ = size.x > 0 ? size.x : 0;
+  height_ = size.y > 0 ? size.y : 0;
+  cells_.assign(static_cast<size_t>(width_) * height_, TCell{});
+  shown_.clear();
+  shownValid_ = false;
+}
+
+void TScreen::SetCursor(TPoint pos, bool visible) {
+  cursor_ = pos;
+  cursorVisible_ = visible;
+}
+
+void TScreen::Invalidate() {
+  shownValid_ = false;
+}
+
+void TScreen::Flush() {
+  if (!display_ || lock_ > 0) return;
+  if (beforeFlush_) beforeFlush_();
+  if (!shownValid_) {
+    for (int y = 0; y < height_; ++y) display_->WriteCells({0, y}, &cells_[y * width_], width_);
+  } else {
+    for (const TCellRun& run : DiffScreens(shown_, cells_, width_, height_))
+      display_->WriteCells({run.x, run.y}, &cells_[run.y * width_ + run.x], run.count);
+  }
+  shown_ = cells_;
+  shownValid_ = true;
+  display_->SetCursor(cursor_, cursorVisible_);
+  display_->Flush();
+}
+
+}  // namespace tv

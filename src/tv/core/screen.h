@@ -1,0 +1,80 @@
+#pragma once
+
+#include <vector>
+
+#include "tv/core/cell.h"
+#include "tv/core/geometry.h"
+
+namespace tv {
+
+class TDisplay;
+
+// A run of changed cells in one row, as found by DiffScreens.
+struct TCellRun {
+  int x;
+  int y;
+  int count;
+};
+
+// The runs of cells in which `next` differs from `prev` (both width * height).
+std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
+                                  const std::vector<TCell>& next,
+                                  int width,
+                                  int height);
+
+// The in-memory screen that every view draws into, and the display it is
+// flushed to. There is one screen per program.
+class TScreen {
+ public:
+  static void Attach(TDisplay* display);
+  static TDisplay* Display() { return display_; }
+
+  static int Width() { return width_; }
+  static int Height() { return height_; }
+  static TPoint Size() { return {width_, height_}; }
+  // Resizes the buffer (to the display's size when one is attached).
+  static void Resize(TPoint size);
+
+  static TCell& At(int x, int y) { return cells_[y * width_ + x]; }
+  static const std::vector<TCell>& Cells() { return cells_; }
+
+  static void SetCursor(TPoint pos, bool visible);
+
+  // Sends the cells changed since the last flush to the display.
+  static void Flush();
+  // Forgets what the display shows, so the next flush sends every cell.
+  static void Invalidate();
+
+  // Called by every flush before the cells go out (the cursor is placed then).
+  static void SetBeforeFlush(void (*hook)()) { beforeFlush_ = hook; }
+
+  // While locked, Flush does nothing; used to draw a whole group at once.
+  static void Lock() { ++lock_; }
+  static void Unlock() { --lock_; }
+
+ private:
+  static TDisplay* display_;
+  static int width_;
+  static int height_;
+  static std::vector<TCell> cells_;
+  static std::vector<TCell> shown_;
+  static bool shownValid_;
+  static TPoint cursor_;
+  static bool cursorVisible_;
+  static int lock_;
+  static void (*beforeFlush_)();
+};
+
+// Holds the screen locked for a scope and flushes it at the end.
+class TScreenLock {
+ public:
+  TScreenLock() { TScreen::Lock(); }
+  ~TScreenLock() {
+    TScreen::Unlock();
+    TScreen::Flush();
+  }
+  TScreenLock(const TScreenLock&) = delete;
+  TScreenLock& operator=(const TScreenLock&) = delete;
+};
+
+}  // namespace tv

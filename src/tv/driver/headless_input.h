@@ -1,0 +1,45 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string_view>
+
+#include "tv/driver/input.h"
+
+namespace tv {
+
+// An input source that plays a script of events, for tests.
+class THeadlessInput : public TInputSource {
+ public:
+  bool GetEvent(TEvent& event, int timeoutMs) override;
+  void Suspend() override { suspended_ = true; }
+  void Resume() override { suspended_ = false; }
+
+  void Push(const TEvent& event) { events_.push_back(event); }
+  void PushKey(uint16_t keyCode, char32_t text = 0);
+  // Types each character of a UTF-8 text.
+  void PushText(std::string_view text);
+  void PushMouse(uint16_t what,
+                 TPoint where,
+                 uint8_t buttons = mbLeftButton,
+                 bool doubleClick = false);
+  // A press and release of the left button at one place.
+  void PushClick(TPoint where, bool doubleClick = false);
+  void PushWheel(TPoint where, uint8_t direction);
+  void PushCommand(uint16_t command);
+
+  bool Empty() const { return events_.empty(); }
+  size_t Pending() const { return events_.size(); }
+  int EmptyPolls() const { return emptyPolls_; }
+  bool Suspended() const { return suspended_; }
+  // Called at each poll that finds the script empty; a test uses it to stop
+  // a modal loop that would otherwise wait for ever.
+  std::function<void()> OnEmpty;
+
+ private:
+  std::deque<TEvent> events_;
+  int emptyPolls_ = 0;
+  bool suspended_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,128 @@
+#include "tv/views/status_line.h"
+
+#include <utility>
+
+#include "tv/core/text.h"
+
+namespace tv {
+
+namespace {
+// Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
+constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
+}  // namespace
+
+TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
+    : TView(bounds), defs_(std::move(defs)) {
+  Options |= ofPreProcess;
+  EventMask |= evBroadcast;
+  GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+  FindItems();
+}
+
+TPalette TStatusLine::GetPalette() const {
+  return TPalette(kPalette, sizeof kPalette);
+}
+
+const std::vector<TStatusItem>& TStatusLine::Items() const {
+  static const std::vector<TStatusItem> kNone;
+  return items_ ? *items_ : kNone;
+}
+
+void TStatusLine::FindItems() {
+  items_ = nullptr;
+  for (const TStatusDef& def : defs_) {
+    if (helpCtx_ >= def.min && helpCtx_ <= def.max) {
+      items_ = &def.items;
+      return;
+    }
+  }
+}
+
+void TStatusLine::Draw() {
+  DrawSelect(nullptr);
+}
+
+void TStatusLine::DrawSelect(const TStatusItem* selected) {
+  uint16_t normal = GetColor(0x0301);
+  uint16_t select = GetColor(0x0604);
+  TDrawBuffer b;
+  b.MoveChar(0, ' ', static_cast<uint8_t>(normal), Size.x);
+  int x = 1;
+  for (const TStatusItem& item : Items()) {
+    if (item.text.empty()) continue;
+    int width = CStrLen(item.text);
+    if (x + width < Size.x) {
+      uint16_t color = &item == selected ? select : normal;
+      b.MoveChar(x, ' ', static_cast<uint8_t>(color), 1);
+      b.MoveCStr(x + 1, item.text, color);
+      b.MoveChar(x + width + 1, ' ', static_cast<uint8_t>(color), 1);
+    }
+    x += width + 2;
+  }
+  WriteLine(0, 0, Size.x, 1, b);
+}
+
+const TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
+  if (mouse.y != 0) return nullptr;
+  int x = 1;
+  for (const TStatusItem& item : Items()) {
+    if (item.text.empty()) continue;
+    int width = CStrLen(item.text) + 2;
+    if (mouse.x >= x && mouse.x < x + width) return &item;
+    x += width;
+  }
+  return nullptr;
+}
+
+void TStatusLine::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  switch (event.what) {
+    case evMouseDown: {
+      const TStatusItem* item = nullptr;
+      // The item under the mouse lights up; it acts when let go over it.
+      do {
+        const TStatusItem* now = ItemMouseIsIn(MakeLocal(event.mouse.where));
+        if (now != item) {
+          item = now;
+          DrawSelect(item);
+        }
+      } while (MouseEvent(event, evMouseMove | evMouseAuto));
+      if (item && item->command) {
+        event.what = evCommand;
+        event.message.command = item->command;
+        event.message.infoPtr = nullptr;
+        PutEvent(event);
+      }
+      ClearEvent(event);
+      DrawView();
+      break;
+    }
+    case evKeyDown:
+      for (const TStatusItem& item : Items()) {
+        if (item.keyCode && item.keyCode == event.keyDown.keyCode && item.command) {
+          event.what = evCommand;
+          event.message.command = item.command;
+          event.message.infoPtr = nullptr;
+          return;
+        }
+      }
+      break;
+    case evBroadcast:
+      if (event.message.command == cmCommandSetChanged) DrawView();
+      break;
+    default:
+      break;
+  }
+}
+
+void TStatusLine::Update() {
+  TView* top = TopView();
+  uint16_t h = top ? top->GetHelpCtx() : hcNoContext;
+  if (h != helpCtx_ || !items_) {
+    helpCtx_ = h;
+    FindItems();
+    DrawView();
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tv/views/view.h"
+
+namespace tv {
+
+struct TStatusItem {
+  std::string text;  // with the key between ~ marks; empty: a key without text
+  uint16_t keyCode = 0;
+  uint16_t command = 0;
+};
+
+// The keys shown while the help context lies in [min, max].
+struct TStatusDef {
+  uint16_t min = 0;
+  uint16_t max = 0xFFFF;
+  std::vector<TStatusItem> items;
+};
+
+// The bottom line: keys that give commands, by click or by their key.
+class TStatusLine : public TView {
+ public:
+  TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs);
+
+  void Draw() override;
+  TPalette GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  // Follows the help context of the focused view; redraws on a change.
+  void Update();
+
+  const std::vector<TStatusItem>& Items() const;
+
+ private:
+  void FindItems();
+  void DrawSelect(const TStatusItem* selected);
+  const TStatusItem* ItemMouseIsIn(TPoint mouse) const;
+
+  std::vector<TStatusDef> defs_;
+  const std::vector<TStatusItem>* items_ = nullptr;
+  uint16_t helpCtx_ = 0xFFFF;
+};
+
+}  // namespace tv

@@ -1,0 +1,464 @@
+#include "tv/views/view.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "tv/core/screen.h"
+#include "tv/views/group.h"
+
+namespace tv {
+
+namespace {
+
+constexpr uint8_t kShadowAttr = 0x08;
+constexpr TPoint kShadowSize{2, 1};
+
+std::vector<TView*>& Graveyard() {
+  static std::vector<TView*> views;
+  return views;
+}
+
+}  // namespace
+
+TView* TView::Root = nullptr;
+
+namespace {
+// Every flush of the screen places the cursor where the focused view wants.
+const bool kCursorHooked = (TScreen::SetBeforeFlush(&TView::ResetCursor), true);
+}  // namespace
+
+TView::TView(const TRect& bounds) {
+  SetBounds(bounds);
+}
+
+TView::~TView() {
+  if (Owner) Owner->Remove(this);
+}
+
+// --- Drawing -----------------------------------------------------------------
+
+void TView::Draw() {
+  TDrawBuffer b;
+  b.MoveChar(0, ' ', static_cast<uint8_t>(GetColor(1)), Size.x);
+  WriteLine(0, 0, Size.x, Size.y, b);
+}
+
+void TView::DrawView() {
+  if (!Exposed()) return;
+  TScreen::Lock();
+  Draw();
+  TScreen::Unlock();
+  TScreen::Flush();
+}
+
+bool TView::Exposed() const {
+  if (Size.x <= 0 || Size.y <= 0) return false;
+  const TView* v = this;
+  for (; v->Owner; v = v->Owner)
+    if (!(v->State & sfVisible)) return false;
+  return v == Root && (v->State & sfVisible) && (v->State & sfExposed);
+}
+
+TPalette TView::GetPalette() const {
+  return {};
+}
+
+uint8_t TView::MapColor(uint8_t index) const {
+  if (index == 0) return kErrorAttr;
+  for (const TView* v = this; v; v = v->Owner) {
+    TPalette p = v->GetPalette();
+    if (p.empty()) continue;
+    if (index > p.size()) return kErrorAttr;
+    index = p[index - 1];
+    if (index == 0) return kErrorAttr;
+  }
+  return index;
+}
+
+uint16_t TView::GetColor(uint16_t color) const {
+  uint16_t result = 0;
+  if (color >> 8) result = static_cast<uint16_t>(MapColor(color >> 8) << 8);
+  result |= MapColor(color & 0xFF);
+  return result;
+}
+
+int TView::CellExposure(TPoint global) const {
+  if (global.x < 0 || global.y < 0 || global.x >= TScreen::Width() || global.y >= TScreen::Height())
+    return 0;
+  int result = 1;
+  const TView* v = this;
+  while (v->Owner) {
+    const TGroup* g = v->Owner;
+    TPoint origin = g->MakeGlobal({0, 0});
+    TPoint p = global - origin;
+    if (!g->GetExtent().Contains(p)) return 0;
+    const auto& subs = g->Subviews();
+    auto it = std::find(subs.begin(), subs.end(), v);
+    for (++it; it != subs.end(); ++it) {
+      const TView* s = *it;
+      if (!(s->State & sfVisible)) continue;
+      TRect r = s->GetBounds();
+      if (r.Contains(p)) return 0;
+      if (s->State & sfShadow) {
+        TRect right(r.b.x, r.a.y + kShadowSize.y, r.b.x + kShadowSize.x, r.b.y + kShadowSize.y);
+        TRect bottom(r.a.x + kShadowSize.x, r.b.y, r.b.x, r.b.y + kShadowSize.y);
+        if (right.Contains(p) || bottom.Contains(p)) result = 2;
+      }
+    }
+    v = g;
+  }
+  return v == Root ? result : 0;
+}
+
+void TView::WriteCells(int x, int y, const TCell* cells, int count) {
+  if (y < 0 || y >= Size.y || count <= 0 || !Exposed()) return;
+  // Clip to the view itself.
+  int first = std::max(0, -x);
+  int last = std::min(count, Size.x - x);  // exclusive
+  if (first >= last) return;
+  std::array<int8_t, TDrawBuffer::kMaxWidth> shown{};
+  int n = std::min(last - first, TDrawBuffer::kMaxWidth);
+  for (int i = 0; i < n; ++i) shown[i] = static_cast<int8_t>(CellExposure(MakeGlobal({x + first + i, y})));
+  for (int i = 0; i < n; ++i) {
+    if (!shown[i]) continue;
+    TCell cell = cells[first + i];
+    // Half a wide character is never drawn: its other half is hidden or cut.
+    if (cell.ch == kWideTail && (i == 0 || !shown[i - 1] || cells[first + i - 1].ch == kWideTail))
+      cell.ch = ' ';
+    else if (cell.ch != kWideTail && i + 1 < count - first && cells[first + i + 1].ch == kWideTail &&
+             (i + 1 >= n || !shown[i + 1]))
+      cell.ch = ' ';
+    if (shown[i] == 2) cell.attr = kShadowAttr;
+    TPoint g = MakeGlobal({x + first + i, y});
+    TScreen::At(g.x, g.y) = cell;
+  }
+}
+
+void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
+  // Each row of the buffer follows the previous one: row i starts at i * w.
+  for (int row = 0; row < h; ++row) WriteCells(x, y + row, buf.Data() + row * w, w);
+}
+
+void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
+  for (int row = 0; row < h; ++row) WriteCells(x, y + row, buf.Data(), w);
+}
+
+void TView::WriteChar(int x, int y, char32_t ch, uint8_t color, int count) {
+  if (count <= 0) return;
+  TDrawBuffer b;
+  b.MoveChar(0, ch, MapColor(color), count);
+  WriteCells(x, y, b.Data(), count);
+}
+
+void TView::WriteStr(int x, int y, std::string_view text, uint8_t color) {
+  TDrawBuffer b;
+  int n = b.MoveStr(0, text, MapColor(color));
+  WriteCells(x, y, b.Data(), n);
+}
+
+void TView::ResetCursor() {
+  if (!Root) return;
+  TView* v = Root;
+  while (auto* g = dynamic_cast<TGroup*>(v)) {
+    if (!g->Current) break;
+    v = g->Current;
+  }
+  bool visible = false;
+  TPoint global;
+  if ((v->State & (sfCursorVis | sfFocused)) == (sfCursorVis | sfFocused) &&
+      v->GetExtent().Contains(v->Cursor)) {
+    global = v->MakeGlobal(v->Cursor);
+    visible = v->Exposed() && v->CellExposure(global) == 1;
+  }
+  TScreen::SetCursor(global, visible);
+}
+
+// --- Events ------------------------------------------------------------------
+
+void TView::HandleEvent(TEvent& event) {
+  if (event.what == evMouseDown && !(State & (sfSelected | sfDisabled)) &&
+      (Options & ofSelectable)) {
+    Select();
+    if (!(Options & ofFirstClick)) ClearEvent(event);
+  }
+}
+
+void TView::ClearEvent(TEvent& event) {
+  event.what = evNothing;
+  event.message.infoPtr = this;
+}
+
+void TView::GetEvent(TEvent& event) {
+  if (Owner)
+    Owner->GetEvent(event);
+  else
+    event.what = evNothing;
+}
+
+void TView::PutEvent(const TEvent& event) {
+  if (Owner) Owner->PutEvent(event);
+}
+
+void TView::EventError(TEvent& event) {
+  if (Owner) Owner->EventError(event);
+}
+
+bool TView::MouseEvent(TEvent& event, uint16_t mask) {
+  do {
+    GetEvent(event);
+  } while (!(event.what & (mask | evMouseUp)));
+  return event.what != evMouseUp;
+}
+
+bool TView::MouseInView(TPoint mouse) const {
+  return GetExtent().Contains(MakeLocal(mouse));
+}
+
+bool TView::ContainsMouse(const TEvent& event) const {
+  return (State & sfVisible) && MouseInView(event.mouse.where);
+}
+
+// --- Modal runs --------------------------------------------------------------
+
+uint16_t TView::Execute() {
+  return cmCancel;
+}
+
+void TView::EndModal(uint16_t command) {
+  TView* top = TopView();
+  if (top && top != this) top->EndModal(command);
+}
+
+bool TView::Valid(uint16_t) {
+  return true;
+}
+
+TView* TView::TopView() {
+  TView* v = this;
+  while (v && !(v->State & sfModal)) v = v->Owner;
+  return v;
+}
+
+// --- State -------------------------------------------------------------------
+
+void TView::SetState(uint16_t flag, bool enable) {
+  if (enable)
+    State |= flag;
+  else
+    State &= ~flag;
+  if (!Owner) return;
+  switch (flag) {
+    case sfVisible:
+      if ((Options & ofSelectable) || Owner->Current == this) Owner->ResetCurrent();
+      Owner->DrawView();
+      break;
+    case sfShadow:
+      Owner->DrawView();
+      break;
+    case sfFocused:
+      Message(Owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
+      break;
+    default:
+      break;
+  }
+}
+
+void TView::Select() {
+  if (!(Options & ofSelectable) || !Owner) return;
+  if (Options & ofTopSelect)
+    MakeFirst();
+  else
+    Owner->SetCurrent(this, TGroup::normalSelect);
+}
+
+void TView::Show() {
+  if (!(State & sfVisible)) SetState(sfVisible, true);
+}
+
+void TView::Hide() {
+  if (State & sfVisible) SetState(sfVisible, false);
+}
+
+void TView::Focus() {
+  Select();
+}
+
+void TView::MakeFirst() {
+  if (!Owner) return;
+  Owner->BringToFront(this);
+}
+
+// --- Geometry ----------------------------------------------------------------
+
+TRect TView::GetBounds() const {
+  return TRect(Origin, Origin + Size);
+}
+
+TRect TView::GetExtent() const {
+  return TRect(0, 0, Size.x, Size.y);
+}
+
+TRect TView::GetClipRect() const {
+  TRect clip = GetBounds();
+  if (Owner) clip.Intersect(Owner->GetExtent());
+  clip.Move(-Origin.x, -Origin.y);
+  return clip;
+}
+
+void TView::SetBounds(const TRect& bounds) {
+  Origin = bounds.a;
+  Size = bounds.b - bounds.a;
+}
+
+void TView::ChangeBounds(const TRect& bounds) {
+  SetBounds(bounds);
+  DrawView();
+}
+
+void TView::CalcBounds(TRect& bounds, TPoint delta) {
+  bounds = GetBounds();
+  // The owner already has its new size; a relative view scales with it.
+  TPoint now = Owner ? Owner->Size : Size;
+  TPoint before = now - delta;
+  auto grow = [&](int& coord, int d, int was, int is) {
+    if ((GrowMode & gfGrowRel) && was > 0)
+      coord = (coord * is + was / 2) / was;
+    else
+      coord += d;
+  };
+  if (GrowMode & gfGrowLoX) grow(bounds.a.x, delta.x, before.x, now.x);
+  if (GrowMode & gfGrowHiX) grow(bounds.b.x, delta.x, before.x, now.x);
+  if (GrowMode & gfGrowLoY) grow(bounds.a.y, delta.y, before.y, now.y);
+  if (GrowMode & gfGrowHiY) grow(bounds.b.y, delta.y, before.y, now.y);
+  TPoint min, max;
+  SizeLimits(min, max);
+  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
+  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
+}
+
+void TView::Locate(TRect& bounds) {
+  TPoint min, max;
+  SizeLimits(min, max);
+  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
+  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
+  if (bounds == GetBounds()) return;
+  TScreen::Lock();
+  ChangeBounds(bounds);
+  TScreen::Unlock();
+  // The owner draws what the old place uncovered, shadows included.
+  if (Owner && (State & sfVisible))
+    Owner->DrawView();
+  else
+    DrawView();
+}
+
+void TView::SizeLimits(TPoint& min, TPoint& max) {
+  min = {0, 0};
+  if (Owner)
+    max = Owner->Size;
+  else
+    max = {0x7FFF, 0x7FFF};
+}
+
+void TView::DragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize, TPoint maxSize) {
+  auto moveGrow = [&](TPoint p, TPoint s) {
+    s.x = std::clamp(s.x, minSize.x, maxSize.x);
+    s.y = std::clamp(s.y, minSize.y, maxSize.y);
+    p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
+    p.y = std::min(std::max(p.y, limits.a.y - s.y + 1), limits.b.y - 1);
+    if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
+    if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
+    if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
+    if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+    TRect r(p, p + s);
+    Locate(r);
+  };
+  SetState(sfDragging, true);
+  if (event.what == evMouseDown && Owner) {
+    if (mode & dmDragMove) {
+      TPoint offset = Origin - Owner->MakeLocal(event.mouse.where);
+      do {
+        moveGrow(Owner->MakeLocal(event.mouse.where) + offset, Size);
+      } while (MouseEvent(event, evMouseMove));
+    } else {
+      TPoint offset = Size - Owner->MakeLocal(event.mouse.where);
+      do {
+        moveGrow(Origin, Owner->MakeLocal(event.mouse.where) + offset);
+      } while (MouseEvent(event, evMouseMove));
+    }
+  }
+  SetState(sfDragging, false);
+}
+
+void TView::GrowTo(int x, int y) {
+  TRect r(Origin.x, Origin.y, Origin.x + x, Origin.y + y);
+  Locate(r);
+}
+
+void TView::MoveTo(int x, int y) {
+  TRect r(x, y, x + Size.x, y + Size.y);
+  Locate(r);
+}
+
+TPoint TView::MakeGlobal(TPoint local) const {
+  for (const TView* v = this; v; v = v->Owner) local += v->Origin;
+  return local;
+}
+
+TPoint TView::MakeLocal(TPoint global) const {
+  for (const TView* v = this; v; v = v->Owner) global -= v->Origin;
+  return global;
+}
+
+// --- Cursor ------------------------------------------------------------------
+
+void TView::SetCursor(int x, int y) {
+  Cursor = {x, y};
+}
+
+void TView::ShowCursor() {
+  State |= sfCursorVis;
+}
+
+void TView::HideCursor() {
+  State &= ~sfCursorVis;
+}
+
+void TView::NormalCursor() {
+  State &= ~sfCursorIns;
+}
+
+void TView::BlockCursor() {
+  State |= sfCursorIns;
+}
+
+uint16_t TView::GetHelpCtx() {
+  return (State & sfDragging) ? hcDragging : HelpCtx;
+}
+
+// --- Free functions ----------------------------------------------------------
+
+void* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr) {
+  if (!receiver) return nullptr;
+  TEvent event;
+  event.what = what;
+  event.message.command = command;
+  event.message.infoPtr = infoPtr;
+  receiver->HandleEvent(event);
+  return event.what == evNothing ? event.message.infoPtr : nullptr;
+}
+
+void Destroy(TView* view) {
+  if (!view) return;
+  if (view->Owner) view->Owner->Remove(view);
+  Graveyard().push_back(view);
+}
+
+void CollectGarbage() {
+  std::vector<TView*> views;
+  views.swap(Graveyard());
+  for (TView* v : views) delete v;
+}
+
+}  // namespace tv

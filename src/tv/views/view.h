@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tv/core/constants.h"
+#include "tv/core/draw_buffer.h"
+#include "tv/core/event.h"
+#include "tv/core/geometry.h"
+#include "tv/core/object.h"
+#include "tv/core/palette.h"
+
+namespace tv {
+
+class TGroup;
+
+// The base of everything on the screen: a rectangle that draws itself and
+// handles events. Views live on the heap and belong to the group they are
+// inserted into.
+class TView : public TObject {
+ public:
+  explicit TView(const TRect& bounds);
+  ~TView() override;
+
+  // Drawing.
+  virtual void Draw();
+  void DrawView();
+  bool Exposed() const;
+  virtual TPalette GetPalette() const;
+  uint8_t MapColor(uint8_t index) const;
+  // The attributes of two colour indexes: `color` low byte and high byte.
+  uint16_t GetColor(uint16_t color) const;
+
+  // Writing into the view, clipped to what is visible of it.
+  void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf);
+  void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf);
+  void WriteChar(int x, int y, char32_t ch, uint8_t color, int count);
+  void WriteStr(int x, int y, std::string_view text, uint8_t color);
+
+  // Events.
+  virtual void HandleEvent(TEvent& event);
+  void ClearEvent(TEvent& event);
+  virtual void GetEvent(TEvent& event);
+  virtual void PutEvent(const TEvent& event);
+  virtual void EventError(TEvent& event);
+  // Reads mouse events until one of `mask` comes (true) or the button is
+  // released (false); used to follow a drag.
+  bool MouseEvent(TEvent& event, uint16_t mask);
+  bool MouseInView(TPoint mouse) const;
+  bool ContainsMouse(const TEvent& event) const;
+
+  // Modal runs.
+  virtual uint16_t Execute();
+  virtual void EndModal(uint16_t command);
+  virtual bool Valid(uint16_t command);
+  TView* TopView();
+
+  // State and options.
+  virtual void SetState(uint16_t flag, bool enable);
+  bool GetState(uint16_t flag) const { return (State & flag) == flag; }
+  void Select();
+  void Show();
+  void Hide();
+  void Focus();
+  void MakeFirst();
+
+  // Geometry.
+  TRect GetBounds() const;
+  TRect GetExtent() const;
+  TRect GetClipRect() const;
+  void SetBounds(const TRect& bounds);
+  virtual void ChangeBounds(const TRect& bounds);
+  virtual void CalcBounds(TRect& bounds, TPoint delta);
+  void Locate(TRect& bounds);
+  virtual void SizeLimits(TPoint& min, TPoint& max);
+  void DragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize, TPoint maxSize);
+  void GrowTo(int x, int y);
+  void MoveTo(int x, int y);
+  TPoint MakeGlobal(TPoint local) const;
+  TPoint MakeLocal(TPoint global) const;
+
+  // Cursor.
+  void SetCursor(int x, int y);
+  void ShowCursor();
+  void HideCursor();
+  void NormalCursor();
+  void BlockCursor();
+
+  // The help context of this view (used by the status line).
+  virtual uint16_t GetHelpCtx();
+
+  // The view at the root of the screen (the program); the cursor follows its
+  // chain of current views.
+  static TView* Root;
+  // Places the terminal's cursor where the focused view wants it.
+  static void ResetCursor();
+
+  TGroup* Owner = nullptr;
+  TPoint Origin;
+  TPoint Size;
+  TPoint Cursor;
+  uint8_t GrowMode = 0;
+  uint8_t DragMode = dmLimitLoY;
+  uint16_t HelpCtx = hcNoContext;
+  uint16_t State = sfVisible;
+  uint16_t Options = 0;
+  uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
+
+ private:
+  // 0: the cell is hidden, 1: visible, 2: visible under a shadow.
+  int CellExposure(TPoint global) const;
+  void WriteCells(int x, int y, const TCell* cells, int count);
+};
+
+// Sends an event to a view at once and returns what answered it: the
+// event's info after handling, or null when nobody cleared it.
+void* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr);
+
+// Removes a view from its owner and destroys it once the current event is
+// done with it.
+void Destroy(TView* view);
+// Destroys the views that Destroy set aside.
+void CollectGarbage();
+
+}  // namespace tv

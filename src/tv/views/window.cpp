@@ -1,0 +1,121 @@
+#include "tv/views/window.h"
+
+#include <utility>
+
+#include "tv/core/screen.h"
+#include "tv/core/text.h"
+#include "tv/views/frame.h"
+
+namespace tv {
+
+namespace {
+constexpr uint8_t kBlue[] = {8, 9, 10, 11, 12, 13, 14, 15};
+constexpr uint8_t kCyan[] = {16, 17, 18, 19, 20, 21, 22, 23};
+constexpr uint8_t kGray[] = {24, 25, 26, 27, 28, 29, 30, 31};
+}  // namespace
+
+TWindow::TWindow(const TRect& bounds, std::string title, int number)
+    : TGroup(bounds), Number(number), Title(std::move(title)) {
+  State |= sfShadow;
+  // A click on an inactive window both brings it up and reaches the frame,
+  // so its close icon answers the first click.
+  Options |= ofSelectable | ofTopSelect | ofFirstClick;
+  GrowMode = gfGrowAll | gfGrowRel;
+  ZoomRect = GetBounds();
+  Frame = new TFrame(GetExtent());
+  Insert(Frame);
+}
+
+void TWindow::Close() {
+  if (Valid(cmClose)) Destroy(this);
+}
+
+std::string TWindow::GetTitle(int maxSize) const {
+  if (maxSize <= 0) return {};
+  return Title.substr(0, PrefixForWidth(Title, maxSize));
+}
+
+void TWindow::SetTitle(std::string title) {
+  Title = std::move(title);
+  if (Frame) Frame->DrawView();
+}
+
+TPalette TWindow::GetPalette() const {
+  switch (Palette) {
+    case wpCyanWindow:
+      return TPalette(kCyan, sizeof kCyan);
+    case wpGrayWindow:
+      return TPalette(kGray, sizeof kGray);
+    default:
+      return TPalette(kBlue, sizeof kBlue);
+  }
+}
+
+void TWindow::HandleEvent(TEvent& event) {
+  TGroup::HandleEvent(event);
+  if (event.what == evCommand) {
+    bool forMe = event.message.infoPtr == nullptr || event.message.infoPtr == this;
+    switch (event.message.command) {
+      case cmClose:
+        if ((Flags & wfClose) && forMe) {
+          ClearEvent(event);
+          if (State & sfModal) {
+            TEvent cancel;
+            cancel.what = evCommand;
+            cancel.message.command = cmCancel;
+            PutEvent(cancel);
+          } else {
+            Close();
+          }
+        }
+        break;
+      case cmZoom:
+        if ((Flags & wfZoom) && forMe) {
+          Zoom();
+          ClearEvent(event);
+        }
+        break;
+      default:
+        break;
+    }
+  } else if (event.what == evKeyDown) {
+    if (event.keyDown.keyCode == kbTab) {
+      FocusNext(false);
+      ClearEvent(event);
+    } else if (event.keyDown.keyCode == kbShiftTab) {
+      FocusNext(true);
+      ClearEvent(event);
+    }
+  } else if (event.what == evBroadcast && event.message.command == cmSelectWindowNum) {
+    if (reinterpret_cast<intptr_t>(event.message.infoPtr) == Number && Number != wnNoNumber &&
+        (Options & ofSelectable)) {
+      Select();
+      ClearEvent(event);
+    }
+  }
+}
+
+void TWindow::SetState(uint16_t flag, bool enable) {
+  TGroup::SetState(flag, enable);
+  if (flag == sfSelected) SetState(sfActive, enable);
+}
+
+void TWindow::SizeLimits(TPoint& min, TPoint& max) {
+  TView::SizeLimits(min, max);
+  min = {16, 6};
+}
+
+void TWindow::Zoom() {
+  TPoint min, max;
+  SizeLimits(min, max);
+  if (Size != max) {
+    ZoomRect = GetBounds();
+    TRect r({0, 0}, max);
+    Locate(r);
+  } else {
+    TRect r = ZoomRect;
+    Locate(r);
+  }
+}
+
+}  // namespace tv
