@@ -1,0 +1,105 @@
+#include "tv/driver/ncurses_display.h"
+
+#include <curses.h>
+
+#include <cwchar>
+
+#include "tv/core/text.h"
+#include "tv/driver/terminal.h"
+#include "tv/driver/terminal_style.h"
+
+namespace tv {
+
+namespace {
+
+// Drawn in place of a character the terminal would not show in its cells.
+constexpr char32_t kMissing = '?';
+
+}  // namespace
+
+TNcursesDisplay::TNcursesDisplay()
+    : colors_(has_colors() ? COLORS : 0), utf8_(TerminalIsUtf8()), pairs_(16 * 16, 0) {}
+
+TPoint TNcursesDisplay::Size() const {
+  return {COLS, LINES};
+}
+
+short TNcursesDisplay::PairFor(int fg, int bg) {
+  short& pair = pairs_[fg * 16 + bg];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+    init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg));
+    pair = nextPair_++;
+  }
+  return pair;  // out of pairs: the terminal's default colours
+}
+
+void TNcursesDisplay::Put(int x, int y, char32_t glyph, uint8_t attr) {
+  TCellStyle style = MapAttribute(attr, colors_);
+  attr_t attrs = A_NORMAL;
+  if (style.bold)
+    attrs |= A_BOLD;
+  if (style.reverse)
+    attrs |= A_REVERSE;
+  short pair = style.fg >= 0 ? PairFor(style.fg, style.bg) : 0;
+  wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+  cchar_t cell;
+  setcchar(&cell, text, attrs, pair, nullptr);
+  // The last cell of the screen cannot move the cursor on, so ncurses
+  // reports an error there although the character is drawn.
+  mvadd_wch(y, x, &cell);
+}
+
+void TNcursesDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
+  if (at.y < 0 || at.y >= LINES)
+    return;
+  for (int i = 0; i < count; ++i) {
+    int x = at.x + i;
+    const TCell& cell = cells[i];
+    // The second half of a wide character is drawn with its first.
+    if (x < 0 || x >= COLS || cell.ch == kWideTail)
+      continue;
+    char32_t glyph = GlyphFor(cell.ch, utf8_);
+    int width = CharWidth(cell.ch);
+    // Where the terminal's idea of the width differs from ours, a '?' keeps
+    // the layout.
+    if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) != width)
+      glyph = kMissing;
+    if (width == 2 && (glyph == kMissing || x + 1 >= COLS)) {
+      Put(x, at.y, kMissing, cell.attr);
+      if (x + 1 < COLS)
+        Put(x + 1, at.y, ' ', cell.attr);
+      continue;
+    }
+    Put(x, at.y, glyph, cell.attr);
+  }
+}
+
+void TNcursesDisplay::SetCursor(TPoint pos, bool visible) {
+  cursor_ = pos;
+  cursorVisible_ = visible;
+}
+
+void TNcursesDisplay::Flush() {
+  bool visible =
+      cursorVisible_ && cursor_.x >= 0 && cursor_.x < COLS && cursor_.y >= 0 && cursor_.y < LINES;
+  if (visible)
+    move(cursor_.y, cursor_.x);
+  // A hidden cursor may stay wherever the last change left it.
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (shownCursor_ != (visible ? 1 : 0)) {
+    curs_set(visible ? 1 : 0);
+    shownCursor_ = visible ? 1 : 0;
+  }
+  refresh();
+}
+
+void TNcursesDisplay::Suspend() {
+  SuspendTerminal();
+}
+
+void TNcursesDisplay::Resume() {
+  ResumeTerminal();
+  shownCursor_ = -1;
+}
+
+}  // namespace tv

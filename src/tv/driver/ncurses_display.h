@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "tv/driver/display.h"
+
+namespace tv {
+
+// The screen of a real terminal, drawn through ncurses. OpenTerminal must
+// have succeeded first. ncurses keeps its own copy of the screen and sends
+// only what changed when Flush refreshes it.
+class TNcursesDisplay : public TDisplay {
+ public:
+  TNcursesDisplay();
+
+  TPoint Size() const override;
+  void WriteCells(TPoint at, const TCell* cells, int count) override;
+  void SetCursor(TPoint pos, bool visible) override;
+  void Flush() override;
+  void Suspend() override;
+  void Resume() override;
+
+ private:
+  void Put(int x, int y, char32_t glyph, uint8_t attr);
+  short PairFor(int fg, int bg);
+
+  int colors_;
+  bool utf8_;
+  std::vector<short> pairs_;  // by fg * 16 + bg; 0 while not made yet
+  short nextPair_ = 1;
+  TPoint cursor_;
+  bool cursorVisible_ = false;
+  int shownCursor_ = -1;  // what curs_set was last given; -1 unknown
+};
+
+}  // namespace tv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace tv {
+
+// The smallest terminal the program is laid out for: the finder dialog
+// (62 x 15) with its shadow, between the menu bar and the status line.
+constexpr int kMinTerminalWidth = 64;
+constexpr int kMinTerminalHeight = 18;
+
+// Takes the terminal on standard input and output for full-screen use:
+// checks that both are terminals, that TERM names a known terminal that can
+// move its cursor and that it is at least the minimum size; then sets up
+// ncurses for output, raw input and xterm mouse reporting, and installs the
+// handlers that give the terminal back on exit and on SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT and crashes. On failure nothing has been drawn and `error`
+// holds a one-line reason (without the program's name).
+bool OpenTerminal(std::string& error);
+
+// Gives the terminal back as it was found. Safe to call more than once, and
+// when the terminal was never opened.
+void CloseTerminal();
+
+// Hands the terminal over in its normal mode, cleared with the cursor at the
+// top left (a child process runs in it), and takes it back again, repainted.
+void SuspendTerminal();
+void ResumeTerminal();
+
+// True when the locale's character set is UTF-8.
+bool TerminalIsUtf8();
+
+// A descriptor that becomes readable when the terminal changed its size or
+// came back after the program was stopped; poll it beside standard input.
+int TerminalWakeFd();
+
+// True once after the terminal changed its size (or must be repainted after
+// a stop); ncurses has then been told the new size.
+bool TerminalTakeResize();
+
+}  // namespace tv
