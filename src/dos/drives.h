@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/host_dir.h"
+#include "dos/status.h"
+
+namespace dos {
+
+// A drive letter and the host directory it stands for.
+struct DriveMount {
+  char Letter = 'C';
+  std::string Root;
+};
+
+// Reads a mount table in the QUARVEL_DRIVES form, "C=/srv/data;D=/mnt/usb"
+// (letters in either case, empty items ignored). Nothing when malformed.
+std::optional<std::vector<DriveMount>> ParseDriveTable(std::string_view text);
+
+// Replaces the mount table. Every root must be an existing host directory;
+// otherwise the old table stays and the failure is returned. Each drive's
+// current directory starts at the process's working directory when that
+// lies inside the drive, else at its root. The current drive is the one
+// whose root holds the working directory most closely; when none does, it
+// is the first drive, and the process moves to its root. An empty list
+// mounts the default: C: is the host root.
+//
+// Until this is first called, the table comes from QUARVEL_DRIVES (drives
+// whose root is missing are left out), or is the default.
+Status MountDrives(const std::vector<DriveMount>& mounts);
+
+// The letters of the mounted drives, in order.
+std::vector<char> DriveLetters();
+bool IsDrive(char letter);
+char CurrentDrive();
+
+// Where a drive stands. Dirs are the host names from its root down to its
+// current directory; Ids[0] is the root's identity and Ids[i + 1] that of
+// Dirs[i]. The current drive's current directory is the process's working
+// directory.
+struct Drive {
+  char Letter = 'C';
+  std::string Root;
+  std::vector<std::string> Dirs;
+  std::vector<FileId> Ids;
+};
+
+// The drive of `letter` (either case; 0 for the current drive), or nullptr.
+Drive* FindDrive(char letter);
+// Makes the drive of `letter` the current one, without moving the process:
+// the caller has just made its current directory the working directory.
+void SetCurrentDriveLetter(char letter);
+
+}  // namespace dos

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// How a program run by Exec ended.
+struct ExecResult {
+  int Error = 0;     // errno when the program could not be started, else 0
+  int ExitCode = 0;  // its exit status when it ended normally
+  int Signal = 0;    // the signal that ended it, else 0
+
+  bool Started() const { return Error == 0; }
+};
+
+// Runs the program at `path` (no PATH search, no shell in between) with
+// `args` after argv[0] = path, in the current directory and environment,
+// and waits until it ends. The child starts with the default handling of
+// SIGINT and SIGQUIT even when the caller ignores them.
+ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
+
+// While it lives, SIGINT and SIGQUIT are ignored: what a program that hands
+// the terminal to a child holds around Exec, so Ctrl+C reaches only the
+// child.
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts();
+  ~IgnoreInterrupts();
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+ private:
+  struct sigaction savedInt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+}  // namespace dos

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace dos {
+
+// The program's heap, as DOS gave a program a fixed block of memory: a
+// limit (512 MiB unless QUARVEL_HEAP says otherwise, in bytes or with a K,
+// M or G suffix) and the exact number of bytes that operator new has handed
+// out and not yet had back. An allocation that would pass the limit throws
+// std::bad_alloc, the program's heap exhaustion.
+//
+// The accounting replaces the global operator new and delete; every
+// program linking this library gets it (the build makes the linker take it).
+
+constexpr std::int64_t kDefaultHeapLimit = 512ll << 20;
+
+// The limit a QUARVEL_HEAP text gives: "1048576", "64K", "512M", "2g".
+// Nothing for an empty, malformed or zero text.
+std::optional<std::int64_t> ParseHeapSize(std::string_view text);
+
+std::int64_t HeapLimit();
+// Sets the limit (for tests and for a program that knows better).
+void SetHeapLimit(std::int64_t bytes);
+// Bytes held now: the usable size of every live block from operator new.
+std::int64_t HeapHeld();
+// Free heap: the limit minus what is held, never below 0.
+std::int64_t MemAvail();
+
+// The DOS call that resized the program's block. There is nothing to
+// resize here; accepted and ignored.
+void SetMemTop(const void* top);
+
+}  // namespace dos

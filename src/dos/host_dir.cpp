@@ -1,0 +1,86 @@
+#include "dos/host_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace dos {
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
+constexpr int kDirHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+std::optional<FileId> IdOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0)
+    return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+Status OpenDirPath(const std::string& path, UniqueFd& out) {
+  UniqueFd fd(open(path.c_str(), kDirHandle));
+  if (!fd.Valid())
+    return Status::FromErrno(errno);
+  out = std::move(fd);
+  return {};
+}
+
+Status OpenChildDir(int dirFd, std::string_view name, UniqueFd& out, std::string& actual) {
+  // A name is one component: a slash would reach past this directory.
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != name.npos)
+    return Status::Failure(DosError::PathNotFound, ENOENT);
+  std::string exact(name);
+  UniqueFd fd(openat(dirFd, exact.c_str(), kDirHandle));
+  if (!fd.Valid()) {
+    int error = errno;
+    std::optional<std::string> folded;
+    if (error == ENOENT)
+      folded = FindNameIgnoringCase(dirFd, name);
+    if (!folded)
+      return Status::FromErrno(error);
+    fd = UniqueFd(openat(dirFd, folded->c_str(), kDirHandle));
+    if (!fd.Valid())
+      return Status::FromErrno(errno);
+    exact = std::move(*folded);
+  }
+  out = std::move(fd);
+  actual = std::move(exact);
+  return {};
+}
+
+std::optional<std::string> FindNameIgnoringCase(int dirFd, std::string_view name) {
+  int readable = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0)
+    return std::nullopt;
+  DIR* dir = fdopendir(readable);
+  if (dir == nullptr) {
+    close(readable);
+    return std::nullopt;
+  }
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view each = entry->d_name;
+    if (EqualIgnoringCase(each, name) && (!best || each < *best))
+      best = std::string(each);
+  }
+  closedir(dir);
+  return best;
+}
+
+}  // namespace dos

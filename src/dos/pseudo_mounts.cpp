@@ -1,0 +1,119 @@
+#include "dos/pseudo_mounts.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <sstream>
+
+namespace dos {
+
+namespace {
+
+struct PseudoMount {
+  FileId parent;
+  std::string name;
+};
+
+std::string Decode(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+      out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                               (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  std::array<char, 8192> buffer;
+  lseek(fd, 0, SEEK_SET);
+  ssize_t got;
+  while ((got = read(fd, buffer.data(), buffer.size())) > 0)
+    text.append(buffer.data(), static_cast<size_t>(got));
+  return text;
+}
+
+std::vector<PseudoMount> Load(int fd) {
+  std::vector<PseudoMount> mounts;
+  std::istringstream lines(ReadAll(fd));
+  std::string line;
+  std::string point;
+  std::string type;
+  while (std::getline(lines, line)) {
+    if (!ParseMountInfoLine(line, point, type) || !IsPseudoFileSystem(type) || point == "/")
+      continue;
+    size_t slash = point.rfind('/');
+    std::string parent = slash == 0 ? "/" : point.substr(0, slash);
+    struct stat st {};
+    if (stat(parent.c_str(), &st) == 0)
+      mounts.push_back({{st.st_dev, st.st_ino}, point.substr(slash + 1)});
+  }
+  return mounts;
+}
+
+// The kernel marks the mountinfo file with POLLPRI once the table changes.
+const std::vector<PseudoMount>& Current() {
+  static int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  static std::vector<PseudoMount> mounts = fd >= 0 ? Load(fd) : std::vector<PseudoMount>{};
+  if (fd >= 0) {
+    pollfd watch{fd, POLLPRI, 0};
+    if (poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0)
+      mounts = Load(fd);
+  }
+  return mounts;
+}
+
+}  // namespace
+
+bool IsPseudoFileSystem(std::string_view type) {
+  static constexpr std::string_view kTypes[] = {
+      "proc",       "sysfs",   "devtmpfs",  "devpts",      "cgroup",   "cgroup2",
+      "securityfs", "debugfs", "tracefs",   "pstore",      "bpf",      "configfs",
+      "fusectl",    "mqueue",  "hugetlbfs", "binfmt_misc", "efivarfs", "selinuxfs",
+      "rpc_pipefs", "nsfs",    "autofs",    "devfs"};
+  for (std::string_view each : kTypes)
+    if (type == each)
+      return true;
+  return false;
+}
+
+bool ParseMountInfoLine(std::string_view line, std::string& mountPoint, std::string& type) {
+  // id parent major:minor root mount-point options [optional...] - type source ...
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t end = line.find(' ', start);
+    if (end == std::string_view::npos)
+      end = line.size();
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  if (fields.size() < 7)
+    return false;
+  for (size_t i = 6; i + 1 < fields.size(); ++i) {
+    if (fields[i] == "-") {
+      mountPoint = Decode(fields[4]);
+      type = std::string(fields[i + 1]);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> PseudoMountsIn(const FileId& dir) {
+  std::vector<std::string> names;
+  for (const PseudoMount& mount : Current())
+    if (mount.parent == dir)
+      names.push_back(mount.name);
+  return names;
+}
+
+}  // namespace dos

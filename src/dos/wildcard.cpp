@@ -1,0 +1,59 @@
+#include "dos/wildcard.h"
+
+namespace dos {
+
+namespace {
+
+char Fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// One field: `*` any run, `?` one character or none once the text is used
+// up. Backtracks only to the last star, so the cost stays linear-ish.
+bool MatchField(std::string_view pattern, std::string_view text) {
+  size_t p = 0;
+  size_t t = 0;
+  size_t starP = std::string_view::npos;
+  size_t starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starT = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(text[t]))) {
+      ++p;
+      ++t;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?'))
+    ++p;
+  return p == pattern.size();
+}
+
+struct Fields {
+  std::string_view base;
+  std::string_view ext;
+};
+
+Fields Split(std::string_view text) {
+  size_t point = text.rfind('.');
+  if (point == std::string_view::npos)
+    return {text, {}};
+  return {text.substr(0, point), text.substr(point + 1)};
+}
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  if (pattern.empty() || name.empty())
+    return false;
+  Fields p = Split(pattern);
+  Fields n = (name == "." || name == "..") ? Fields{name, {}} : Split(name);
+  return MatchField(p.base, n.base) && MatchField(p.ext, n.ext);
+}
+
+}  // namespace dos

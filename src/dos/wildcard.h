@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace dos {
+
+// DOS wildcard matching widened to long names. Pattern and name are each
+// split at their last point into a base and an extension (no point: all
+// base, no extension); the two bases must match and the two extensions must
+// match. Within a field `*` matches any run of characters and `?` one
+// character, or none at the field's end; letters compare without case
+// (ASCII only, other bytes as they are). So `*.txt` matches `notes.TXT`,
+// `*.*` matches every name, `*` alone only names without an extension, and
+// `*.` likewise. The names `.` and `..` have no extension: both match `*`
+// and `*.*`. An empty pattern matches nothing.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace dos

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace tv {
+
+class TObject;
+
+// A sequence of object pointers kept in blocks of bounded size, so that an
+// insertion or removal in the middle moves at most one block's worth of
+// pointers instead of the whole array. Indexing costs a binary search over
+// the block starts; walking all items in order costs nothing extra.
+class TBlockArray {
+ public:
+  int Size() const { return count_; }
+  TObject* At(int index) const;
+  void Put(int index, TObject* item);
+  void Insert(int index, TObject* item);
+  TObject* Remove(int index);
+  void Clear();
+
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const auto& block : blocks_)
+      for (TObject* item : block)
+        f(item);
+  }
+
+ private:
+  // A block that grows past this is split in two halves.
+  static constexpr int kMaxBlock = 2048;
+
+  // The block holding `index` and the offset of the item in it.
+  std::pair<int, int> Locate(int index) const;
+  void ShiftStarts(int fromBlock, int by);
+
+  std::vector<std::vector<TObject*>> blocks_;
+  std::vector<int> starts_;  // index of the first item of each block
+  int count_ = 0;
+};
+
+}  // namespace tv

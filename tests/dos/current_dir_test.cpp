@@ -1,0 +1,170 @@
+#include "dos/current_dir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dos/drives.h"
+#include "temp_tree.h"
+
+namespace {
+
+std::string Cwd() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// C: is a tree with SRC/UTIL, a lower-case docs, a file and a link;
+// D: a second tree with X.
+class CurrentDirTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Dir("c");
+    tree_.Dir("c/SRC");
+    tree_.Dir("c/SRC/UTIL");
+    tree_.Dir("c/docs");
+    tree_.File("c/file.txt");
+    tree_.Link("SRC", "c/srclink");
+    tree_.Dir("d");
+    tree_.Dir("d/X");
+    ASSERT_EQ(chdir(tree_.Root().c_str()), 0);
+    ASSERT_TRUE(dos::MountDrives({{'C', tree_.Path("c")}, {'D', tree_.Path("d")}}).Ok());
+  }
+
+  TempTree tree_;
+};
+
+TEST_F(CurrentDirTest, PathFormsChangeDirectoryAndDrive) {
+  struct Case {
+    const char* path;
+    const char* dir;   // GetDir() after
+    const char* host;  // the process's directory after, below the tree
+  };
+  const Case cases[] = {
+      {"C:\\SRC", "C:\\SRC", "c/SRC"},
+      {"UTIL", "C:\\SRC\\UTIL", "c/SRC/UTIL"},
+      {"..", "C:\\SRC", "c/SRC"},
+      {"C:\\", "C:\\", "c"},
+      {"C:\\SRC\\", "C:\\SRC", "c/SRC"},
+      {"\\docs", "C:\\docs", "c/docs"},
+      {"c:\\src\\util", "C:\\SRC\\UTIL", "c/SRC/UTIL"},
+      {"\\DOCS", "C:\\docs", "c/docs"},
+      {"..\\SRC\\.\\UTIL\\..", "C:\\SRC", "c/SRC"},
+      {"D:\\X", "D:\\X", "d/X"},
+      {"C:", "C:\\SRC", "c/SRC"},  // the drive alone: its own current directory
+      {"d:", "D:\\X", "d/X"},
+      {"", "D:\\X", "d/X"},
+      {".", "D:\\X", "d/X"},
+      {"C:UTIL", "C:\\SRC\\UTIL", "c/SRC/UTIL"},
+      {"C:/SRC", "C:\\SRC", "c/SRC"},
+  };
+  for (const Case& c : cases) {
+    dos::Status status = dos::ChDir(c.path);
+    EXPECT_TRUE(status.Ok()) << c.path << ": " << status.Message();
+    EXPECT_EQ(dos::GetDir(), c.dir) << c.path;
+    EXPECT_EQ(Cwd(), tree_.Path(c.host)) << c.path;
+  }
+}
+
+TEST_F(CurrentDirTest, EachDriveKeepsItsOwnDirectory) {
+  ASSERT_TRUE(dos::ChDir("D:\\X").Ok());
+  ASSERT_TRUE(dos::ChDir("C:\\SRC\\UTIL").Ok());
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+  EXPECT_EQ(dos::GetDir('D'), "D:\\X");
+  EXPECT_EQ(dos::FExpand("."), "C:\\SRC\\UTIL");
+  EXPECT_EQ(dos::FExpand("..\\x.txt"), "C:\\SRC\\x.txt");
+  EXPECT_EQ(dos::FExpand("D:sub"), "D:\\X\\sub");
+  EXPECT_EQ(dos::FExpand("\\a\\..\\b"), "C:\\b");
+}
+
+TEST_F(CurrentDirTest, FailuresSayWhyAndChangeNothing) {
+  ASSERT_TRUE(dos::ChDir("C:\\SRC").Ok());
+  struct Case {
+    const char* path;
+    dos::DosError code;
+    int osError;
+  };
+  const Case cases[] = {
+      {"missing", dos::DosError::PathNotFound, ENOENT},
+      {"C:\\missing\\deeper", dos::DosError::PathNotFound, ENOENT},
+      {"C:\\file.txt", dos::DosError::PathNotFound, ENOTDIR},
+      {"Q:", dos::DosError::InvalidDrive, 0},
+      {"Q:\\SRC", dos::DosError::InvalidDrive, 0},
+      {"C:\\..", dos::DosError::PathNotFound, ENOENT},
+      {"D:\\X\\..\\..", dos::DosError::PathNotFound, ENOENT},
+      {"a/b", dos::DosError::PathNotFound, ENOENT},
+  };
+  for (const Case& c : cases) {
+    dos::Status status = dos::ChDir(c.path);
+    EXPECT_EQ(status.Code, c.code) << c.path;
+    EXPECT_EQ(status.OsError, c.osError) << c.path;
+    EXPECT_FALSE(status.Message().empty()) << c.path;
+    EXPECT_EQ(dos::GetDir(), "C:\\SRC") << c.path;
+    EXPECT_EQ(dos::GetDir('D'), "D:\\") << c.path;
+    EXPECT_EQ(Cwd(), tree_.Path("c/SRC")) << c.path;
+  }
+  EXPECT_EQ(dos::ChDir("C:\\file.txt").Message(), "path not found (Not a directory)");
+}
+
+TEST_F(CurrentDirTest, UpAtTheRootFails) {
+  ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+  EXPECT_EQ(dos::ChDir("..").Code, dos::DosError::PathNotFound);
+  EXPECT_EQ(Cwd(), tree_.Path("c"));
+}
+
+TEST_F(CurrentDirTest, UpAfterALinkReturnsToTheParentByName) {
+  tree_.Link("SRC/UTIL", "c/utillink");
+  ASSERT_TRUE(dos::ChDir("C:\\utillink").Ok());
+  EXPECT_EQ(dos::GetDir(), "C:\\utillink");
+  EXPECT_EQ(Cwd(), tree_.Path("c/SRC/UTIL"));
+  ASSERT_TRUE(dos::ChDir("..").Ok());
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+  EXPECT_EQ(Cwd(), tree_.Path("c"));
+}
+
+TEST_F(CurrentDirTest, NamesTheDosFormCannotSayAreEnteredWhole) {
+  const std::string odd[] = {
+      "back\\slash",        "with:colon",         "x:", "new\nline", " spaced ",
+      "\xff\xfe not utf-8", std::string(255, 'n')};
+  for (const std::string& name : odd) {
+    ASSERT_EQ(mkdir(tree_.Path("c/" + name).c_str(), 0755), 0);
+    ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+    dos::Status status = dos::ChDirChild(name);
+    ASSERT_TRUE(status.Ok()) << name << ": " << status.Message();
+    EXPECT_EQ(dos::GetDir(), "C:\\" + name);
+    EXPECT_EQ(Cwd(), tree_.Path("c/" + name));
+    ASSERT_TRUE(dos::ChDirChild("..").Ok());
+    EXPECT_EQ(dos::GetDir(), "C:\\");
+  }
+  // ChDir itself takes an exact subdirectory name with a backslash whole.
+  ASSERT_TRUE(dos::ChDir("back\\slash").Ok());
+  EXPECT_EQ(Cwd(), tree_.Path("c/back\\slash"));
+  EXPECT_EQ(dos::ChDirChild("a/b").Code, dos::DosError::PathNotFound);
+  EXPECT_EQ(dos::ChDirChild("").Code, dos::DosError::PathNotFound);
+}
+
+// A chain of directories whose host path passes PATH_MAX: the walk's steps
+// (one name down, ".." up) never need the whole path.
+TEST_F(CurrentDirTest, StepsWorkBeyondTheHostPathLimit) {
+  const std::string name(200, 'd');
+  const int depth = PATH_MAX / 200 + 5;
+  ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(mkdirat(AT_FDCWD, name.c_str(), 0755), 0);
+    ASSERT_TRUE(dos::ChDirChild(name).Ok()) << i;
+  }
+  EXPECT_GT(dos::GetDir().size(), size_t{PATH_MAX});
+  std::string deep = dos::GetDir();
+
+  ASSERT_TRUE(dos::ChDir("C:\\SRC").Ok());
+  // Back by the full DOS path, resolved a name at a time.
+  ASSERT_TRUE(dos::ChDir(deep).Ok());
+  EXPECT_EQ(dos::GetDir(), deep);
+  for (int i = 0; i < depth; ++i)
+    ASSERT_TRUE(dos::ChDir("..").Ok()) << i;
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+  EXPECT_EQ(Cwd(), tree_.Path("c"));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "dos/dos_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Local time is the host's: pin it for exact expectations.
+class DosTimeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    hadTz_ = tz != nullptr;
+    if (hadTz_)
+      savedTz_ = tz;
+    setenv("TZ", "UTC0", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (hadTz_)
+      setenv("TZ", savedTz_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool hadTz_ = false;
+  std::string savedTz_;
+};
+
+TEST_F(DosTimeTest, PacksTheFatLayout) {
+  dos::DateTime dt{2021, 3, 4, 5, 6, 8};
+  std::uint32_t packed = dos::PackTime(dt);
+  EXPECT_EQ(packed >> 16, (41u << 9) | (3u << 5) | 4u);
+  EXPECT_EQ(packed & 0xFFFF, (5u << 11) | (6u << 5) | 4u);
+  EXPECT_EQ(dos::UnpackTime(packed), dt);
+}
+
+TEST_F(DosTimeTest, UnpacksEveryFieldOfTheExtremes) {
+  EXPECT_EQ(dos::UnpackTime(0), (dos::DateTime{1980, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(dos::UnpackTime(0xFFFFFFFF), (dos::DateTime{2107, 15, 31, 31, 63, 62}));
+}
+
+TEST_F(DosTimeTest, HostTimesBecomeLocalTimeClampedToTheFormat) {
+  struct Case {
+    std::time_t t;
+    dos::DateTime expected;
+  };
+  const Case cases[] = {
+      {1614834368, {2021, 3, 4, 5, 6, 8}},
+      {1614834369, {2021, 3, 4, 5, 6, 8}},         // odd seconds round down
+      {315532800, {1980, 1, 1, 0, 0, 0}},          // the first moment
+      {315532799, {1980, 1, 1, 0, 0, 0}},          // 1979 clamps up
+      {0, {1980, 1, 1, 0, 0, 0}},                  // 1970
+      {-86400 * 365, {1980, 1, 1, 0, 0, 0}},       // before 1970
+      {4354819199, {2107, 12, 31, 23, 59, 58}},    // the last second
+      {4354819200, {2107, 12, 31, 23, 59, 58}},    // 2108 clamps down
+      {253402300799, {2107, 12, 31, 23, 59, 58}},  // year 9999
+      {INT64_MAX, {2107, 12, 31, 23, 59, 58}},     // beyond any calendar
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dos::UnpackTime(dos::PackHostTime(c.t)), c.expected) << c.t;
+}
+
+TEST_F(DosTimeTest, FollowsTheLocalZone) {
+  setenv("TZ", "EST5", 1);
+  tzset();
+  EXPECT_EQ(dos::UnpackTime(dos::PackHostTime(1614834368)), (dos::DateTime{2021, 3, 4, 0, 6, 8}));
+  // 1980-01-01 03:00 UTC is still 1979 in EST
+  EXPECT_EQ(dos::UnpackTime(dos::PackHostTime(315543600)), (dos::DateTime{1980, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(DosTimeTest, TimeOfDayIsInRange) {
+  std::uint16_t h, m, s, hund;
+  dos::GetTime(h, m, s, hund);
+  EXPECT_LT(h, 24);
+  EXPECT_LT(m, 60);
+  EXPECT_LT(s, 61);
+  EXPECT_LT(hund, 100);
+}
+
+}  // namespace

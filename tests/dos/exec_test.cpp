@@ -1,0 +1,44 @@
+#include "dos/exec.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+TEST(Exec, RunsByPathWithArgumentsAndReportsTheExit) {
+  // The argument reaches the program as one word: nothing is re-split.
+  dos::ExecResult result = dos::Exec("/bin/sh", {"-c", "test \"$0\" = 'a b;c' && exit 7", "a b;c"});
+  EXPECT_TRUE(result.Started());
+  EXPECT_EQ(result.ExitCode, 7);
+  EXPECT_EQ(result.Signal, 0);
+}
+
+TEST(Exec, AMissingProgramIsNotStarted) {
+  dos::ExecResult result = dos::Exec("/nonexistent/quarvel-shell");
+  EXPECT_FALSE(result.Started());
+  EXPECT_EQ(result.Error, ENOENT);
+  EXPECT_EQ(dos::Exec("").Error, ENOENT);
+}
+
+TEST(Exec, TheChildGetsCtrlCWhileTheCallerIgnoresIt) {
+  dos::IgnoreInterrupts ignoring;
+  dos::ExecResult result = dos::Exec("/bin/sh", {"-c", "kill -INT $$; exit 0"});
+  EXPECT_TRUE(result.Started());
+  EXPECT_EQ(result.Signal, SIGINT);
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+TEST(Exec, IgnoringEndsWithItsScope) {
+  struct sigaction before {};
+  sigaction(SIGQUIT, nullptr, &before);
+  { dos::IgnoreInterrupts ignoring; }
+  struct sigaction after {};
+  sigaction(SIGQUIT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace

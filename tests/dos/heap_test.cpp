@@ -1,0 +1,87 @@
+#include "dos/heap.h"
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+TEST(ParseHeapSize, ReadsBytesAndSuffixes) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> bytes;
+  };
+  const Case cases[] = {
+      {"1048576", 1048576},   {"64K", 64 << 10},
+      {"64k", 64 << 10},      {"512M", 512ll << 20},
+      {"2G", 2ll << 30},      {"2g", 2ll << 30},
+      {"", std::nullopt},     {"M", std::nullopt},
+      {"0", std::nullopt},    {"-5", std::nullopt},
+      {"12MB", std::nullopt}, {"1.5G", std::nullopt},
+      {" 5", std::nullopt},   {"99999999999999999G", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dos::ParseHeapSize(c.text), c.bytes) << c.text;
+}
+
+// Puts the limit back after each case.
+class HeapTest : public testing::Test {
+ protected:
+  void TearDown() override { dos::SetHeapLimit(saved_); }
+
+ private:
+  std::int64_t saved_ = dos::HeapLimit();
+};
+
+TEST_F(HeapTest, CountsEveryByteHeldUntilReleased) {
+  std::int64_t before = dos::HeapHeld();
+  char* block = new char[1000];
+  std::int64_t usable = static_cast<std::int64_t>(malloc_usable_size(block));
+  EXPECT_GE(usable, 1000);
+  EXPECT_EQ(dos::HeapHeld() - before, usable);
+  EXPECT_EQ(dos::MemAvail(), dos::HeapLimit() - dos::HeapHeld());
+  delete[] block;
+  EXPECT_EQ(dos::HeapHeld(), before);
+}
+
+TEST_F(HeapTest, AlignedBlocksAreCountedToo) {
+  struct alignas(256) Wide {
+    char bytes[256];
+  };
+  std::int64_t before = dos::HeapHeld();
+  auto* wide = new Wide;
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 256, 0u);
+  EXPECT_GE(dos::HeapHeld() - before, 256);
+  delete wide;
+  EXPECT_EQ(dos::HeapHeld(), before);
+}
+
+TEST_F(HeapTest, AllocationPastTheLimitIsHeapExhaustion) {
+  dos::SetHeapLimit(dos::HeapHeld() + (1 << 20));
+  EXPECT_THROW({ std::vector<char> big(2 << 20); }, std::bad_alloc);
+  EXPECT_EQ(new (std::nothrow) char[2 << 20], nullptr);
+
+  // Up to the limit, blocks are given; the one that would pass it is not.
+  std::vector<std::unique_ptr<char[]>> held;
+  EXPECT_THROW(
+      {
+        for (;;)
+          held.emplace_back(new char[64 << 10]);
+      },
+      std::bad_alloc);
+  EXPECT_GE(held.size(), 10u);
+  EXPECT_LT(dos::MemAvail(), 64 << 10);
+  held.clear();
+  EXPECT_GT(dos::MemAvail(), 900 << 10);
+}
+
+TEST_F(HeapTest, SetMemTopIsAccepted) {
+  std::int64_t before = dos::MemAvail();
+  dos::SetMemTop(nullptr);
+  EXPECT_EQ(dos::MemAvail(), before);
+}
+
+}  // namespace
