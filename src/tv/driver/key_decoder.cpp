@@ -52,29 +52,28 @@ uint8_t ModifierState(int param) {
   return state;
 }
 
+// Function keys with Shift, Ctrl or Alt have scan codes of their own on a
+// PC, in runs parallel to the plain keys.
+struct FunctionKeyRun {
+  uint8_t first;  // scan code of the plain key
+  uint8_t count;
+  uint8_t shift, ctrl, alt;  // scan codes of the first key modified
+};
+constexpr FunctionKeyRun kFunctionKeyRuns[] = {
+    {0x3B, 10, 0x54, 0x5E, 0x68},  // F1..F10
+    {0x85, 2, 0x87, 0x89, 0x8B},   // F11, F12
+};
+
 // The PC codes of modified keys, where the PC keyboard has one.
 uint16_t ModifiedKey(uint16_t key, uint8_t state) {
   uint8_t scan = key >> 8;
   bool ctrl = state & kbCtrlShift, alt = state & kbAltShift, shift = state & kbShift;
-  if (scan >= 0x3B && scan <= 0x44) {  // F1..F10
-    int i = scan - 0x3B;
-    if (ctrl)
-      return static_cast<uint16_t>((0x5E + i) << 8);
-    if (alt)
-      return static_cast<uint16_t>((0x68 + i) << 8);
-    if (shift)
-      return static_cast<uint16_t>((0x54 + i) << 8);
-    return key;
-  }
-  if (key == kbF11 || key == kbF12) {
-    int i = key == kbF12;
-    if (ctrl)
-      return static_cast<uint16_t>((0x89 + i) << 8);
-    if (alt)
-      return static_cast<uint16_t>((0x8B + i) << 8);
-    if (shift)
-      return static_cast<uint16_t>((0x87 + i) << 8);
-    return key;
+  for (const FunctionKeyRun& run : kFunctionKeyRuns) {
+    if ((key & 0xFF) != 0 || scan < run.first || scan >= run.first + run.count)
+      continue;
+    int i = scan - run.first;
+    uint8_t base = ctrl ? run.ctrl : alt ? run.alt : shift ? run.shift : run.first;
+    return static_cast<uint16_t>((base + i) << 8);
   }
   if (ctrl) {
     switch (key) {

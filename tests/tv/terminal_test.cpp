@@ -1,0 +1,157 @@
+#include "tv/driver/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+struct StartCase {
+  const char* name;
+  bool stdinTty;
+  bool stdoutTty;
+  const char* term;  // nullptr: unset
+  int cols;
+  int rows;
+  std::string error;  // empty: the terminal opens
+};
+
+struct Outcome {
+  std::string report;   // "ok" or the error
+  std::string written;  // what reached the terminal
+  bool echoAfter = false;
+  int status = 0;  // of the child, as waitpid gives it
+};
+
+std::string ReadAll(int fd) {
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+      return out;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Opens the terminal in a child process on a fresh pseudo terminal, so the
+// test's own terminal (if any) stays untouched; then closes it, or with
+// `signal` set, dies of that signal.
+Outcome OpenInChild(const StartCase& c, int signal = 0) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  std::string slaveName = ptsname(master);
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int slave = open(slaveName.c_str(), O_RDWR);
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(c.cols);
+    ws.ws_row = static_cast<unsigned short>(c.rows);
+    ioctl(slave, TIOCSWINSZ, &ws);
+    int null = open("/dev/null", O_RDWR);
+    dup2(c.stdinTty ? slave : null, STDIN_FILENO);
+    dup2(c.stdoutTty ? slave : report[1], STDOUT_FILENO);
+    if (c.term)
+      setenv("TERM", c.term, 1);
+    else
+      unsetenv("TERM");
+    std::string error;
+    bool ok = OpenTerminal(error);
+    if (ok && signal)
+      raise(signal);
+    CloseTerminal();
+    std::string text = ok ? "ok" : error;
+    ssize_t ignored = write(report[1], text.data(), text.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(report[1]);
+  Outcome outcome;
+  std::string text = ReadAll(report[0]);
+  close(report[0]);
+  waitpid(pid, &outcome.status, 0);
+  outcome.report = text;
+  termios modes;
+  outcome.echoAfter = tcgetattr(master, &modes) == 0 && (modes.c_lflag & ECHO);
+  // The child is gone; what it wrote is still buffered in the master side.
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  outcome.written = ReadAll(master);
+  close(master);
+  return outcome;
+}
+
+// Mouse reporting went on and off again, then the alternate screen was left.
+void ExpectRestored(const std::string& written) {
+  size_t on = written.find("\x1B[?1000h");
+  size_t off = written.find("\x1B[?1000l");
+  ASSERT_NE(on, std::string::npos);
+  ASSERT_NE(off, std::string::npos);
+  EXPECT_LT(on, off);
+  EXPECT_NE(written.find("\x1B[?1049l", off), std::string::npos);
+}
+
+TEST(TerminalTest, StartUpChecks) {
+  const std::string small = "the terminal is ";
+  const std::vector<StartCase> cases = {
+      {"fits", true, true, "xterm", 80, 25, ""},
+      {"smallest", true, true, "xterm", kMinTerminalWidth, kMinTerminalHeight, ""},
+      {"input not a tty", false, true, "xterm", 80, 25, "standard input is not a terminal"},
+      {"output not a tty", true, false, "xterm", 80, 25, "standard output is not a terminal"},
+      {"TERM unset", true, true, nullptr, 80, 25, "TERM is not set"},
+      {"TERM empty", true, true, "", 80, 25, "TERM is not set"},
+      {"TERM unknown", true, true, "no-such-terminal", 80, 25,
+       "unknown terminal type 'no-such-terminal' (TERM)"},
+      {"no cursor motion", true, true, "dumb", 80, 25,
+       "terminal type 'dumb' cannot place the cursor"},
+      {"too narrow", true, true, "xterm", 63, 25, small + "63x25; at least 64x18 is needed"},
+      {"too low", true, true, "xterm", 80, 17, small + "80x17; at least 64x18 is needed"},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcome = OpenInChild(c);
+    EXPECT_TRUE(WIFEXITED(outcome.status));
+    EXPECT_TRUE(outcome.echoAfter);  // the terminal's modes are back
+    if (c.error.empty()) {
+      EXPECT_EQ(outcome.report, "ok");
+      ExpectRestored(outcome.written);
+    } else {
+      EXPECT_EQ(outcome.report, c.error);
+      // A refused start draws nothing at all.
+      if (c.stdoutTty) {
+        EXPECT_EQ(outcome.written, "");
+      }
+    }
+  }
+}
+
+// Killed from outside, the program still leaves the terminal usable, and
+// dies of the signal as it would have without the handlers.
+TEST(TerminalTest, FatalSignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Outcome outcome = OpenInChild({"", true, true, "xterm", 80, 25, ""}, sig);
+    ASSERT_TRUE(WIFSIGNALED(outcome.status));
+    EXPECT_EQ(WTERMSIG(outcome.status), sig);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_TRUE(outcome.echoAfter);
+    ExpectRestored(outcome.written);
+  }
+}
+
+}  // namespace
+}  // namespace tv
