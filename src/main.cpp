@@ -1,1 +1,56 @@
-int main() { return 0; }
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "app/finder_app.h"
+#include "tv/app/services.h"
+#include "tv/driver/ncurses_display.h"
+#include "tv/driver/ncurses_input.h"
+#include "tv/driver/terminal.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quarvel\n"
+    "A full-screen file finder for the terminal. It takes no arguments.\n"
+    "Keys: F10 opens the menu, Alt+X leaves.\n";
+
+// The one application object, built in place and never freed, so that its
+// storage is static like the program's other data.
+alignas(TFinderApp) unsigned char appStorage[sizeof(TFinderApp)];
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::puts("quarvel 0.1.0");
+      return 0;
+    }
+    std::fprintf(stderr, "quarvel: unexpected argument '%s' (try --help)\n", argv[1]);
+    return 1;
+  }
+
+  std::string error;
+  if (!tv::OpenTerminal(error)) {
+    std::fprintf(stderr, "quarvel: %s\n", error.c_str());
+    return 1;
+  }
+  {
+    tv::TNcursesDisplay display;
+    tv::TNcursesInput input;
+    tv::InstallDrivers(&display, &input);
+
+    auto* app = new (appStorage) TFinderApp();
+    app->Run();
+    app->~TFinderApp();
+    tv::InstallDrivers(nullptr, nullptr);
+  }
+  tv::CloseTerminal();
+  return 0;
+}

@@ -13,6 +13,7 @@ class TMenuView : public TView {
  public:
   TMenuView(const TRect& bounds, std::shared_ptr<TMenu> menu, TMenuView* parent = nullptr);
 
+  // Runs the menu until an item is chosen (its command) or it is left (0).
   uint16_t Execute() override;
   void HandleEvent(TEvent& event) override;
   TPalette GetPalette() const override;
@@ -28,17 +29,25 @@ class TMenuView : public TView {
   int Current = -1;  // the highlighted item, -1 for none
 
  protected:
-  virtual TMenuView* NewSubView(const TRect& bounds, std::shared_ptr<TMenu> menu,
-                                TMenuView* parent);
+  // The index of the item whose hot letter is `ch`, -1 for none.
   int FindItem(char32_t ch) const;
+  // The item under a point in this view's coordinates, -1 for none.
   int ItemAt(TPoint local) const;
-  bool MouseInOwner(TPoint mouse) const;
+  bool IsSelectable(int index) const;
+  void MoveCurrent(int step);
+  // Whether a screen point lies on this menu or one of its parents.
   bool MouseInMenus(TPoint mouse) const;
-  TMenuView* TopMenu();
-  void TrackMouse(const TEvent& event, bool& mouseActive);
-  void NextItem();
-  void PrevItem();
-  bool UpdateMenu(TMenu* menu);  // true when a command state changed
+  bool IsBar() const { return ParentMenu == nullptr; }
+
+  // Set when the run is entered: open the highlighted submenu at once.
+  bool OpenAtStart = false;
+
+ private:
+  uint16_t RunSubMenu(int index, bool& closeAll);
+  // A box left by Left or Right tells its bar to move on; a click outside
+  // all menus closes them all.
+  enum class Exit { none, closeAll, left, right };
+  Exit childExit_ = Exit::none;
 };
 
 }  // namespace tv

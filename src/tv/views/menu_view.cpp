@@ -1,0 +1,330 @@
+#include "tv/views/menu_view.h"
+
+#include <cwctype>
+#include <utility>
+
+#include "tv/core/text.h"
+#include "tv/views/group.h"
+#include "tv/views/menu_box.h"
+
+namespace tv {
+
+namespace {
+
+// Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
+constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
+
+char32_t HotLetter(const std::string& name) {
+  size_t tilde = name.find('~');
+  if (tilde == std::string::npos || tilde + 1 >= name.size()) return 0;
+  size_t pos = tilde + 1;
+  return static_cast<char32_t>(std::towupper(static_cast<wint_t>(DecodeUtf8(name, pos))));
+}
+
+}  // namespace
+
+TMenuView::TMenuView(const TRect& bounds, std::shared_ptr<TMenu> menu, TMenuView* parent)
+    : TView(bounds), Menu(std::move(menu)), ParentMenu(parent) {
+  EventMask |= evBroadcast;
+}
+
+TPalette TMenuView::GetPalette() const {
+  return TPalette(kPalette, sizeof kPalette);
+}
+
+uint16_t TMenuView::GetHelpCtx() {
+  if (Menu && Current >= 0 && Current < static_cast<int>(Menu->items.size()))
+    return Menu->items[Current].helpCtx;
+  return ParentMenu ? ParentMenu->GetHelpCtx() : HelpCtx;
+}
+
+bool TMenuView::IsSelectable(int index) const {
+  return Menu && index >= 0 && index < static_cast<int>(Menu->items.size()) &&
+         !Menu->items[index].name.empty();
+}
+
+void TMenuView::MoveCurrent(int step) {
+  int n = Menu ? static_cast<int>(Menu->items.size()) : 0;
+  if (n == 0) return;
+  int i = Current < 0 ? (step > 0 ? -1 : 0) : Current;
+  for (int k = 0; k < n; ++k) {
+    i = ((i + step) % n + n) % n;
+    if (IsSelectable(i)) {
+      Current = i;
+      return;
+    }
+  }
+}
+
+int TMenuView::FindItem(char32_t ch) const {
+  if (!Menu || !ch) return -1;
+  ch = static_cast<char32_t>(std::towupper(static_cast<wint_t>(ch)));
+  for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i)
+    if (IsSelectable(i) && !Menu->items[i].disabled && HotLetter(Menu->items[i].name) == ch)
+      return i;
+  return -1;
+}
+
+int TMenuView::ItemAt(TPoint local) const {
+  if (!Menu) return -1;
+  for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i)
+    if (GetItemRect(i).Contains(local)) return i;
+  return -1;
+}
+
+bool TMenuView::MouseInMenus(TPoint mouse) const {
+  return MouseInView(mouse) || (ParentMenu && ParentMenu->MouseInMenus(mouse));
+}
+
+const TMenuItem* TMenuView::HotKey(uint16_t keyCode) const {
+  struct Finder {
+    static const TMenuItem* In(const TMenu* menu, uint16_t key) {
+      if (!menu) return nullptr;
+      for (const TMenuItem& item : menu->items) {
+        if (item.subMenu) {
+          if (const TMenuItem* found = In(item.subMenu.get(), key)) return found;
+        } else if (item.keyCode && item.keyCode == key && !item.disabled) {
+          return &item;
+        }
+      }
+      return nullptr;
+    }
+  };
+  return keyCode ? Finder::In(Menu.get(), keyCode) : nullptr;
+}
+
+uint16_t TMenuView::RunSubMenu(int index, bool& closeAll) {
+  closeAll = false;
+  const TMenuItem& item = Menu->items[index];
+  if (!Owner || !item.subMenu) return 0;
+  TRect r = GetItemRect(index);
+  // A bar drops its boxes below the item; a box opens a nested one beside it.
+  TPoint at = IsBar() ? TPoint{r.a.x, r.b.y} : TPoint{r.b.x, r.a.y};
+  at += Origin;
+  TRect limits = Owner->GetExtent();
+  TRect bounds = TMenuBox::BoxRect(TRect(at, at), *item.subMenu, limits);
+  auto* box = new TMenuBox(bounds, item.subMenu, this);
+  childExit_ = Exit::none;
+  Owner->Insert(box);
+  uint16_t command = box->Execute();
+  Owner->Remove(box);
+  delete box;
+  closeAll = childExit_ == Exit::closeAll;
+  return command;
+}
+
+uint16_t TMenuView::Execute() {
+  bool autoSelect = OpenAtStart;  // in the bar, boxes open as the highlight moves
+  bool openNow = OpenAtStart;
+  OpenAtStart = false;
+  if (!IsSelectable(Current)) {
+    Current = Menu ? Menu->defaultItem : -1;
+    if (!IsSelectable(Current)) MoveCurrent(1);
+  }
+  DrawView();
+
+  uint16_t result = 0;
+  bool done = false;
+  auto leave = [&](Exit how) {
+    if (ParentMenu) ParentMenu->childExit_ = how;
+    done = true;
+  };
+
+  while (!done) {
+    if (openNow && IsSelectable(Current) && Menu->items[Current].subMenu) {
+      openNow = false;
+      bool closeAll = false;
+      uint16_t command = RunSubMenu(Current, closeAll);
+      if (command || closeAll) {
+        result = command;
+        leave(Exit::closeAll);
+        break;
+      }
+      Exit how = childExit_;
+      childExit_ = Exit::none;
+      if (how == Exit::left || how == Exit::right) {
+        MoveCurrent(how == Exit::left ? -1 : 1);
+        openNow = true;
+      } else if (IsBar()) {
+        autoSelect = false;  // Esc in a box goes back to the bar
+      }
+      DrawView();
+      continue;
+    }
+    openNow = false;
+
+    TEvent e;
+    GetEvent(e);
+    switch (e.what) {
+      case evMouseDown:
+      case evMouseMove:
+      case evMouseUp: {
+        if (MouseInView(e.mouse.where)) {
+          int i = ItemAt(MakeLocal(e.mouse.where));
+          if (IsSelectable(i) && i != Current) {
+            Current = i;
+            DrawView();
+          }
+          if (!IsSelectable(i)) break;
+          const TMenuItem& item = Menu->items[i];
+          if (item.subMenu) {
+            if (e.what != evMouseMove || autoSelect) {
+              autoSelect = true;
+              openNow = true;
+            }
+          } else if (e.what == evMouseUp && !item.disabled) {
+            result = item.command;
+            leave(Exit::closeAll);
+          }
+        } else if (ParentMenu && ParentMenu->MouseInMenus(e.mouse.where)) {
+          // The menu behind this one takes the mouse from here.
+          if (e.what != evMouseUp) {
+            PutEvent(e);
+            leave(Exit::none);
+          }
+        } else if (e.what == evMouseDown) {
+          leave(Exit::closeAll);  // a click outside every menu closes them
+        }
+        break;
+      }
+      case evKeyDown: {
+        uint16_t key = e.keyDown.keyCode;
+        if (key == kbUp || key == kbDown) {
+          if (IsBar()) {
+            autoSelect = true;
+            openNow = true;
+          } else {
+            MoveCurrent(key == kbUp ? -1 : 1);
+            DrawView();
+          }
+        } else if (key == kbLeft || key == kbRight) {
+          if (IsBar()) {
+            MoveCurrent(key == kbLeft ? -1 : 1);
+            openNow = autoSelect;
+            DrawView();
+          } else if (ParentMenu && ParentMenu->IsBar()) {
+            leave(key == kbLeft ? Exit::left : Exit::right);
+          } else if (key == kbLeft) {
+            leave(Exit::none);
+          }
+        } else if (key == kbHome || key == kbEnd) {
+          Current = -1;
+          MoveCurrent(key == kbHome ? 1 : -1);
+          DrawView();
+        } else if (key == kbEnter) {
+          if (IsSelectable(Current)) {
+            const TMenuItem& item = Menu->items[Current];
+            if (item.subMenu) {
+              autoSelect = true;
+              openNow = true;
+            } else if (!item.disabled) {
+              result = item.command;
+              leave(Exit::closeAll);
+            }
+          }
+        } else if (key == kbEsc) {
+          leave(Exit::none);
+        } else {
+          char alt = GetAltChar(key);
+          char32_t ch = alt ? static_cast<char32_t>(alt) : e.keyDown.text;
+          int i = FindItem(ch);
+          if (i < 0 && alt && ParentMenu) {
+            // Alt+letter of another submenu: the bar opens that one.
+            PutEvent(e);
+            leave(Exit::none);
+            break;
+          }
+          if (i >= 0) {
+            Current = i;
+            DrawView();
+            const TMenuItem& item = Menu->items[i];
+            if (item.subMenu) {
+              autoSelect = true;
+              openNow = true;
+            } else {
+              result = item.command;
+              leave(Exit::closeAll);
+            }
+          } else {
+            const TMenuView* top = this;
+            while (top->ParentMenu) top = top->ParentMenu;
+            if (const TMenuItem* item = top->HotKey(key)) {
+              result = item->command;
+              leave(Exit::closeAll);
+            }
+          }
+        }
+        break;
+      }
+      case evCommand:
+        // Keys of the status line (F10, Alt+X) close the menus; the command
+        // goes on unless it was the one that opens them.
+        if (e.message.command != cmMenu) PutEvent(e);
+        leave(Exit::closeAll);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (IsBar()) Current = -1;
+  DrawView();
+  return result;
+}
+
+void TMenuView::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (!Menu) return;
+  auto run = [&](TEvent& e) {
+    ClearEvent(e);
+    uint16_t command = Execute();
+    if (command) {
+      TEvent c;
+      c.what = evCommand;
+      c.message.command = command;
+      PutEvent(c);
+    }
+  };
+  switch (event.what) {
+    case evMouseDown:
+      PutEvent(event);
+      run(event);
+      break;
+    case evKeyDown: {
+      if (char alt = GetAltChar(event.keyDown.keyCode)) {
+        int i = FindItem(static_cast<char32_t>(alt));
+        if (i >= 0) {
+          Current = i;
+          OpenAtStart = Menu->items[i].subMenu != nullptr;
+          if (!OpenAtStart) {
+            uint16_t command = Menu->items[i].command;
+            Current = -1;
+            event.what = evCommand;
+            event.message.command = command;
+            event.message.infoPtr = nullptr;
+            break;
+          }
+          run(event);
+          break;
+        }
+      }
+      if (const TMenuItem* item = HotKey(event.keyDown.keyCode)) {
+        event.what = evCommand;
+        event.message.command = item->command;
+        event.message.infoPtr = nullptr;
+      }
+      break;
+    }
+    case evCommand:
+      if (event.message.command == cmMenu) {
+        Current = Menu->defaultItem;
+        OpenAtStart = false;
+        run(event);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,105 @@
+# Helpers for the end-to-end tests: the real program in a tmux pane.
+# Each test sources this file; every test gets its own tmux server.
+
+set -euo pipefail
+
+QUARVEL_BIN=${QUARVEL_BIN:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/bin/quarvel}
+E2E_SOCKET="quarvel-e2e-$$-$RANDOM"
+E2E_TMP=$(mktemp -d)
+E2E_FAILED=0
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# e2e_start [WIDTH HEIGHT] [ENV=VALUE...]: starts the program in a new pane.
+# The program's exit code lands in $E2E_TMP/exit when it ends.
+e2e_start() {
+  local width=80 height=25
+  if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
+  local envs=("TERM=xterm-256color" "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "$@")
+  e2e_tmux -f /dev/null new-session -d -x "$width" -y "$height" \
+    "env ${envs[*]} '$QUARVEL_BIN'; echo \$? > '$E2E_TMP/exit'; sleep 600"
+  e2e_tmux set-option -g status off >/dev/null
+  e2e_wait_for "Alt-X" 10
+}
+
+# The pane's text, one line per row.
+e2e_screen() { e2e_tmux capture-pane -p; }
+# Row N (from 0) of the pane.
+e2e_row() { e2e_screen | sed -n "$(($1 + 1))p"; }
+
+e2e_keys() { e2e_tmux send-keys "$@"; }
+# Types text literally.
+e2e_type() { e2e_tmux send-keys -l "$1"; }
+
+# A left click at column X, row Y (from 0), as an xterm SGR mouse report.
+e2e_click() {
+  local x=$(($1 + 1)) y=$(($2 + 1))
+  e2e_tmux send-keys -l $'\e'"[<0;${x};${y}M"
+  e2e_tmux send-keys -l $'\e'"[<0;${x};${y}m"
+}
+
+# e2e_wait_for TEXT [SECONDS]: waits until TEXT shows on the screen.
+e2e_wait_for() {
+  local text=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "timed out waiting for: $text" >&2
+  e2e_screen >&2
+  return 1
+}
+
+# e2e_wait_gone TEXT [SECONDS]
+e2e_wait_gone() {
+  local text=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "still on the screen: $text" >&2
+  e2e_screen >&2
+  return 1
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end; prints its code.
+e2e_wait_exit() {
+  local limit=${1:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if [[ -s $E2E_TMP/exit ]]; then cat "$E2E_TMP/exit"; return 0; fi
+    sleep 0.05
+  done
+  echo "program did not end" >&2
+  return 1
+}
+
+# check NAME ACTUAL EXPECTED
+check() {
+  if [[ $2 == "$3" ]]; then
+    echo "ok: $1"
+  else
+    echo "FAIL: $1"
+    echo "  expected: [$3]"
+    echo "  actual:   [$2]"
+    E2E_FAILED=1
+  fi
+}
+
+# check_contains NAME HAYSTACK NEEDLE
+check_contains() {
+  if [[ $2 == *"$3"* ]]; then
+    echo "ok: $1"
+  else
+    echo "FAIL: $1 (no [$3])"
+    echo "$2"
+    E2E_FAILED=1
+  fi
+}
+
+e2e_finish() { exit "$E2E_FAILED"; }
