@@ -50,7 +50,10 @@ std::vector<TStaticText::Line> TStaticText::Layout(const std::string& text, int 
       end = next;
     }
     size_t resume = end;
-    if (end < n && text[end] != kBreak && lastBlank != std::string::npos && lastBlank > p) {
+    // A line that ends right before a blank needs no wrap; otherwise break
+    // after the last word that fits.
+    if (end < n && text[end] != kBreak && text[end] != ' ' && lastBlank != std::string::npos &&
+        lastBlank > p) {
       end = lastBlank;
       resume = lastBlank;
     }
