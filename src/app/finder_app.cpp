@@ -1,6 +1,9 @@
 #include "app/finder_app.h"
 
+#include "app/clock_indicator.h"
 #include "app/commands.h"
+#include "app/dos_shell.h"
+#include "app/heap_indicator.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
 #include "tv/views/status_line.h"
@@ -12,7 +15,25 @@ const char* const kAboutText = "\x03" "Oxlenby\r\x03" "Quarvel\r\x03" "by Zandri
 
 TFinderApp::TFinderApp()
     : TApplication(TProgInit{&TFinderApp::InitStatusLine, &TFinderApp::InitMenuBar,
-                             &TProgram::InitDeskTop}) {}
+                             &TProgram::InitDeskTop}) {
+  // The clock: the last 9 columns of the top row, following the right edge.
+  TRect r = GetExtent();
+  r.a.x = r.b.x - 9;
+  r.b.y = 1;
+  ClockIndicator = new TClockIndicator(r);
+  ClockIndicator->GrowMode = gfGrowLoX | gfGrowHiX;
+  Insert(ClockIndicator);
+
+  // The free heap: 9 columns of the bottom row, one short of the right edge,
+  // following the bottom right corner.
+  r = GetExtent();
+  r.b.x -= 1;
+  r.a.x = r.b.x - 9;
+  r.a.y = r.b.y - 1;
+  HeapIndicator = new THeapIndicator(r);
+  HeapIndicator->GrowMode = gfGrowAll;
+  Insert(HeapIndicator);
+}
 
 TMenuBar* TFinderApp::InitMenuBar(TRect r) {
   r.b.y = r.a.y + 1;
@@ -41,6 +62,7 @@ void TFinderApp::HandleEvent(TEvent& event) {
     case cmFindFile:
       break;
     case cmDosShell:
+      RunCommandShell(*this);
       break;
     case cmAbout:
       MessageBox(kAboutText, mfInformation | mfOKButton);
@@ -53,4 +75,6 @@ void TFinderApp::HandleEvent(TEvent& event) {
 
 void TFinderApp::Idle() {
   TApplication::Idle();
+  ClockIndicator->Update();
+  HeapIndicator->Update();
 }

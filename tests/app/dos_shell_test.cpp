@@ -1,0 +1,255 @@
+#include "app/dos_shell.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/finder_app.h"
+#include "fixed_readings.h"
+#include "tv/app/program.h"
+#include "tv/app/services.h"
+#include "tv/driver/headless_display.h"
+#include "tv/driver/headless_input.h"
+#include "tv/views/desktop.h"
+#include "tv/views/window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Headless back ends that note when they are switched off and on, and
+// whether the interpreter had run by then (it leaves a marker file).
+struct ShellDrivers {
+  struct Display : tv::THeadlessDisplay {
+    ShellDrivers* owner;
+    explicit Display(ShellDrivers* o) : owner(o) {}
+    void Suspend() override {
+      owner->Note("display off");
+      THeadlessDisplay::Suspend();
+    }
+    void Resume() override {
+      owner->Note("display on");
+      THeadlessDisplay::Resume();
+    }
+  };
+  struct Input : tv::THeadlessInput {
+    ShellDrivers* owner;
+    explicit Input(ShellDrivers* o) : owner(o) {}
+    void Suspend() override {
+      owner->Note("input off");
+      THeadlessInput::Suspend();
+    }
+    void Resume() override {
+      owner->Note("input on");
+      THeadlessInput::Resume();
+    }
+  };
+
+  ShellDrivers() { tv::InstallDrivers(&display, &input); }
+  ~ShellDrivers() { tv::InstallDrivers(nullptr, nullptr); }
+
+  void Note(const std::string& what) {
+    log.push_back(what + (fs::exists(marker) ? " after the child" : ""));
+  }
+
+  fs::path marker;
+  std::vector<std::string> log;
+  Display display{this};
+  Input input{this};
+};
+
+// Standard output goes to a file while it lives; Take gives what came.
+class CapturedStdout {
+ public:
+  explicit CapturedStdout(const fs::path& file) : file_(file) {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+  }
+  ~CapturedStdout() { Restore(); }
+
+  std::string Take() {
+    Restore();
+    std::ifstream in(file_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0)
+      return;
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+
+  fs::path file_;
+  int saved_ = -1;
+};
+
+class DosShellTest : public ::testing::Test {
+ protected:
+  DosShellTest() {
+    char pattern[] = "/tmp/quarvel-shell-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    drivers.marker = dir_ / "ran";
+    app_testing::FixReadings(app);
+    // An Information-style window left open on the desktop.
+    tv::TProgram::DeskTop->Insert(new tv::TWindow(tv::TRect(10, 4, 50, 12), "Information", 0));
+    const char* comspec = std::getenv("COMSPEC");
+    if (comspec)
+      savedComspec_ = comspec;
+    hadComspec_ = comspec != nullptr;
+    drivers.log.clear();
+  }
+  ~DosShellTest() override {
+    if (hadComspec_)
+      setenv("COMSPEC", savedComspec_.c_str(), 1);
+    else
+      unsetenv("COMSPEC");
+    fs::remove_all(dir_);
+  }
+
+  fs::path Script(const std::string& name, const std::string& body, fs::perms perms) {
+    fs::path path = dir_ / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, perms);
+    return path;
+  }
+
+  // Runs the shell with COMSPEC set to `comspec`, the screen wiped first so
+  // that only a full redraw brings it back. Returns what reached stdout.
+  std::string RunWith(const std::string& comspec) {
+    setenv("COMSPEC", comspec.c_str(), 1);
+    before_ = drivers.display.Rows();
+    std::vector<tv::TCell> blank(drivers.display.Size().x, tv::TCell{U'#', 0x07});
+    for (int y = 0; y < drivers.display.Size().y; ++y)
+      drivers.display.WriteCells({0, y}, blank.data(), static_cast<int>(blank.size()));
+    CapturedStdout out(dir_ / "stdout");
+    RunCommandShell(app);
+    return out.Take();
+  }
+
+  void ExpectBackAsBefore() {
+    EXPECT_EQ(drivers.display.Rows(), before_);
+    EXPECT_FALSE(drivers.display.Suspended());
+    EXPECT_FALSE(drivers.input.Suspended());
+    EXPECT_TRUE(tv::VideoActive());
+    EXPECT_TRUE(tv::EventsActive());
+    EXPECT_TRUE(tv::SysErrorActive());
+  }
+
+  fs::path dir_;
+  ShellDrivers drivers;
+  TFinderApp app;
+
+ private:
+  std::vector<std::string> before_;
+  std::string savedComspec_;
+  bool hadComspec_ = false;
+};
+
+TEST_F(DosShellTest, RunsTheInterpreterWithTheTerminalHandedOver) {
+  fs::path script =
+      Script("shell", "touch \"" + drivers.marker.string() + "\"\nprintf '[%s %s]' \"$0\" \"$#\"\n",
+             fs::perms::owner_all);
+  std::string out = RunWith(script.string());
+  // The text has no line end; the interpreter runs by its path, with no
+  // arguments, after it.
+  EXPECT_EQ(out, "Type EXIT to return...[" + script.string() + " 0]");
+  EXPECT_TRUE(fs::exists(drivers.marker));
+  EXPECT_EQ(drivers.log,
+            (std::vector<std::string>{"input off", "display off", "display on after the child",
+                                      "input on after the child"}));
+  ExpectBackAsBefore();
+}
+
+TEST_F(DosShellTest, AnInterpreterThatCannotStartReturnsAtOnce) {
+  fs::path notExecutable = Script("plain", "touch \"" + drivers.marker.string() + "\"\n",
+                                  fs::perms::owner_read | fs::perms::owner_write);
+  const std::string cases[] = {"", (dir_ / "missing").string(), notExecutable.string(),
+                               dir_.string()};
+  for (const std::string& comspec : cases) {
+    SCOPED_TRACE("COMSPEC=" + comspec);
+    drivers.log.clear();
+    EXPECT_EQ(RunWith(comspec), "Type EXIT to return...");
+    EXPECT_FALSE(fs::exists(drivers.marker));
+    EXPECT_EQ(drivers.log,
+              (std::vector<std::string>{"input off", "display off", "display on", "input on"}));
+    ExpectBackAsBefore();
+  }
+}
+
+int interruptsSeen = 0;
+void CountInterrupt(int) {
+  ++interruptsSeen;
+}
+
+TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
+  struct sigaction counting {};
+  counting.sa_handler = CountInterrupt;
+  sigemptyset(&counting.sa_mask);
+  struct sigaction savedInt {
+  }, savedQuit{};
+  sigaction(SIGINT, &counting, &savedInt);
+  sigaction(SIGQUIT, &counting, &savedQuit);
+  interruptsSeen = 0;
+
+  // Signals sent to the finder while it waits are ignored...
+  fs::path toParent = Script(
+      "parent", "kill -INT $PPID\nkill -QUIT $PPID\ntouch \"" + drivers.marker.string() + "\"\n",
+      fs::perms::owner_all);
+  RunWith(toParent.string());
+  EXPECT_TRUE(fs::exists(drivers.marker));
+  EXPECT_EQ(interruptsSeen, 0);
+  fs::remove(drivers.marker);
+
+  // ...while the interpreter dies of its own; the finder comes back the same.
+  fs::path toSelf = Script("self", "kill -INT $$\ntouch \"" + drivers.marker.string() + "\"\n",
+                           fs::perms::owner_all);
+  drivers.log.clear();
+  EXPECT_EQ(RunWith(toSelf.string()), "Type EXIT to return...");
+  EXPECT_FALSE(fs::exists(drivers.marker));
+  ExpectBackAsBefore();
+
+  // Afterwards the finder's own handling is back.
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, CountInterrupt);
+  sigaction(SIGQUIT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, CountInterrupt);
+  raise(SIGINT);
+  EXPECT_EQ(interruptsSeen, 1);
+
+  sigaction(SIGINT, &savedInt, nullptr);
+  sigaction(SIGQUIT, &savedQuit, nullptr);
+}
+
+TEST_F(DosShellTest, TheMenuCommandRunsTheShellAndIsCleared) {
+  fs::path script =
+      Script("shell", "touch \"" + drivers.marker.string() + "\"\n", fs::perms::owner_all);
+  setenv("COMSPEC", script.c_str(), 1);
+  CapturedStdout out(dir_ / "stdout");
+  tv::TEvent event;
+  event.what = tv::evCommand;
+  event.message.command = cmDosShell;
+  app.HandleEvent(event);
+  EXPECT_EQ(out.Take(), "Type EXIT to return...");
+  EXPECT_TRUE(fs::exists(drivers.marker));
+  EXPECT_EQ(event.what, tv::evNothing);
+}
+
+}  // namespace
