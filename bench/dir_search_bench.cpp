@@ -1,0 +1,145 @@
+// The directory search over a generated tree of 100,000 files, against
+// `find -iname` on the same tree in the same run. The walk is the finder's:
+// the matches of each directory, then each subdirectory by its name and
+// back with "..", every match made into an entry of the sorted list.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "dos/current_dir.h"
+#include "dos/drives.h"
+#include "dos/find.h"
+#include "dos/heap.h"
+#include "finder/file_collection.h"
+#include "finder/file_entry.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kTree = "/tmp/quarvel-bench-tree";
+constexpr int kFiles = 100'000;
+const char* const kExts[] = {".txt", ".TXT", ".c",   ".h",  ".md",
+                             ".log", ".dat", ".cpp", ".py", ".json"};
+
+// 10 x 10 x 10 leaf directories of 100 files each; a fifth match *.txt.
+void MakeTree() {
+  std::string done = std::string(kTree) + "/.complete";
+  if (access(done.c_str(), F_OK) == 0)
+    return;
+  std::string command = std::string("rm -rf ") + kTree;
+  if (std::system(command.c_str()) != 0)
+    std::perror("rm");
+  mkdir(kTree, 0755);
+  int root = open(kTree, O_RDONLY | O_DIRECTORY);
+  int made = 0;
+  for (int a = 0; a < 10; ++a) {
+    std::string da = "dir" + std::to_string(a);
+    mkdirat(root, da.c_str(), 0755);
+    for (int b = 0; b < 10; ++b) {
+      std::string db = da + "/Sub" + std::to_string(b);
+      mkdirat(root, db.c_str(), 0755);
+      for (int c = 0; c < 10; ++c) {
+        std::string dc = db + "/leaf " + std::to_string(c);
+        mkdirat(root, dc.c_str(), 0755);
+        for (int f = 0; f < 100; ++f, ++made) {
+          std::string name = dc + "/file" + std::to_string(made) + kExts[made % 10];
+          close(openat(root, name.c_str(), O_WRONLY | O_CREAT, 0644));
+        }
+      }
+    }
+  }
+  close(openat(root, ".complete", O_WRONLY | O_CREAT, 0644));
+  close(root);
+}
+
+void Walk(TFileCollection& list, const std::string& pattern) {
+  std::string dir = dos::GetDir();
+  if (dir.back() != '\\')
+    dir += '\\';
+  dos::SearchRec rec;
+  for (dos::Status s = dos::FindFirst(pattern, dos::faAnyFile, rec); s.Ok(); s = dos::FindNext(rec))
+    list.Insert(new TFileEntry(rec, dir));
+  dos::SearchRec sub;
+  for (dos::Status s = dos::FindFirst("*.*", dos::faDirectory, sub, dos::FindDetail::NamesAndTypes);
+       s.Ok(); s = dos::FindNext(sub)) {
+    if (sub.Name[0] == '.' || (sub.Attr & dos::faDirectory) == 0)
+      continue;
+    if (!dos::ChDirChild(sub.Name).Ok())
+      continue;
+    Walk(list, pattern);
+    dos::ChDirChild("..");
+  }
+}
+
+void BM_QuarvelSearch(benchmark::State& state) {
+  dos::MountDrives({{'C', kTree}});
+  int found = 0;
+  for (auto _ : state) {
+    TFileCollection list(500, 100);
+    Walk(list, "*.txt");
+    found = list.Count();
+  }
+  state.counters["found"] = found;
+}
+
+int RunFind() {
+  const char* argv[] = {"find", kTree, "-iname", "*.txt", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (rc == 0)
+    waitpid(pid, &status, 0);
+  return rc;
+}
+
+void BM_FindIname(benchmark::State& state) {
+  for (auto _ : state)
+    RunFind();
+}
+
+BENCHMARK(BM_QuarvelSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FindIname)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Prints, after the runs, how the search compares with find.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void PrintRatio() const {
+    auto search = times_.find("BM_QuarvelSearch/iterations:10");
+    auto find = times_.find("BM_FindIname/iterations:10");
+    if (search != times_.end() && find != times_.end() && find->second > 0)
+      std::printf("search / find -iname: %.2f (%d files)\n", search->second / find->second, kFiles);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MakeTree();
+  RunFind();  // both start with the tree in the page cache
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}
