@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "dos/path.h"
+
 namespace dos {
 
 namespace {
@@ -16,10 +18,6 @@ struct Table {
   std::map<char, Drive> drives;
   char current = 'C';
 };
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 std::string WorkingDir() {
   char buffer[PATH_MAX];
@@ -91,7 +89,7 @@ Status Build(const std::vector<DriveMount>& mounts, bool skipMissing, Table& out
   bool inside = false;
   for (const DriveMount& mount : mounts) {
     Drive drive;
-    drive.Letter = Upper(mount.Letter);
+    drive.Letter = AsciiUpper(mount.Letter);
     if (drive.Letter < 'A' || drive.Letter > 'Z')
       return Status::Failure(DosError::InvalidDrive);
     if (Status status = CanonicalRoot(mount.Root, drive.Root); !status.Ok()) {
@@ -149,7 +147,7 @@ std::optional<std::vector<DriveMount>> ParseDriveTable(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (item.empty())
       continue;
-    char letter = Upper(item[0]);
+    char letter = AsciiUpper(item[0]);
     if (item.size() < 3 || letter < 'A' || letter > 'Z' || item[1] != '=')
       return std::nullopt;
     mounts.push_back({letter, std::string(item.substr(2))});
@@ -184,13 +182,13 @@ char CurrentDrive() {
 
 Drive* FindDrive(char letter) {
   Table& table = TheTable();
-  auto it = table.drives.find(letter == 0 ? table.current : Upper(letter));
+  auto it = table.drives.find(letter == 0 ? table.current : AsciiUpper(letter));
   return it == table.drives.end() ? nullptr : &it->second;
 }
 
 void SetCurrentDriveLetter(char letter) {
   if (FindDrive(letter) != nullptr)
-    TheTable().current = Upper(letter);
+    TheTable().current = AsciiUpper(letter);
 }
 
 }  // namespace dos

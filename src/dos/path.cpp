@@ -33,7 +33,7 @@ bool HasDrive(std::string_view path) {
 DosPath ParseDosPath(std::string_view path) {
   DosPath result;
   if (HasDrive(path)) {
-    result.Drive = static_cast<char>(path[0] & ~0x20);
+    result.Drive = AsciiUpper(path[0]);
     path.remove_prefix(2);
   }
   result.Rooted = !path.empty() && IsSeparator(path[0]);

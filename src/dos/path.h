@@ -32,6 +32,12 @@ struct DosPath {
 
 DosPath ParseDosPath(std::string_view path);
 
+// DOS compares letters without case: ASCII letters only, other bytes as
+// they are.
+inline char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // True when `path` begins with a letter and a colon.
 bool HasDrive(std::string_view path);
 

@@ -1,12 +1,10 @@
 #include "dos/wildcard.h"
 
+#include "dos/path.h"
+
 namespace dos {
 
 namespace {
-
-char Fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // One field: `*` any run, `?` one character or none once the text is used
 // up. Backtracks only to the last star, so the cost stays linear-ish.
@@ -19,7 +17,8 @@ bool MatchField(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starT = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(text[t]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t]))) {
       ++p;
       ++t;
     } else if (starP != std::string_view::npos) {

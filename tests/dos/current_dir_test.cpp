@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string Cwd() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
 // C: is a tree with SRC/UTIL, a lower-case docs, a file and a link;
 // D: a second tree with X.
 class CurrentDirTest : public testing::Test {
@@ -63,7 +58,7 @@ TEST_F(CurrentDirTest, PathFormsChangeDirectoryAndDrive) {
     dos::Status status = dos::ChDir(c.path);
     EXPECT_TRUE(status.Ok()) << c.path << ": " << status.Message();
     EXPECT_EQ(dos::GetDir(), c.dir) << c.path;
-    EXPECT_EQ(Cwd(), tree_.Path(c.host)) << c.path;
+    EXPECT_EQ(TempTree::WorkingDir(), tree_.Path(c.host)) << c.path;
   }
 }
 
@@ -102,7 +97,7 @@ TEST_F(CurrentDirTest, FailuresSayWhyAndChangeNothing) {
     EXPECT_FALSE(status.Message().empty()) << c.path;
     EXPECT_EQ(dos::GetDir(), "C:\\SRC") << c.path;
     EXPECT_EQ(dos::GetDir('D'), "D:\\") << c.path;
-    EXPECT_EQ(Cwd(), tree_.Path("c/SRC")) << c.path;
+    EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c/SRC")) << c.path;
   }
   EXPECT_EQ(dos::ChDir("C:\\file.txt").Message(), "path not found (Not a directory)");
 }
@@ -110,17 +105,17 @@ TEST_F(CurrentDirTest, FailuresSayWhyAndChangeNothing) {
 TEST_F(CurrentDirTest, UpAtTheRootFails) {
   ASSERT_TRUE(dos::ChDir("C:\\").Ok());
   EXPECT_EQ(dos::ChDir("..").Code, dos::DosError::PathNotFound);
-  EXPECT_EQ(Cwd(), tree_.Path("c"));
+  EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c"));
 }
 
 TEST_F(CurrentDirTest, UpAfterALinkReturnsToTheParentByName) {
   tree_.Link("SRC/UTIL", "c/utillink");
   ASSERT_TRUE(dos::ChDir("C:\\utillink").Ok());
   EXPECT_EQ(dos::GetDir(), "C:\\utillink");
-  EXPECT_EQ(Cwd(), tree_.Path("c/SRC/UTIL"));
+  EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c/SRC/UTIL"));
   ASSERT_TRUE(dos::ChDir("..").Ok());
   EXPECT_EQ(dos::GetDir(), "C:\\");
-  EXPECT_EQ(Cwd(), tree_.Path("c"));
+  EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c"));
 }
 
 TEST_F(CurrentDirTest, NamesTheDosFormCannotSayAreEnteredWhole) {
@@ -133,13 +128,13 @@ TEST_F(CurrentDirTest, NamesTheDosFormCannotSayAreEnteredWhole) {
     dos::Status status = dos::ChDirChild(name);
     ASSERT_TRUE(status.Ok()) << name << ": " << status.Message();
     EXPECT_EQ(dos::GetDir(), "C:\\" + name);
-    EXPECT_EQ(Cwd(), tree_.Path("c/" + name));
+    EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c/" + name));
     ASSERT_TRUE(dos::ChDirChild("..").Ok());
     EXPECT_EQ(dos::GetDir(), "C:\\");
   }
   // ChDir itself takes an exact subdirectory name with a backslash whole.
   ASSERT_TRUE(dos::ChDir("back\\slash").Ok());
-  EXPECT_EQ(Cwd(), tree_.Path("c/back\\slash"));
+  EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c/back\\slash"));
   EXPECT_EQ(dos::ChDirChild("a/b").Code, dos::DosError::PathNotFound);
   EXPECT_EQ(dos::ChDirChild("").Code, dos::DosError::PathNotFound);
 }
@@ -164,7 +159,7 @@ TEST_F(CurrentDirTest, StepsWorkBeyondTheHostPathLimit) {
   for (int i = 0; i < depth; ++i)
     ASSERT_TRUE(dos::ChDir("..").Ok()) << i;
   EXPECT_EQ(dos::GetDir(), "C:\\");
-  EXPECT_EQ(Cwd(), tree_.Path("c"));
+  EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c"));
 }
 
 }  // namespace

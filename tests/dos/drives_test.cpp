@@ -20,11 +20,6 @@ TEST(ParseDriveTable, ReadsLettersAndRoots) {
     EXPECT_FALSE(dos::ParseDriveTable(bad)) << bad;
 }
 
-std::string Cwd() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
 TEST(MountDrives, CurrentDirectoriesStartAtTheWorkingDirectoryWhereItLies) {
   TempTree tree;
   tree.Dir("data");
@@ -49,7 +44,7 @@ TEST(MountDrives, CurrentDirectoriesStartAtTheWorkingDirectoryWhereItLies) {
   ASSERT_TRUE(dos::MountDrives({{'D', tree.Path("usb")}, {'F', tree.Path("data")}}).Ok());
   EXPECT_EQ(dos::CurrentDrive(), 'D');
   EXPECT_EQ(dos::GetDir(), "D:\\");
-  EXPECT_EQ(Cwd(), tree.Path("usb"));
+  EXPECT_EQ(TempTree::WorkingDir(), tree.Path("usb"));
 }
 
 TEST(MountDrives, AMissingRootKeepsTheOldTable) {

@@ -21,9 +21,7 @@ class TempTree {
     char pattern[] = "/tmp/quarvel-test-XXXXXX";
     root_ = mkdtemp(pattern);
     chmod(root_.c_str(), 0755);
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) != nullptr)
-      start_ = cwd;
+    start_ = WorkingDir();
   }
   ~TempTree() {
     if (chdir(start_.c_str()) == 0)
@@ -56,6 +54,11 @@ class TempTree {
   }
   // Mounts the tree's root as drive C: (and the process moves there).
   void MountAsC() { dos::MountDrives({{'C', root_}}); }
+
+  static std::string WorkingDir() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+  }
 
   // 2021-03-04 05:06:08 UTC, the default date of everything made here.
   static constexpr std::time_t kTime = 1614834368;
