@@ -1,0 +1,72 @@
+#include "finder/count_view.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/commands.h"
+
+using namespace tv;
+
+std::string RecordCountText;
+
+namespace {
+// The input line's normal colour of the dialog.
+constexpr uint8_t kPalette[] = {19};
+}  // namespace
+
+TCountView::TCountView(const TRect& bounds) : TView(bounds) {
+  EventMask |= evBroadcast;
+}
+
+TPalette TCountView::GetPalette() const {
+  return TPalette(kPalette, sizeof kPalette);
+}
+
+std::string TCountView::ShownText(const std::string& count, int width) {
+  int room = width - 1;  // the last column stays blank
+  if (static_cast<int>(count.size()) <= room)
+    return count;
+  if (static_cast<int>(count.size()) <= width)
+    return count;  // all columns
+  bool digits = count.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || count.size() > 18)
+    return count.substr(0, width);
+  uint64_t n = std::strtoull(count.c_str(), nullptr, 10);
+  // Cut, never rounded up: 1999 thousand is shown as 1.9M, not 2.0M.
+  const struct {
+    uint64_t unit;
+    char suffix;
+  } units[] = {{1000, 'k'}, {1000000, 'M'}, {1000000000, 'G'}, {1000000000000ull, 'T'}};
+  for (const auto& u : units) {
+    uint64_t whole = n / u.unit;
+    std::string text = std::to_string(whole) + u.suffix;
+    if (whole < 10 && u.unit > 1000) {
+      uint64_t tenth = (n % u.unit) / (u.unit / 10);
+      std::string withTenth = std::to_string(whole) + "." + std::to_string(tenth) + u.suffix;
+      if (static_cast<int>(withTenth.size()) <= room)
+        return withTenth;
+    }
+    if (static_cast<int>(text.size()) <= room)
+      return text;
+  }
+  return count.substr(0, width);
+}
+
+void TCountView::Draw() {
+  uint8_t color = static_cast<uint8_t>(GetColor(1));
+  TDrawBuffer b;
+  b.MoveChar(0, ' ', color, Size.x);
+  std::string shown = ShownText(CountText, Size.x);
+  int x = Size.x - static_cast<int>(shown.size()) - 1;
+  b.MoveStr(x < 0 ? 0 : x, shown, color);
+  WriteLine(0, 0, Size.x, 1, b);
+}
+
+void TCountView::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (event.what == evBroadcast && event.message.command == cmCountChanged) {
+    CountText = RecordCountText.substr(0, kCountTextMax);
+    DrawView();
+    // Left for any other view that listens for the count.
+  }
+}
