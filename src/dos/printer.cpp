@@ -1,0 +1,362 @@
+#include "dos/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "dos/critical_error.h"
+#include "dos/environment.h"
+
+extern char** environ;
+
+namespace dos {
+
+namespace {
+
+constexpr int kNotReady = -1;  // our own code beside the errno values
+constexpr const char* kDefaultDevice = "/dev/usb/lp0";
+
+std::string ReasonText(int error) {
+  return error == kNotReady ? "not ready" : std::strerror(error);
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Device nodes come from the system; a missing one must not be replaced by
+// a plain file of the same name.
+bool MayCreate(const std::string& path) {
+  return path.rfind("/dev/", 0) != 0;
+}
+
+bool OnPath(const std::string& program) {
+  std::string path = GetEnv("PATH");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos)
+      end = path.size();
+    std::string dir = path.substr(start, end - start);
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A write to a command whose input is gone must fail with EPIPE, not end
+// the program.
+class IgnoreBrokenPipe {
+ public:
+  IgnoreBrokenPipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  ~IgnoreBrokenPipe() { sigaction(SIGPIPE, &saved_, nullptr); }
+  IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
+  IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// Waits until `fd` takes more bytes: 0, kNotReady, or an errno.
+int AwaitWritable(int fd, int timeoutMs) {
+  pollfd p{fd, POLLOUT, 0};
+  for (;;) {
+    int n = poll(&p, 1, timeoutMs);
+    if (n > 0)
+      return 0;  // writable, or an error the next write reports
+    if (n == 0)
+      return kNotReady;
+    if (errno != EINTR)
+      return errno;
+  }
+}
+
+// Anonymous scratch file for a command's error output.
+UniqueFd ScratchFile() {
+  return UniqueFd(open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
+}  // namespace
+
+PrinterDestination ParsePrinterDestination(std::string_view text) {
+  PrinterDestination d;
+  if (text.empty() || text.front() != '|') {
+    d.Path = std::string(text);
+    return d;
+  }
+  d.IsCommand = true;
+  std::string_view rest = text.substr(1);
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && IsBlank(rest[i]))
+      ++i;
+    size_t start = i;
+    while (i < rest.size() && !IsBlank(rest[i]))
+      ++i;
+    if (i > start)
+      d.Command.emplace_back(rest.substr(start, i - start));
+  }
+  return d;
+}
+
+PrinterDestination PrinterDestinationFromEnvironment() {
+  std::string text = GetEnv("QUARVEL_LPT1");
+  if (!text.empty())
+    return ParsePrinterDestination(text);
+  return ParsePrinterDestination(OnPath("lp") ? "|lp" : kDefaultDevice);
+}
+
+Printer::Printer(std::string device, PrinterDestination destination)
+    : device_(std::move(device)), destination_(std::move(destination)) {}
+
+Printer::~Printer() {
+  CloseDestination();
+}
+
+void Printer::Open() {
+  if (destination_.IsCommand)
+    return;
+  const std::string& path = destination_.Path;
+  // Non-blocking: a FIFO with no reader or a busy device must not hang the
+  // program; writes wait for the device with a timeout instead.
+  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (MayCreate(path))
+    flags |= O_CREAT;
+  if (path.empty()) {
+    openError_ = "no printer destination given";
+    return;
+  }
+  fd_ = UniqueFd(open(path.c_str(), flags, 0666));
+  openError_ = fd_.Valid() ? "" : path + ": " + ReasonText(errno);
+}
+
+bool Printer::Write(std::string_view bytes) {
+  size_t done = 0;
+  for (;;) {
+    std::string reason = Deliver(bytes, done);
+    if (reason.empty()) {
+      if (destination_.IsCommand)
+        job_.append(bytes);
+      return true;
+    }
+    bool retry = AskCriticalError(device_, reason);
+    // Retry starts from a fresh open or a fresh command.
+    CloseDestination();
+    if (!retry) {
+      job_.clear();
+      return false;
+    }
+  }
+}
+
+bool Printer::EndPrintout() {
+  if (!destination_.IsCommand || child_ < 0)
+    return true;
+  for (;;) {
+    size_t done = 0;
+    // Nothing to add; a command started again gets the job replayed.
+    std::string reason = Deliver({}, done);
+    if (reason.empty())
+      reason = FinishCommand();
+    if (reason.empty()) {
+      job_.clear();
+      return true;
+    }
+    bool retry = AskCriticalError(device_, reason);
+    CloseDestination();
+    if (!retry) {
+      job_.clear();
+      return false;
+    }
+  }
+}
+
+std::string Printer::Deliver(std::string_view bytes, size_t& done) {
+  if (destination_.IsCommand) {
+    if (child_ < 0) {
+      if (std::string why = StartCommand(); !why.empty())
+        return why;
+      size_t replayed = 0;
+      done = 0;
+      if (std::string why = WriteFrom(job_, replayed); !why.empty())
+        return why;
+    }
+    return WriteFrom(bytes, done);
+  }
+  if (!fd_.Valid())
+    Open();
+  if (!fd_.Valid())
+    return openError_;
+  return WriteFrom(bytes, done);
+}
+
+std::string Printer::WriteFrom(std::string_view bytes, size_t& done) {
+  IgnoreBrokenPipe guard;
+  int error = 0;
+  while (done < bytes.size() && error == 0) {
+    ssize_t n = ::write(fd_.Get(), bytes.data() + done, bytes.size() - done);
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EAGAIN)
+      error = AwaitWritable(fd_.Get(), timeoutMs_);
+    else if (n < 0 && errno != EINTR)
+      error = errno;
+  }
+  if (error == 0)
+    return {};
+  if (!destination_.IsCommand)
+    return destination_.Path + ": " + ReasonText(error);
+  // A command that stopped reading has usually ended: say how.
+  if (error == EPIPE)
+    if (std::string why = FinishCommand(); !why.empty())
+      return why;
+  return destination_.Command.front() + ": " + ReasonText(error);
+}
+
+std::string Printer::StartCommand() {
+  const std::vector<std::string>& command = destination_.Command;
+  if (command.empty())
+    return "no printer command given";
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    return ReasonText(errno);
+  UniqueFd readEnd(fds[0]);
+  UniqueFd writeEnd(fds[1]);
+  childErrors_ = ScratchFile();
+
+  std::vector<char*> argv;
+  for (const std::string& arg : command)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, readEnd.Get(), STDIN_FILENO);
+  // The command's chatter ("request id is ...") must not reach the screen.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (childErrors_.Valid())
+    posix_spawn_file_actions_adddup2(&actions, childErrors_.Get(), STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  // spawnp looks the program up on the PATH, as a shell would, but runs it
+  // directly with this argument vector.
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    childErrors_.Reset();
+    return command.front() + ": " + ReasonText(rc);
+  }
+  child_ = pid;
+  fcntl(writeEnd.Get(), F_SETFL, O_NONBLOCK);
+  fd_ = std::move(writeEnd);
+  return {};
+}
+
+std::string Printer::FinishCommand() {
+  fd_.Reset();  // end of its input
+  const std::string& name = destination_.Command.front();
+  int status = 0;
+  int waited = 0;
+  for (;;) {
+    pid_t r = waitpid(child_, &status, WNOHANG);
+    if (r == child_)
+      break;
+    if (r < 0 && errno != EINTR) {
+      child_ = -1;
+      return name + ": " + ReasonText(errno);
+    }
+    if (waited >= timeoutMs_)
+      return name + ": " + ReasonText(kNotReady);
+    poll(nullptr, 0, 10);
+    waited += 10;
+  }
+  child_ = -1;
+  std::string complaint = CommandComplaint();
+  childErrors_.Reset();
+  std::string why;
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    why = name + " exited with status " + std::to_string(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status))
+    why = name + " was ended by signal " + std::to_string(WTERMSIG(status));
+  if (!why.empty() && !complaint.empty())
+    why += ": " + complaint;
+  return why;
+}
+
+void Printer::CloseDestination() {
+  fd_.Reset();
+  if (child_ > 0) {
+    // Only a command judged broken is still running here.
+    kill(child_, SIGKILL);
+    while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  child_ = -1;
+  childErrors_.Reset();
+}
+
+std::string Printer::CommandComplaint() {
+  if (!childErrors_.Valid())
+    return {};
+  char buffer[256];
+  ssize_t n = pread(childErrors_.Get(), buffer, sizeof buffer, 0);
+  if (n <= 0)
+    return {};
+  std::string text(buffer, static_cast<size_t>(n));
+  text = text.substr(0, text.find('\n'));
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
+    text.pop_back();
+  return text;
+}
+
+namespace {
+std::unique_ptr<Printer>& Lpt1Slot() {
+  static std::unique_ptr<Printer> printer;
+  return printer;
+}
+}  // namespace
+
+Printer& Lpt1() {
+  std::unique_ptr<Printer>& printer = Lpt1Slot();
+  if (!printer)
+    printer = std::make_unique<Printer>("LPT1", PrinterDestinationFromEnvironment());
+  return *printer;
+}
+
+void OpenLpt1() {
+  Lpt1Slot() = std::make_unique<Printer>("LPT1", PrinterDestinationFromEnvironment());
+  Lpt1Slot()->Open();
+}
+
+}  // namespace dos
