@@ -1,10 +1,10 @@
 #include "tv/views/button.h"
 
-#include <cwctype>
 #include <utility>
 
 #include "tv/core/text.h"
 #include "tv/views/group.h"
+#include "tv/views/hot_key.h"
 
 namespace tv {
 
@@ -35,11 +35,7 @@ TPalette TButton::GetPalette() const {
 }
 
 char32_t TButton::HotKey() const {
-  size_t tilde = Title.find('~');
-  if (tilde == std::string::npos || tilde + 1 >= Title.size()) return 0;
-  size_t pos = tilde + 1;
-  char32_t ch = DecodeUtf8(Title, pos);
-  return static_cast<char32_t>(std::towupper(static_cast<wint_t>(ch)));
+  return tv::HotKey(Title);
 }
 
 void TButton::Draw() {
@@ -69,11 +65,13 @@ void TButton::DrawState(bool down) {
       int x = (Flags & bfLeftJust) ? 1 : (faceWidth - CStrLen(Title)) / 2;
       b.MoveCStr(face + (x < 0 ? 0 : x), Title, colors);
     }
-    if (!down) b.MoveChar(faceWidth, y == 0 ? kShadowRight : kFullBlock, shadow, 1);
+    if (!down)
+      b.MoveChar(faceWidth, y == 0 ? kShadowRight : kFullBlock, shadow, 1);
     WriteLine(0, y, Size.x, 1, b);
   }
   b.MoveChar(0, ' ', shadow, Size.x);
-  if (!down) b.MoveChar(1, kShadowBottom, shadow, Size.x - 1);
+  if (!down)
+    b.MoveChar(1, kShadowBottom, shadow, Size.x - 1);
   WriteLine(0, Size.y - 1, Size.x, 1, b);
 }
 
@@ -93,7 +91,8 @@ void TButton::HandleEvent(TEvent& event) {
 
   switch (event.what) {
     case evMouseDown: {
-      if (State & sfDisabled) break;
+      if (State & sfDisabled)
+        break;
       bool down = false;
       // Pressed while the mouse stays on the face; acts when let go there.
       do {
@@ -111,15 +110,10 @@ void TButton::HandleEvent(TEvent& event) {
       break;
     }
     case evKeyDown: {
-      char32_t hot = HotKey();
+      bool byHotKey = PressesHotKey(*this, event, HotKey());
       uint16_t key = event.keyDown.keyCode;
-      bool byAlt = hot && hot < 0x80 && key == GetAltCode(static_cast<char>(hot));
-      bool byLetter = hot && Owner && Owner->CurrentPhase == TGroup::phPostProcess &&
-                      event.keyDown.text &&
-                      static_cast<char32_t>(std::towupper(static_cast<wint_t>(event.keyDown.text))) ==
-                          hot;
       bool bySpace = (State & sfFocused) && key == kbSpace;
-      if ((byAlt || byLetter || bySpace) && !(State & sfDisabled)) {
+      if ((byHotKey || bySpace) && !(State & sfDisabled)) {
         Press();
         ClearEvent(event);
       }
@@ -151,12 +145,15 @@ void TButton::HandleEvent(TEvent& event) {
 
 void TButton::SetState(uint16_t flag, bool enable) {
   TView::SetState(flag, enable);
-  if (flag & (sfSelected | sfActive)) DrawView();
-  if (flag & sfFocused) MakeDefault(enable);
+  if (flag & (sfSelected | sfActive))
+    DrawView();
+  if (flag & sfFocused)
+    MakeDefault(enable);
 }
 
 void TButton::MakeDefault(bool enable) {
-  if (Flags & bfDefault) return;
+  if (Flags & bfDefault)
+    return;
   Message(Owner, evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
   AmDefault = enable;
   DrawView();
