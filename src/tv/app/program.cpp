@@ -123,8 +123,10 @@ void TProgram::GetEvent(TEvent& event) {
     TInputSource* input = ActiveInput();
     bool held = lastMouse_.mouse.buttons != 0;
     // While a button is held, the views that follow it get steady auto
-    // events (scroll arrows repeat).
-    int timeout = held ? 50 : PollTimeoutMs();
+    // events (scroll arrows repeat). After an event, idle work runs as soon
+    // as nothing more is waiting, so what the event changed (the free heap
+    // after a search, the time after a child process) shows at once.
+    int timeout = held ? 50 : idleDue_ ? 0 : PollTimeoutMs();
     if (input && EventsActive() && input->GetEvent(event, timeout)) {
       if (event.what & (evMouseDown | evMouseUp | evMouseMove)) lastMouse_ = event;
       if (event.what == evMouseUp) lastMouse_.mouse.buttons = 0;
@@ -134,10 +136,12 @@ void TProgram::GetEvent(TEvent& event) {
       event.mouse.doubleClick = false;
     } else {
       event.what = evNothing;
+      idleDue_ = false;
       Idle();
       return;
     }
   }
+  idleDue_ = true;
 
   if (event.what == evCommand && event.message.command == cmScreenChanged) {
     ScreenChanged();

@@ -56,6 +56,8 @@ class TProgram : public TGroup {
  private:
   std::deque<TEvent> pending_;
   TEvent lastMouse_;
+  // An event came since the last idle call: the next poll does not wait.
+  bool idleDue_ = true;
 };
 
 }  // namespace tv

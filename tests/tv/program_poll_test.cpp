@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "tv/app/application.h"
+#include "tv/app/services.h"
+#include "tv/driver/headless_display.h"
+#include "tv/driver/input.h"
+
+namespace tv {
+namespace {
+
+// An input source that notes how long each poll was allowed to wait.
+class TimedInput : public TInputSource {
+ public:
+  bool GetEvent(TEvent& event, int timeoutMs) override {
+    timeouts.push_back(timeoutMs);
+    if (events.empty())
+      return false;
+    event = events.front();
+    events.pop_front();
+    return true;
+  }
+
+  std::deque<TEvent> events;
+  std::vector<int> timeouts;
+};
+
+class CountingApp : public TApplication {
+ public:
+  void Idle() override {
+    ++idles;
+    TApplication::Idle();
+  }
+  int idles = 0;
+};
+
+TEvent Key(uint16_t code) {
+  TEvent e;
+  e.what = evKeyDown;
+  e.keyDown.keyCode = code;
+  return e;
+}
+
+class ProgramPollTest : public ::testing::Test {
+ protected:
+  ProgramPollTest() { InstallDrivers(&display, &input); }
+  ~ProgramPollTest() override { InstallDrivers(nullptr, nullptr); }
+
+  // Polls once; returns how long that poll could wait.
+  int Poll(TEvent& event) {
+    app->GetEvent(event);
+    return input.timeouts.back();
+  }
+
+  THeadlessDisplay display;
+  TimedInput input;
+  std::unique_ptr<CountingApp> app = std::make_unique<CountingApp>();
+};
+
+TEST_F(ProgramPollTest, IdleWorkRunsAtOnceAfterAnEventThenPollsWait) {
+  TEvent event;
+  // At start nothing has been idle yet: the first poll does not wait.
+  EXPECT_EQ(Poll(event), 0);
+  EXPECT_EQ(event.what, evNothing);
+  EXPECT_EQ(app->idles, 1);
+
+  // Once idle, a poll waits, but never past a quarter second.
+  int wait = Poll(event);
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, 250);
+  EXPECT_EQ(app->idles, 2);
+
+  input.events.push_back(Key(kbEnter));
+  Poll(event);
+  EXPECT_EQ(event.what, evKeyDown);
+  EXPECT_EQ(app->idles, 2);
+  // Right after the event, idle work does not wait out a poll.
+  EXPECT_EQ(Poll(event), 0);
+  EXPECT_EQ(app->idles, 3);
+  EXPECT_GT(Poll(event), 0);
+}
+
+TEST_F(ProgramPollTest, AnEventPutBackAlsoMakesIdleWorkDue) {
+  TEvent event;
+  Poll(event);
+  Poll(event);
+  app->PutEvent(Key(kbEsc));
+  size_t polls = input.timeouts.size();
+  app->GetEvent(event);
+  EXPECT_EQ(event.what, evKeyDown);
+  EXPECT_EQ(input.timeouts.size(), polls);
+  EXPECT_EQ(Poll(event), 0);
+}
+
+}  // namespace
+}  // namespace tv
