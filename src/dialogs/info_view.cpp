@@ -1,0 +1,25 @@
+#include "dialogs/info_view.h"
+
+#include "finder/date_text.h"
+#include "finder/file_entry.h"
+
+TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
+    : TView(bounds),
+      Name(NewStr(TFileEntry::Text(entry.Name))),
+      Dir(NewStr(TFileEntry::Text(entry.Dir))),
+      Time(entry.Time),
+      Size(entry.Size) {
+  GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
+}
+
+void TInfoView::Draw() {
+  TView::Draw();
+  WriteStr(4, 2, TFileEntry::Text(Name), 1);
+  WriteStr(4, 4, TFileEntry::Text(Dir), 1);
+  WriteStr(4, 6, DateTimeText(Time), 1);
+  WriteStr(4, 8, SizeText(Size), 1);
+}
+
+std::string TInfoView::SizeText(std::int64_t size) {
+  return "Size: " + std::to_string(size) + " bytes";
+}

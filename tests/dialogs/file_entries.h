@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dos/dos_time.h"
+#include "dos/find.h"
+#include "finder/file_entry.h"
+
+// 15 March 2021, 14:05:06.
+inline constexpr dos::DateTime kMarch15{2021, 3, 15, 14, 5, 6};
+
+// A found file as the search would make it.
+inline std::unique_ptr<TFileEntry> MakeEntry(const std::string& name,
+                                             const std::string& dir,
+                                             std::int64_t size = 0,
+                                             dos::DateTime time = kMarch15) {
+  dos::SearchRec rec;
+  rec.Name = name;
+  rec.Time = dos::PackTime(time);
+  rec.Size = size;
+  return std::make_unique<TFileEntry>(rec, dir);
+}

@@ -1,0 +1,181 @@
+// The Information window: where it opens, what it shows, and that it lives
+// on its own copies, movable and closable by mouse on the desktop.
+#include "dialogs/info_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogs/file_entries.h"
+#include "dialogs/info_view.h"
+#include "dialogs/show_file_info.h"
+#include "support/headless_app.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+
+using namespace tv;
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
+TEST(TInfoWindow, BoundsFollowTheLongerOfNameAndDirectory) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string dir;
+    TRect bounds;
+  } cases[] = {
+      {"both short: 20 columns at least", "A.TXT", "C:\\", TRect(52, 2, 80, 18)},
+      {"20 exactly", std::string(20, 'N'), std::string(20, 'D'), TRect(52, 2, 80, 18)},
+      {"30-character directory", "A.TXT", "C:\\" + std::string(27, 'D'), TRect(42, 2, 80, 18)},
+      {"name longer than directory", std::string(25, 'N'), "C:\\", TRect(47, 2, 80, 18)},
+      {"79-character directory", "A.TXT", "C:\\" + std::string(76, 'D'), TRect(-7, 2, 80, 18)},
+      {"empty name and directory", "", "", TRect(52, 2, 80, 18)},
+  };
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  for (const auto& c : cases) {
+    auto entry = MakeEntry(c.name, c.dir);
+    EXPECT_EQ(TInfoWindow::BoundsFor(*entry), c.bounds) << c.what;
+    TInfoWindow window(*entry);
+    EXPECT_EQ(window.GetBounds(), c.bounds) << c.what;
+  }
+}
+
+TEST(TInfoWindow, IsAnUnnumberedMovableClosableInformationWindow) {
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  auto entry = MakeEntry("A.TXT", "C:\\");
+  TInfoWindow window(*entry);
+  EXPECT_EQ(window.Title, "Information");
+  EXPECT_EQ(window.Number, wnNoNumber);
+  EXPECT_EQ(window.Flags, wfMove | wfClose);
+  auto* view = dynamic_cast<TInfoView*>(window.Front());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetBounds(), TRect(1, 1, 27, 15));
+  EXPECT_EQ(view->GrowMode, gfGrowHiX | gfGrowHiY);
+}
+
+class InfoWindowScreen : public ::testing::Test {
+ protected:
+  TInfoWindow* Front() { return dynamic_cast<TInfoWindow*>(TProgram::DeskTop->Front()); }
+  int OpenWindows() {
+    int n = 0;
+    for (TView* v : TProgram::DeskTop->Subviews())
+      n += dynamic_cast<TInfoWindow*>(v) != nullptr;
+    return n;
+  }
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+};
+
+TEST_F(InfoWindowScreen, ShowsNameDirectoryDateAndSizeOnItsRows) {
+  auto entry = MakeEntry("README.TXT", "D:\\DOCS\\", 1234);
+  ShowFileInfo(*entry);
+  // Desktop rows 2 to 17 are screen rows 3 to 18; columns 52 to 79.
+  const std::string blank = "\u2551" + std::string(26, ' ') + "\u2551";
+  std::vector<std::string> expected(16, blank);
+  expected[0] = "\u2554\u2550[\u25A0]" + Repeat("\u2550", 2) + " Information " +
+                Repeat("\u2550", 7) + "\u2557";
+  expected[3] = "\u2551    README.TXT            \u2551";
+  expected[5] = "\u2551    D:\\DOCS\\              \u2551";
+  expected[7] = "\u2551    03/15/2021 14:05      \u2551";
+  expected[9] = "\u2551    Size: 1234 bytes      \u2551";
+  expected[15] = "\u255A" + Repeat("\u2550", 26) + "\u255D";
+  EXPECT_EQ(drivers.Rows(3, 18, 52, 28), expected);
+  // Text and background share the window's first colour.
+  EXPECT_EQ(drivers.display.Attr(57, 6), 0x17);
+  EXPECT_EQ(drivers.display.Attr(70, 6), 0x17);
+}
+
+TEST_F(InfoWindowScreen, SizeLineShowsWholeUpToSixtyFourBits) {
+  const struct {
+    std::int64_t size;
+    std::string line;
+    int left;  // the window's left edge
+  } cases[] = {
+      {0, "Size: 0 bytes", 52},
+      {5368709120, "Size: 5368709120 bytes", 52},      // 5 GiB: fits 20 columns
+      {107374182400, "Size: 107374182400 bytes", 50},  // 100 GiB: 2 wider
+      {INT64_MAX, "Size: 9223372036854775807 bytes", 43},
+  };
+  for (const auto& c : cases) {
+    auto entry = MakeEntry("A.TXT", "C:\\", c.size);
+    ShowFileInfo(*entry);
+    EXPECT_EQ(Front()->GetBounds(), TRect(c.left, 2, 80, 18)) << c.line;
+    // Row 8 of the view, column 4: then the interior's last column is blank.
+    EXPECT_EQ(drivers.display.Text(c.left + 5, 12, 80 - c.left - 5),
+              c.line + std::string(80 - c.left - 6 - c.line.size(), ' ') + "\u2551");
+  }
+}
+
+TEST_F(InfoWindowScreen, KeepsItsOwnCopiesWhenTheEntryIsGone) {
+  auto entry = MakeEntry("GONE.TXT", "C:\\OLD\\", 7);
+  ShowFileInfo(*entry);
+  entry.reset();
+  auto* view = dynamic_cast<TInfoView*>(Front()->Front());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(TFileEntry::Text(view->Name), "GONE.TXT");
+  EXPECT_EQ(TFileEntry::Text(view->Dir), "C:\\OLD\\");
+  EXPECT_EQ(view->Time, kMarch15);
+  EXPECT_EQ(view->Size, 7);
+  app.Redraw();
+  EXPECT_EQ(drivers.display.Text(57, 6, 8), "GONE.TXT");
+  EXPECT_EQ(drivers.display.Text(57, 8, 7), "C:\\OLD\\");
+}
+
+TEST_F(InfoWindowScreen, WindowLeftOfTheDesktopDrawsClipped) {
+  std::string dir = "C:\\" + std::string(74, 'D') + "\\X";  // 79 characters
+  auto entry = MakeEntry("DEEP.TXT", dir);
+  ShowFileInfo(*entry);
+  ASSERT_EQ(Front()->GetBounds().a.x, -7);
+  // Window column k is screen column k - 7: the view's column 4 (window
+  // column 5) lies two columns left of the screen.
+  EXPECT_EQ(drivers.display.Text(0, 6, 80), "EP.TXT" + std::string(73, ' ') + "\u2551");
+  EXPECT_EQ(drivers.display.Text(0, 8, 80), dir.substr(2) + "  \u2551");
+  EXPECT_EQ(drivers.display.Text(0, 3, 1), "\u2550");  // the top row, cut
+}
+
+TEST_F(InfoWindowScreen, EachChoiceOpensAnotherWindowInFront) {
+  auto first = MakeEntry("A.TXT", "C:\\");
+  auto second = MakeEntry("B.TXT", "C:\\");
+  ShowFileInfo(*first);
+  ShowFileInfo(*first);
+  ShowFileInfo(*second);
+  EXPECT_EQ(OpenWindows(), 3);
+  EXPECT_EQ(TFileEntry::Text(static_cast<TInfoView*>(Front()->Front())->Name), "B.TXT");
+  EXPECT_EQ(drivers.display.Text(57, 6, 5), "B.TXT");
+}
+
+TEST_F(InfoWindowScreen, DraggedByItsFrameAndClosedByItsIcon) {
+  auto entry = MakeEntry("A.TXT", "C:\\");
+  ShowFileInfo(*entry);
+  TInfoWindow* window = Front();
+  // Drag the top row from (60, 3) to (40, 8): the window moves 20 left and
+  // 5 down. The program's own loop runs it, as after the finder dialog.
+  drivers.input.PushMouse(evMouseDown, {60, 3});
+  drivers.input.PushMouse(evMouseMove, {50, 6});
+  drivers.input.PushMouse(evMouseMove, {40, 8});
+  drivers.input.PushMouse(evMouseUp, {40, 8}, 0);
+  drivers.input.PushCommand(cmQuit);
+  app.Run();
+  EXPECT_EQ(window->GetBounds(), TRect(32, 7, 60, 23));
+  EXPECT_EQ(drivers.display.Text(37, 11, 5), "A.TXT");
+
+  // The close icon sits at columns 2 to 4 of the top row.
+  drivers.input.PushClick(window->MakeGlobal({3, 0}));
+  drivers.input.PushCommand(cmQuit);
+  app.Run();
+  EXPECT_EQ(OpenWindows(), 0);
+  EXPECT_EQ(drivers.display.Text(37, 11, 5), drivers.display.Text(0, 11, 5));  // desktop again
+}
+
+}  // namespace
