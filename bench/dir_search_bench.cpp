@@ -1,7 +1,8 @@
 // The directory search over a generated tree of 100,000 files, against
-// `find -iname` on the same tree in the same run. The walk is the finder's:
-// the matches of each directory, then each subdirectory by its name and
-// back with "..", every match made into an entry of the sorted list.
+// `find -iname` on the same tree in the same run. The walk is the finder's
+// own (TTreeWalk): the matches of each directory, then each subdirectory by
+// its name and back with "..", every match made into an entry of the
+// sorted list.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include "dos/heap.h"
 #include "finder/file_collection.h"
 #include "finder/file_entry.h"
+#include "finder/file_search.h"
 
 extern char** environ;
 
@@ -60,31 +62,13 @@ void MakeTree() {
   close(root);
 }
 
-void Walk(TFileCollection& list, const std::string& pattern) {
-  std::string dir = dos::GetDir();
-  if (dir.back() != '\\')
-    dir += '\\';
-  dos::SearchRec rec;
-  for (dos::Status s = dos::FindFirst(pattern, dos::faAnyFile, rec); s.Ok(); s = dos::FindNext(rec))
-    list.Insert(new TFileEntry(rec, dir));
-  dos::SearchRec sub;
-  for (dos::Status s = dos::FindFirst("*.*", dos::faDirectory, sub, dos::FindDetail::NamesAndTypes);
-       s.Ok(); s = dos::FindNext(sub)) {
-    if (sub.Name[0] == '.' || (sub.Attr & dos::faDirectory) == 0)
-      continue;
-    if (!dos::ChDirChild(sub.Name).Ok())
-      continue;
-    Walk(list, pattern);
-    dos::ChDirChild("..");
-  }
-}
-
 void BM_QuarvelSearch(benchmark::State& state) {
   dos::MountDrives({{'C', kTree}});
   int found = 0;
   for (auto _ : state) {
     TFileCollection list(500, 100);
-    Walk(list, "*.txt");
+    TSearchProblems problems;
+    TTreeWalk("*.txt", list, problems).WalkTree();
     found = list.Count();
   }
   state.counters["found"] = found;

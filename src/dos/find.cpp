@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,14 +62,62 @@ std::uint8_t AttrOf(unsigned char type, std::string_view name, bool dot, bool ps
   return attr;
 }
 
-}  // namespace
+// The raw form of a directory entry, as getdents64 fills it.
+struct linux_dirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
 
-Status FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec, FindDetail detail) {
-  rec = SearchRec{};
-  size_t cut = pattern.find_last_of("\\:");
-  std::string_view dirPart = cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1);
-  std::string_view namePattern = pattern.substr(dirPart.size());
+// Reads a directory's entries straight from the kernel in large batches;
+// a walk reads thousands of directories, and this spares the library's
+// stream set-up for each.
+class DirReader {
+ public:
+  explicit DirReader(int fd) : fd_(fd) {}
 
+  const linux_dirent64* Next() {
+    if (pos_ >= len_) {
+      if (done_)
+        return nullptr;
+      long got = syscall(SYS_getdents64, fd_, buffer_, sizeof buffer_);
+      if (got <= 0) {
+        if (got < 0)
+          error_ = errno;
+        done_ = true;
+        return nullptr;
+      }
+      len_ = static_cast<size_t>(got);
+      pos_ = 0;
+    }
+    auto* entry = reinterpret_cast<const linux_dirent64*>(buffer_ + pos_);
+    pos_ += entry->d_reclen;
+    return entry;
+  }
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  alignas(8) char buffer_[32 * 1024];
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool done_ = false;
+  int error_ = 0;
+};
+
+// One pass over the directory that `pattern` names. Each entry goes to every
+// request whose name pattern and attribute mask it meets.
+struct Request {
+  std::string_view namePattern;
+  std::uint8_t attr;
+  FindDetail detail;
+  bool dirsOnly;
+  std::vector<SearchRec::Entry>* out;
+};
+
+Status Scan(std::string_view dirPart, Request* requests, size_t count) {
   UniqueFd fd;
   bool atRoot = false;
   if (dirPart.empty()) {
@@ -79,46 +129,92 @@ Status FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec, Fi
     return status;
   }
   std::vector<std::string> pseudo;
-  if (std::optional<FileId> id = IdOf(fd.Get()))
+  const Drive* current = FindDrive(0);
+  if (dirPart.empty() && current != nullptr && !current->Ids.empty()) {
+    // The current directory's identity is known already.
+    pseudo = PseudoMountsIn(current->Ids.back());
+  } else if (std::optional<FileId> id = IdOf(fd.Get())) {
     pseudo = PseudoMountsIn(*id);
+  }
 
-  DIR* dir = fdopendir(fd.Get());
-  if (dir == nullptr)
-    return Status::FromErrno(errno);
-  int dirFd = fd.Release();
-  while (dirent* entry = readdir(dir)) {
+  int dirFd = fd.Get();
+  DirReader reader(dirFd);
+  while (const linux_dirent64* entry = reader.Next()) {
     std::string_view name = entry->d_name;
     bool dot = name == "." || name == "..";
-    if ((dot && atRoot) || !MatchesWildcard(namePattern, name))
+    if (dot && atRoot)
       continue;
     struct stat st {};
     bool statted = false;
+    bool gone = false;
     unsigned char type = entry->d_type;
-    if (type == DT_UNKNOWN) {
-      if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        continue;  // gone meanwhile
-      statted = true;
-      type = TypeOf(st.st_mode);
-    }
-    bool pseudoMount =
-        type == DT_DIR && !dot && std::find(pseudo.begin(), pseudo.end(), name) != pseudo.end();
-    std::uint8_t found = AttrOf(type, name, dot, pseudoMount);
-    if (!MaskAdmits(attr, found))
-      continue;
-    std::uint32_t time = 0;
-    std::int64_t size = 0;
-    if (detail == FindDetail::Full) {
-      if (!statted && fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    for (size_t i = 0; i < count && !gone; ++i) {
+      Request& r = requests[i];
+      if (!MatchesWildcard(r.namePattern, name))
         continue;
-      if ((st.st_mode & S_IWUSR) == 0)
-        found |= faReadOnly;
-      time = PackHostTime(st.st_mtime);
-      size = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
+      if (type == DT_UNKNOWN) {
+        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          gone = true;  // gone meanwhile
+          continue;
+        }
+        statted = true;
+        type = TypeOf(st.st_mode);
+      }
+      if (r.dirsOnly && type != DT_DIR)
+        continue;
+      bool pseudoMount =
+          type == DT_DIR && !dot && std::find(pseudo.begin(), pseudo.end(), name) != pseudo.end();
+      std::uint8_t found = AttrOf(type, name, dot, pseudoMount);
+      if (!MaskAdmits(r.attr, found))
+        continue;
+      std::uint32_t time = 0;
+      std::int64_t size = 0;
+      if (r.detail == FindDetail::Full) {
+        if (!statted && fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          gone = true;
+          continue;
+        }
+        statted = true;
+        if ((st.st_mode & S_IWUSR) == 0)
+          found |= faReadOnly;
+        time = PackHostTime(st.st_mtime);
+        size = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
+      }
+      r.out->push_back({found, time, size, std::string(name)});
     }
-    rec.pending_.push_back({found, time, size, std::string(name)});
   }
-  closedir(dir);
+  if (reader.Error() != 0)
+    return Status::FromErrno(reader.Error());
+  return {};
+}
+
+}  // namespace
+
+Status FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec, FindDetail detail) {
+  rec = SearchRec{};
+  size_t cut = pattern.find_last_of("\\:");
+  std::string_view dirPart = cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1);
+  Request request{pattern.substr(dirPart.size()), attr, detail, false, &rec.pending_};
+  if (Status status = Scan(dirPart, &request, 1); !status.Ok())
+    return status;
   return FindNext(rec);
+}
+
+Status FindMatchesAndSubdirs(std::string_view pattern,
+                             std::uint8_t attr,
+                             SearchRec& matches,
+                             SearchRec& subdirs) {
+  matches = SearchRec{};
+  subdirs = SearchRec{};
+  Request requests[] = {
+      {pattern, attr, FindDetail::Full, false, &matches.pending_},
+      {"*.*", faDirectory, FindDetail::NamesAndTypes, true, &subdirs.pending_},
+  };
+  // An empty pattern matches nothing: only the subdirectories are wanted.
+  size_t first = pattern.empty() ? 1 : 0;
+  if (Status status = Scan("", requests + first, 2 - first); !status.Ok())
+    return status;
+  return {};
 }
 
 Status FindNext(SearchRec& rec) {

@@ -30,17 +30,20 @@ class SearchRec {
   std::int64_t Size = 0;   // 0 for directories
   std::string Name;        // the host's own name, as long as it is
 
- private:
-  friend Status FindFirst(std::string_view, std::uint8_t, SearchRec&, FindDetail);
-  friend Status FindNext(SearchRec&);
-
-  // The rest of the search: entries found and not reported yet.
+  // One entry found and not reported yet (the search's own business).
   struct Entry {
     std::uint8_t attr;
     std::uint32_t time;
     std::int64_t size;
     std::string name;
   };
+
+ private:
+  friend Status FindFirst(std::string_view, std::uint8_t, SearchRec&, FindDetail);
+  friend Status FindNext(SearchRec&);
+  friend Status FindMatchesAndSubdirs(std::string_view, std::uint8_t, SearchRec&, SearchRec&);
+
+  // The rest of the search.
   std::vector<Entry> pending_;
   size_t next_ = 0;
 };
@@ -62,5 +65,16 @@ Status FindFirst(std::string_view pattern,
 
 // The next entry of the search, or NoMoreFiles.
 Status FindNext(SearchRec& rec);
+
+// What a walk of a tree asks of each directory, in one reading of the
+// current directory: `matches` as FindFirst(pattern, attr, .., Full) would
+// give them (none for an empty pattern), and `subdirs` the subdirectories
+// that FindFirst("*.*", faDirectory, .., NamesAndTypes) would report, in
+// the host's order. Read each with FindNext; neither has a first entry
+// filled in yet. Fails as FindFirst does when the directory cannot be read.
+Status FindMatchesAndSubdirs(std::string_view pattern,
+                             std::uint8_t attr,
+                             SearchRec& matches,
+                             SearchRec& subdirs);
 
 }  // namespace dos

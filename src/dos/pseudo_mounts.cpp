@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -63,7 +64,14 @@ std::vector<PseudoMount> Load(int fd) {
 const std::vector<PseudoMount>& Current() {
   static int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   static std::vector<PseudoMount> mounts = fd >= 0 ? Load(fd) : std::vector<PseudoMount>{};
-  if (fd >= 0) {
+  // Asking costs a system call; a walk asks in every directory, so the
+  // answer is taken as good for a tenth of a second.
+  static timespec checked{};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  long elapsedMs = (now.tv_sec - checked.tv_sec) * 1000 + (now.tv_nsec - checked.tv_nsec) / 1000000;
+  if (fd >= 0 && (elapsedMs >= 100 || elapsedMs < 0)) {
+    checked = now;
     pollfd watch{fd, POLLPRI, 0};
     if (poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0)
       mounts = Load(fd);

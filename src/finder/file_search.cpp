@@ -45,11 +45,15 @@ void TTreeWalk::WalkTree() {
 }
 
 bool TTreeWalk::Walk() {
-  CollectMatches();
-  // The subdirectory search needs only names and types: nothing is stat'ed.
-  dos::SearchRec rec;
-  for (dos::Status s = dos::FindFirst("*.*", dos::faDirectory, rec, dos::FindDetail::NamesAndTypes);
-       s.Ok(); s = dos::FindNext(rec)) {
+  // One reading of the directory gives both its matches and its
+  // subdirectories; the subdirectories need no stat, only names and types.
+  dos::SearchRec matches, subdirs;
+  std::string pattern = pattern_.find('/') == std::string::npos ? pattern_ : std::string();
+  if (!dos::FindMatchesAndSubdirs(pattern, dos::faAnyFile, matches, subdirs).Ok())
+    return true;
+  CollectMatches(matches);
+  for (dos::Status s = dos::FindNext(subdirs); s.Ok(); s = dos::FindNext(subdirs)) {
+    const dos::SearchRec& rec = subdirs;
     if (rec.Name.empty() || rec.Name[0] == '.' || !(rec.Attr & dos::faDirectory))
       continue;
     dos::Status in = dos::ChDirChild(rec.Name);
@@ -76,18 +80,17 @@ bool TTreeWalk::Walk() {
   return true;
 }
 
-void TTreeWalk::CollectMatches() {
-  // An empty pattern matches nothing; a slash cannot stand in a host name,
-  // so a pattern holding one matches nothing either.
-  if (pattern_.empty() || pattern_.find('/') != std::string::npos)
+void TTreeWalk::CollectMatches(dos::SearchRec& matches) {
+  // An empty pattern matches nothing, nor does one holding a slash, which
+  // cannot stand in a host name.
+  dos::Status s = dos::FindNext(matches);
+  if (!s.Ok())
     return;
   std::string dir = dos::GetDir();
   if (dir.empty() || dir.back() != '\\')
     dir += '\\';
-  dos::SearchRec rec;
-  for (dos::Status s = dos::FindFirst(pattern_, dos::faAnyFile, rec); s.Ok();
-       s = dos::FindNext(rec)) {
-    auto entry = std::make_unique<TFileEntry>(rec, dir);
+  for (; s.Ok(); s = dos::FindNext(matches)) {
+    auto entry = std::make_unique<TFileEntry>(matches, dir);
     list_.Insert(entry.get());
     entry.release();
   }

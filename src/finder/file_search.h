@@ -3,6 +3,9 @@
 #include <string>
 
 class TFileCollection;
+namespace dos {
+class SearchRec;
+}
 
 // What went wrong on a search's way, to be told to the user afterwards.
 struct TSearchProblems {
@@ -56,7 +59,7 @@ class TTreeWalk {
 
  private:
   bool Walk();
-  void CollectMatches();
+  void CollectMatches(dos::SearchRec& matches);
 
   std::string pattern_;
   TFileCollection& list_;

@@ -145,6 +145,30 @@ TEST_F(FindTest, NamesAndTypesLeaveOutWhatOnlyAStatGives) {
   EXPECT_EQ(rec.Size, 0);
 }
 
+TEST_F(FindTest, OneReadingGivesWhatTheTwoSearchesOfAWalkWould) {
+  for (const char* pattern : {"*.txt", "*.*", "*", "nothing.here", ""}) {
+    for (const char* where : {"C:\\", "C:\\sub"}) {
+      ASSERT_TRUE(dos::ChDir(where).Ok());
+      dos::SearchRec matches, subdirs;
+      ASSERT_TRUE(dos::FindMatchesAndSubdirs(pattern, dos::faAnyFile, matches, subdirs).Ok());
+      Found gotMatches, gotDirs;
+      while (dos::FindNext(matches).Ok())
+        gotMatches[matches.Name] = matches.Attr;
+      while (dos::FindNext(subdirs).Ok())
+        gotDirs[subdirs.Name] = subdirs.Attr;
+
+      Found wantMatches = *pattern ? Search(pattern, dos::faAnyFile) : Found{};
+      Found wantDirs;
+      for (const auto& [name, attr] :
+           Search("*.*", dos::faDirectory, dos::FindDetail::NamesAndTypes))
+        if (attr & dos::faDirectory)
+          wantDirs[name] = attr;
+      EXPECT_EQ(gotMatches, wantMatches) << pattern << " in " << where;
+      EXPECT_EQ(gotDirs, wantDirs) << pattern << " in " << where;
+    }
+  }
+}
+
 TEST_F(FindTest, NothingFoundAndUnreachableDirectoriesAreErrors) {
   dos::SearchRec rec;
   EXPECT_EQ(dos::FindFirst("*.none", dos::faAnyFile, rec).Code, dos::DosError::NoMoreFiles);
