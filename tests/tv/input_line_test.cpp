@@ -228,4 +228,20 @@ TEST_F(InputLineTest, HoldingTheMouseOnAnArrowScrolls) {
   EXPECT_EQ(line->FirstPos(), 2);
 }
 
+TEST_F(InputLineTest, InAModalRunEnterAndEscStillReachTheDialog) {
+  NewDialog();
+  auto* ok = new TButton(TRect(2, 5, 14, 7), "O~K~", cmOK, bfDefault);
+  dialog->Insert(ok);
+  auto* mask = new TInputLine(TRect(2, 2, 12, 3), 20);
+  mask->SetData("*.txt");
+  dialog->Insert(mask);
+  drivers.input.PushText("*.c");
+  drivers.input.PushKey(kbEnter);
+  EXPECT_EQ(app.ExecuteDialog(dialog), cmOK);
+  EXPECT_EQ(mask->Data, "*.c");
+  drivers.input.PushKey(kbEsc);
+  EXPECT_EQ(app.ExecuteDialog(dialog), cmCancel);
+  delete dialog;
+}
+
 }  // namespace

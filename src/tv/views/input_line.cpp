@@ -194,6 +194,13 @@ void TInputLine::DeleteSelection() {
   curPos_ = selEnd_ = anchor_ = selStart_;
 }
 
+void TInputLine::DeleteTo(int pos) {
+  // A selection goes as a whole; without one, the text up to `pos`.
+  if (!HasSelection())
+    MoveCaret(pos, true);
+  DeleteSelection();
+}
+
 void TInputLine::Insert(char32_t ch) {
   if (HasSelection())
     DeleteSelection();
@@ -243,24 +250,16 @@ bool TInputLine::HandleKey(const TEvent& event) {
       MoveCaret(end, extend);
       break;
     case kbBack:
-      if (!HasSelection())
-        MoveCaret(Prev(curPos_), true);
-      DeleteSelection();
+      DeleteTo(Prev(curPos_));
       break;
     case kbDel:
-      if (!HasSelection())
-        MoveCaret(Next(curPos_), true);
-      DeleteSelection();
+      DeleteTo(Next(curPos_));
       break;
     case kbCtrlBack:
-      if (!HasSelection())
-        MoveCaret(PrevWord(curPos_), true);
-      DeleteSelection();
+      DeleteTo(PrevWord(curPos_));
       break;
     case kbCtrlDel:
-      if (!HasSelection())
-        MoveCaret(NextWord(curPos_), true);
-      DeleteSelection();
+      DeleteTo(NextWord(curPos_));
       break;
     case kbCtrlY:
       Data.clear();

@@ -54,6 +54,7 @@ class TInputLine : public TView {
 
   bool HasSelection() const { return selStart_ < selEnd_; }
   void DeleteSelection();
+  void DeleteTo(int pos);
   void Insert(char32_t ch);
   // Moves the caret; with `extend` the selection grows or shrinks with it.
   void MoveCaret(int pos, bool extend);
