@@ -102,11 +102,12 @@ int TListViewer::ItemAt(TPoint local) const {
 
 void TListViewer::FocusItem(int item) {
   Focused = item;
-  if (item < TopItem) {
+  // Scroll just far enough to bring the line into view (with no rows
+  // showing, there is no page to scroll).
+  if (Size.y > 0 && item < TopItem)
     TopItem = NumCols == 1 ? item : item - item % Size.y;
-  } else if (item >= TopItem + PageSize()) {
+  else if (Size.y > 0 && item >= TopItem + PageSize())
     TopItem = NumCols == 1 ? item - Size.y + 1 : item - item % Size.y - Size.y * (NumCols - 1);
-  }
   TopItem = std::max(TopItem, 0);
   // The scroll bar tells us of its change in turn; by then nothing differs.
   if (VScrollBar)
