@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/dos_shell.h"
 #include "app/heap_indicator.h"
+#include "finder/find_dialog.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
 #include "tv/views/status_line.h"
@@ -16,6 +17,8 @@ const char* const kAboutText = "\x03" "Oxlenby\r\x03" "Quarvel\r\x03" "by Zandri
 TFinderApp::TFinderApp()
     : TApplication(TProgInit{&TFinderApp::InitStatusLine, &TFinderApp::InitMenuBar,
                              &TProgram::InitDeskTop}) {
+  RegisterFinder();
+
   // The clock: the last 9 columns of the top row, following the right edge.
   TRect r = GetExtent();
   r.a.x = r.b.x - 9;
@@ -60,6 +63,7 @@ void TFinderApp::HandleEvent(TEvent& event) {
   if (event.what != evCommand) return;
   switch (event.message.command) {
     case cmFindFile:
+      OpenFindDialog("*.txt");
       break;
     case cmDosShell:
       RunCommandShell(*this);

@@ -17,8 +17,9 @@ struct TStreamRec {
   void (*Store)(const TObject&) = nullptr;
 };
 
-// Registers a stream type. Registering a number twice is a framework error:
-// it is reported (false, with `error` set) and the first record stays.
+// Registers a stream type. Registering a number already taken by another
+// type is a framework error: it is reported (false, with `error` set) and
+// the first record stays. The same record again is accepted.
 bool RegisterType(const TStreamRec& rec, std::string* error = nullptr);
 const TStreamRec* FindStreamType(uint16_t objType);
 // Forgets every registration (for tests that build several applications).

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "tv/views/list_box.h"
+
+class TFileCollection;
+class TFileEntry;
+
+// The one-line text of a found file, shown in the list and printed as it
+// is: the name padded to 13 columns, the date and time, one blank, then
+// the directory.
+std::string EntryLineText(const TFileEntry& entry);
+
+// The scrolling list of found files in the finder dialog. It owns the list
+// of the last search, runs the search on cmListFiles and the printout on
+// cmPrintList, and opens an Information window for a chosen line.
+class TFileListBox : public tv::TListBox {
+ public:
+  TFileListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* scrollBar);
+  ~TFileListBox() override;
+
+  void HandleEvent(tv::TEvent& event) override;
+  std::string GetText(int item, int maxLen) override;
+  void SelectItem(int item) override;
+
+  // Lists every file below the directory the mask names (or the current
+  // one) that matches its name and extension.
+  void SearchFiles(const std::string& mask);
+  void PrintFileList();
+  void ShowFileInfo(int item);
+
+  TFileCollection* FileList = nullptr;
+  std::string StartDir;
+};

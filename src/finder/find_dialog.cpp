@@ -1,0 +1,89 @@
+#include "finder/find_dialog.h"
+
+#include <memory>
+#include <new>
+
+#include "app/commands.h"
+#include "dos/current_dir.h"
+#include "finder/count_view.h"
+#include "finder/file_list_box.h"
+#include "tv/app/message_box.h"
+#include "tv/app/program.h"
+#include "tv/core/stream_registry.h"
+#include "tv/core/text.h"
+#include "tv/views/button.h"
+#include "tv/views/desktop.h"
+#include "tv/views/frame.h"
+#include "tv/views/input_line.h"
+#include "tv/views/label.h"
+#include "tv/views/scroll_bar.h"
+#include "tv/views/static_text.h"
+
+using namespace tv;
+
+namespace {
+
+constexpr size_t kPathMax = 79;
+
+std::string Cut(const std::string& text, size_t max) {
+  return text.substr(0, PrefixForWidth(text, static_cast<int>(max)));
+}
+
+// The finder's views keep the inherited stream operations: their own
+// fields are not part of a stream image. The program writes no streams.
+const TStreamRec RCountView{5564, "TCountView", nullptr, nullptr};
+const TStreamRec RFileListBox{5565, "TFileListBox", nullptr, nullptr};
+const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
+
+}  // namespace
+
+TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
+    : TDialog(TRect(3, 2, 65, 17), title) {
+  Options |= ofCentered;
+
+  MaskLine = new TInputLine(TRect(15, 2, 59, 3), kMaskMax);
+  MaskLine->SetData(Cut(mask, kPathMax));
+  Insert(MaskLine);
+  Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
+  auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
+  Insert(scrollBar);
+  Insert(new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar));
+  Insert(new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast));
+  Insert(new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast));
+  Insert(new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal));
+  Insert(new TCountView(TRect(54, 12, 59, 13)));
+  Insert(new TStaticText(TRect(43, 12, 53, 13), "# Records:"));
+  // The first control in insertion order, the mask, starts with the focus.
+  SelectNext(false);
+}
+
+void TFindDialog::HandleEvent(TEvent& event) {
+  TDialog::HandleEvent(event);
+  if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
+    // The title shows where the search stands now; it is not put back
+    // when the search returns.
+    Title = dos::FExpand(".");
+    if (Frame)
+      Frame->DrawView();
+    ClearEvent(event);
+  }
+}
+
+void OpenFindDialog(const std::string& mask) {
+  std::unique_ptr<TFindDialog> dialog;
+  try {
+    dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask);
+  } catch (const std::bad_alloc&) {
+    MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
+    return;
+  }
+  if (TProgram::DeskTop)
+    TProgram::DeskTop->ExecView(dialog.get());
+}
+
+void RegisterFinder() {
+  std::string error;
+  for (const TStreamRec* rec : {&RCountView, &RFileListBox, &RFindDialog})
+    if (!RegisterType(*rec, &error))
+      MessageBox(error, mfError | mfOKButton);
+}

@@ -1,0 +1,235 @@
+// The finder dialog on the headless screen, over a small tree mounted as C:.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "dos/current_dir.h"
+#include "dos/temp_tree.h"
+#include "finder/count_view.h"
+#include "finder/file_collection.h"
+#include "finder/file_list_box.h"
+#include "finder/find_dialog.h"
+#include "support/headless_app.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+#include "tv/views/input_line.h"
+
+using namespace tv;
+
+namespace {
+
+// 2021-03-04 05:06 UTC and a later minute, in the process's local time.
+constexpr std::time_t kOld = TempTree::kTime;
+constexpr std::time_t kNew = TempTree::kTime + 3600;
+
+class FindDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    tree.Dir("WORK");
+    tree.File("WORK/README.TXT", "", kOld);
+    tree.Dir("WORK/SUB");
+    tree.File("WORK/SUB/README.TXT", "12345", kNew);
+    tree.File("WORK/SUB/notes.txt", "", kOld);
+    tree.File("WORK/SUB/prog.c", "", kOld);
+    tree.Dir("SRC");
+    tree.File("SRC/A.PAS", "", kOld);
+    tree.MountAsC();
+    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
+    RecordCountText.clear();
+  }
+
+  // Runs the finder with `script` played into it; `look` runs once the
+  // script is used up, then the dialog is closed with Esc.
+  void RunFinder(const std::function<void()>& script, const std::function<void()>& look) {
+    script();
+    drivers.input.OnEmpty = [&] {
+      drivers.input.OnEmpty = nullptr;
+      look();
+      drivers.input.PushKey(kbEsc);
+    };
+    OpenFindDialog("*.txt");
+  }
+
+  // The dialog while it runs: the one modal view on the desktop.
+  TFindDialog* Dialog() const { return dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current); }
+  TFileListBox* List() const {
+    for (TView* v : Dialog()->Subviews())
+      if (auto* list = dynamic_cast<TFileListBox*>(v))
+        return list;
+    return nullptr;
+  }
+  std::vector<std::string> ListLines() const {
+    std::vector<std::string> lines;
+    TFileListBox* list = List();
+    for (int i = 0; i < list->Range; ++i)
+      lines.push_back(list->GetText(i, 255));
+    return lines;
+  }
+  // The text of row `y` of the dialog, from its left edge, `width` cells.
+  std::string DialogRow(int y, int x = 0, int width = 62) const {
+    TPoint at = Dialog()->MakeGlobal({x, y});
+    return drivers.display.Text(at.x, at.y, width);
+  }
+
+  TempTree tree;
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+};
+
+TEST_F(FindDialogTest, OpensCentredOnTheCurrentDirectoryWithTheDefaultMask) {
+  RunFinder([] {},
+            [&] {
+              EXPECT_EQ(Dialog()->GetBounds(), TRect(9, 4, 71, 19));  // 62 x 15 in the desktop
+              EXPECT_NE(DialogRow(0).find(" C:\\WORK "), std::string::npos);
+              EXPECT_EQ(DialogRow(2, 2, 12), " File Mask: ");
+              EXPECT_EQ(DialogRow(2, 16, 5), "*.txt");
+              EXPECT_EQ(DialogRow(12, 43, 16), "# Records:      ");  // blank counter
+              EXPECT_EQ(DialogRow(12, 3, 10), "  List   \u2584");
+              EXPECT_EQ(Dialog()->Current, Dialog()->MaskLine);
+            });
+}
+
+TEST_F(FindDialogTest, EnterInTheMaskLineListsSortedByNameThenNewestFirst) {
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              EXPECT_EQ(ListLines(), (std::vector<std::string>{
+                                         "README.TXT   03/04/2021 06:06 C:\\WORK\\SUB\\",
+                                         "README.TXT   03/04/2021 05:06 C:\\WORK\\",
+                                         "notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\",
+                                     }));
+              EXPECT_EQ(RecordCountText, "3");
+              EXPECT_EQ(DialogRow(12, 54, 5), "   3 ");  // ends one before the edge
+              EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+              // The list lines are drawn one column in.
+              EXPECT_EQ(DialogRow(4, 2, 12), " README.TXT ");
+            });
+}
+
+TEST_F(FindDialogTest, AnAbsoluteMaskSearchesThereRetitlesAndComesBack) {
+  RunFinder(
+      [&] {
+        drivers.input.PushText("C:\\SRC\\*.PAS");
+        drivers.input.PushKey(kbEnter);
+      },
+      [&] {
+        EXPECT_EQ(ListLines(),
+                  (std::vector<std::string>{"A.PAS        03/04/2021 05:06 C:\\SRC\\"}));
+        EXPECT_NE(DialogRow(0).find(" C:\\SRC "), std::string::npos);  // kept after the search
+        EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+      });
+}
+
+TEST_F(FindDialogTest, EnterInTheListRunsListToo) {
+  RunFinder(
+      [&] {
+        drivers.input.PushKey(kbTab);  // to the list
+        drivers.input.PushKey(kbEnter);
+      },
+      [&] {
+        EXPECT_EQ(Dialog()->Current, List());
+        EXPECT_EQ(List()->Range, 3);
+      });
+}
+
+TEST_F(FindDialogTest, TabVisitsTheControlsInOrder) {
+  std::vector<std::string> seen;
+  RunFinder(
+      [&] {
+        for (int i = 0; i < 5; ++i)
+          drivers.input.PushKey(kbTab);
+      },
+      [&] { EXPECT_EQ(Dialog()->Current, Dialog()->MaskLine); });
+  // Step by step: input line, list, List, Print, Cancel.
+  auto* d = new TFindDialog("T", "*.txt");
+  std::vector<TView*> order;
+  for (int i = 0; i < 5; ++i) {
+    order.push_back(d->Current);
+    d->SelectNext(false);
+  }
+  EXPECT_EQ(order[0], d->MaskLine);
+  EXPECT_NE(dynamic_cast<TFileListBox*>(order[1]), nullptr);
+  for (int i = 2; i < 5; ++i)
+    EXPECT_NE(order[i], order[i - 1]);
+  EXPECT_EQ(d->Current, d->MaskLine);  // wrapped around
+  delete d;
+}
+
+TEST_F(FindDialogTest, AMissingDirectoryIsReportedAndLeavesAnEmptyList) {
+  std::vector<std::string> rows;
+  RunFinder(
+      [&] {
+        drivers.input.PushText("C:\\NOPE\\*.TXT");
+        drivers.input.PushKey(kbEnter);
+      },
+      [&] {
+        // The message box is up: its rows name the directory and why.
+        rows = drivers.display.Rows();
+        drivers.input.PushKey(kbEnter);  // closes it
+      });
+  std::string all;
+  for (const std::string& r : rows)
+    all += r;
+  EXPECT_NE(all.find("C:\\NOPE"), std::string::npos);
+  EXPECT_NE(all.find("path not found"), std::string::npos);
+  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+TEST_F(FindDialogTest, ListingTwiceKeepsOnlyTheSecondResult) {
+  RunFinder(
+      [&] {
+        drivers.input.PushKey(kbEnter);
+        drivers.input.PushKey(kbAltF);  // back to the mask
+        drivers.input.PushText("*.c");
+        drivers.input.PushKey(kbEnter);
+      },
+      [&] {
+        EXPECT_EQ(ListLines(),
+                  (std::vector<std::string>{"prog.c       03/04/2021 05:06 C:\\WORK\\SUB\\"}));
+        EXPECT_EQ(RecordCountText, "1");
+      });
+}
+
+TEST_F(FindDialogTest, EscCancelAndTheCloseIconEndTheDialog) {
+  for (int way = 0; way < 3; ++way) {
+    drivers.input.OnEmpty = [&, way] {
+      drivers.input.OnEmpty = nullptr;
+      if (way == 0)
+        drivers.input.PushKey(kbEsc);
+      if (way == 1)
+        drivers.input.PushKey(kbAltC);
+      if (way == 2)
+        drivers.input.PushClick(Dialog()->MakeGlobal({3, 0}));
+    };
+    OpenFindDialog("*.txt");
+    EXPECT_EQ(TProgram::DeskTop->Current, nullptr) << way;
+  }
+}
+
+TEST(CountView, ShowsCountsInFiveColumns) {
+  const struct {
+    const char* count;
+    const char* shown;
+  } cases[] = {
+      {"", ""},
+      {"0", "0"},
+      {"1234", "1234"},
+      {"12345", "12345"},
+      {"123456", "123k"},
+      {"999999", "999k"},
+      {"1234567", "1.2M"},
+      {"12345678", "12M"},
+      {"1999999", "1.9M"},
+      {"999999999", "999M"},
+      {"1000000000", "1.0G"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TCountView::ShownText(c.count, 5), c.shown) << c.count;
+}
+
+}  // namespace
