@@ -21,7 +21,8 @@ namespace {
 // A list of texts that records which lines were chosen.
 class TTestList : public TListViewer {
  public:
-  TTestList(const TRect& r, TScrollBar* bar) : TListViewer(r, 1, nullptr, bar) {}
+  TTestList(const TRect& r, TScrollBar* bar, int numCols = 1)
+      : TListViewer(r, numCols, nullptr, bar) {}
   std::string GetText(int item, int) override {
     EXPECT_LT(item, Range);  // only existing lines are asked for
     return Items[item];
@@ -46,11 +47,11 @@ class ListViewerTest : public testing_support::ControlTest {
  protected:
   // A list 18 columns by 5 rows at (2, 2) of the dialog, its scroll bar at
   // its right, and a button inserted last that starts with the focus.
-  void Build(std::vector<std::string> items) {
+  void Build(std::vector<std::string> items, int numCols = 1) {
     NewDialog();
     bar = new TScrollBar(TRect(20, 2, 21, 7));
     dialog->Insert(bar);
-    list = new TTestList(TRect(2, 2, 20, 7), bar);
+    list = new TTestList(TRect(2, 2, 20, 7), bar, numCols);
     list->SetItems(std::move(items));
     dialog->Insert(list);
     button = new testing_support::TCountingButton(TRect(2, 8, 14, 10), "~O~K", cmOK, bfNormal);
@@ -133,6 +134,25 @@ TEST_F(ListViewerTest, NavigationKeys) {
   Build(Numbered(20));
   list->Focus();
   EXPECT_FALSE(Key(kbRight));
+}
+
+TEST_F(ListViewerTest, ColumnsStandSideBySideWithADivider) {
+  Build(Numbered(12), 2);
+  // Columns of 10 cells: a blank, 8 of text, the divider; the last one is
+  // cut at the right edge.
+  EXPECT_EQ(Row(0), " item 0  \u2502 item 5 ");
+  EXPECT_EQ(Row(4), " item 4  \u2502 item 9 ");
+  list->Focus();
+  EXPECT_TRUE(Key(kbRight));
+  EXPECT_EQ(list->Focused, 5);
+  EXPECT_TRUE(Key(kbRight));
+  EXPECT_EQ(list->Focused, 10);
+  EXPECT_EQ(list->TopItem, 5);
+  EXPECT_EQ(Row(0), " item 5  \u2502 item 10");
+  EXPECT_TRUE(Key(kbLeft));
+  EXPECT_EQ(list->Focused, 5);
+  Click(list->MakeGlobal({12, 1}));  // the second column's second row
+  EXPECT_EQ(list->Focused, 11);
 }
 
 TEST_F(ListViewerTest, TheScrollBarDrivesTheList) {
