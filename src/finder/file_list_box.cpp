@@ -57,7 +57,12 @@ std::string EntryLineText(const TFileEntry& entry) {
   // Long names are the host's; nothing is cut, so the printout and the
   // Information window never lose a character.
   std::string line = TFileEntry::Text(entry.Name);
-  for (int w = TextWidth(line); w < static_cast<int>(kNameColumns); ++w)
+  int width = TextWidth(line);
+  for (int w = width; w < static_cast<int>(kNameColumns); ++w)
+    line += ' ';
+  // A long name still keeps one blank before the date, as a 12-character
+  // name does.
+  if (width >= static_cast<int>(kNameColumns))
     line += ' ';
   line += DateTimeText(entry.Time);
   line += ' ';

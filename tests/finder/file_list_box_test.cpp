@@ -1,0 +1,115 @@
+// The file list box: its line text, its broadcasts and what it shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/commands.h"
+#include "dos/find.h"
+#include "finder/file_collection.h"
+#include "finder/file_entry.h"
+#include "finder/file_list_box.h"
+#include "support/headless_app.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+#include "tv/views/dialog.h"
+#include "tv/views/scroll_bar.h"
+
+using namespace tv;
+
+namespace {
+
+// 2021-03-04 05:06:08 packed as DOS does: date in the high word.
+constexpr uint32_t kPacked = ((2021 - 1980) << 25 | 3 << 21 | 4 << 16) | (5 << 11 | 6 << 5 | 4);
+
+TFileEntry* Entry(const std::string& name, const std::string& dir) {
+  dos::SearchRec rec;
+  rec.Name = name;
+  rec.Time = kPacked;
+  rec.Size = 1;
+  return new TFileEntry(rec, dir);
+}
+
+TEST(EntryLineText, PadsTheNameTo13ColumnsAndKeepsABlankAfterLongerOnes) {
+  const struct {
+    const char* name;
+    const char* line;
+  } cases[] = {
+      {"A", "A            03/04/2021 05:06 C:\\D\\"},
+      {"ABCDEFGH.TXT", "ABCDEFGH.TXT 03/04/2021 05:06 C:\\D\\"},
+      {"CMakeLists.txt", "CMakeLists.txt 03/04/2021 05:06 C:\\D\\"},
+      {"\u00E9t\u00E9.txt",
+       "\u00E9t\u00E9.txt      03/04/2021 05:06 C:\\D\\"},  // columns, not bytes
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TFileEntry> e(Entry(c.name, "C:\\D\\"));
+    EXPECT_EQ(EntryLineText(*e), c.line) << c.name;
+  }
+}
+
+class FileListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialog = new TDialog(TRect(0, 0, 40, 10), "list");
+    auto* bar = new TScrollBar(TRect(30, 1, 31, 5));
+    dialog->Insert(bar);
+    list = new TFileListBox(TRect(1, 1, 30, 5), 1, bar);
+    dialog->Insert(list);
+    TProgram::DeskTop->Insert(dialog);
+  }
+  void Fill(int count, const std::string& dir) {
+    auto* files = new TFileCollection(500, 100);
+    for (int i = 0; i < count; ++i)
+      files->Insert(Entry("F" + std::to_string(i), dir));
+    list->FileList = files;
+    list->NewList(files);
+  }
+
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  TDialog* dialog = nullptr;
+  TFileListBox* list = nullptr;
+};
+
+TEST_F(FileListBoxTest, OtherBroadcastsPassUncleared) {
+  for (uint16_t command : {cmCountChanged, cmShowSearchDir, uint16_t(999)}) {
+    TEvent e;
+    e.what = evBroadcast;
+    e.message.command = command;
+    list->HandleEvent(e);
+    EXPECT_EQ(e.what, evBroadcast) << command;
+  }
+}
+
+TEST_F(FileListBoxTest, ChoosingInAnEmptyListOpensNoWindow) {
+  size_t before = TProgram::DeskTop->Subviews().size();
+  list->Select();
+  TEvent e;
+  e.what = evKeyDown;
+  e.keyDown.keyCode = kbSpace;
+  list->HandleEvent(e);
+  EXPECT_EQ(TProgram::DeskTop->Subviews().size(), before);
+}
+
+TEST_F(FileListBoxTest, ChoosingALineOpensItsInformationWindow) {
+  Fill(2, "C:\\DIR\\");
+  list->Select();
+  size_t before = TProgram::DeskTop->Subviews().size();
+  TEvent e;
+  e.what = evKeyDown;
+  e.keyDown.keyCode = kbSpace;
+  list->HandleEvent(e);
+  EXPECT_EQ(TProgram::DeskTop->Subviews().size(), before + 1);
+}
+
+TEST_F(FileListBoxTest, LongLinesAreCutOnTheScreenButNotInTheirText) {
+  std::string dir = "C:\\" + std::string(60, 'x') + "\\";
+  Fill(1, dir);
+  EXPECT_EQ(list->GetText(0, 255), "F0           03/04/2021 05:06 " + dir);
+  TPoint at = list->MakeGlobal({0, 0});
+  // One blank column, then as much of the line as the other 28 hold; the
+  // scroll bar comes right after.
+  EXPECT_EQ(drivers.display.Text(at.x, at.y, 29), " F0           03/04/2021 05:0");
+  EXPECT_EQ(drivers.display.Text(at.x + 29, at.y, 1), "\u25B2");
+}
+
+}  // namespace
