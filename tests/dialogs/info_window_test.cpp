@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/file_entries.h"
+#include "support/file_entries.h"
 #include "dialogs/info_view.h"
 #include "dialogs/show_file_info.h"
 #include "support/headless_app.h"

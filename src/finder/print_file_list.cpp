@@ -1,0 +1,31 @@
+#include "finder/print_file_list.h"
+
+#include "dialogs/ask_yes_no.h"
+#include "dos/critical_error.h"
+#include "dos/printer.h"
+#include "finder/file_collection.h"
+#include "finder/file_entry.h"
+#include "finder/file_list_box.h"
+#include "tv/app/system_error.h"
+
+void PrintFileList(const TFileCollection* list) {
+  PrintFileList(list, dos::Lpt1());
+}
+
+void PrintFileList(const TFileCollection* list, dos::Printer& printer) {
+  if (!AskYesNo("Print file names?"))
+    return;
+  int count = list ? list->Count() : 0;
+  for (int i = 0; i < count; ++i) {
+    const auto* entry = static_cast<const TFileEntry*>(list->At(i));
+    if (!printer.Write(EntryLineText(*entry) + "\r\n"))
+      return;
+  }
+  if (printer.Write("\f"))
+    printer.EndPrintout();
+}
+
+void InitPrinter() {
+  dos::SetCriticalErrorHandler(&tv::SystemError);
+  dos::OpenLpt1();
+}
