@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/file_entries.h"
+#include "dialogs/ask_yes_no.h"
 #include "dialogs/info_view.h"
 #include "dialogs/show_file_info.h"
+#include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
@@ -176,6 +177,21 @@ TEST_F(InfoWindowScreen, DraggedByItsFrameAndClosedByItsIcon) {
   app.Run();
   EXPECT_EQ(OpenWindows(), 0);
   EXPECT_EQ(drivers.display.Text(37, 11, 5), drivers.display.Text(0, 11, 5));  // desktop again
+}
+
+TEST_F(InfoWindowScreen, OnlyTheModalDialogTakesInputWhileItRuns) {
+  auto entry = MakeEntry("A.TXT", "C:\\");
+  ShowFileInfo(*entry);
+  TPoint close = Front()->MakeGlobal({3, 0});
+  TPoint title = Front()->MakeGlobal({10, 0});
+  drivers.input.PushClick(close);
+  drivers.input.PushMouse(evMouseDown, title);
+  drivers.input.PushMouse(evMouseMove, {title.x - 20, title.y});
+  drivers.input.PushMouse(evMouseUp, {title.x - 20, title.y}, 0);
+  drivers.input.PushKey(kbEsc);
+  EXPECT_FALSE(AskYesNo("Print file names?"));
+  EXPECT_EQ(OpenWindows(), 1);
+  EXPECT_EQ(Front()->GetBounds(), TRect(52, 2, 80, 18));
 }
 
 }  // namespace
