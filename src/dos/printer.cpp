@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -150,37 +151,33 @@ void Printer::Open() {
 
 bool Printer::Write(std::string_view bytes) {
   size_t done = 0;
-  for (;;) {
-    std::string reason = Deliver(bytes, done);
-    if (reason.empty()) {
-      if (destination_.IsCommand)
-        job_.append(bytes);
-      return true;
-    }
-    bool retry = AskCriticalError(device_, reason);
-    // Retry starts from a fresh open or a fresh command.
-    CloseDestination();
-    if (!retry) {
-      job_.clear();
-      return false;
-    }
-  }
+  if (!Attempt([&] { return Deliver(bytes, done); }))
+    return false;
+  if (destination_.IsCommand)
+    job_.append(bytes);
+  return true;
 }
 
 bool Printer::EndPrintout() {
   if (!destination_.IsCommand || child_ < 0)
     return true;
-  for (;;) {
-    size_t done = 0;
+  bool ok = Attempt([&] {
     // Nothing to add; a command started again gets the job replayed.
+    size_t done = 0;
     std::string reason = Deliver({}, done);
+    return reason.empty() ? FinishCommand() : reason;
+  });
+  job_.clear();
+  return ok;
+}
+
+bool Printer::Attempt(const std::function<std::string()>& step) {
+  for (;;) {
+    std::string reason = step();
     if (reason.empty())
-      reason = FinishCommand();
-    if (reason.empty()) {
-      job_.clear();
       return true;
-    }
     bool retry = AskCriticalError(device_, reason);
+    // Retry starts from a fresh open or a fresh command.
     CloseDestination();
     if (!retry) {
       job_.clear();

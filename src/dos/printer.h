@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,8 @@ class Printer {
   void SetNotReadyTimeoutMs(int ms) { timeoutMs_ = ms; }
 
  private:
+  // Runs `step` until it succeeds ("") or the user cancels its failure.
+  bool Attempt(const std::function<std::string()>& step);
   // Each returns "" on success, else the reason in the host's words.
   std::string Deliver(std::string_view bytes, size_t& done);
   std::string WriteFrom(std::string_view bytes, size_t& done);
