@@ -50,10 +50,12 @@ check_heap "80x25" 80 25
 free=$(e2e_row 24 | cut -c71-79 | tr -d ' ')
 check "free heap within the default limit" "$((free > 0 && free <= 536870912))" "1"
 
-# The clock moves on by itself while the program waits for input...
+# The clock moves on by itself while the program waits for input, and the
+# idle program allocates nothing: the count stays.
 first=$(e2e_row 0 | cut -c72-79)
 e2e_wait_gone "$first" 3
 check_clock "ticking" 80
+check "free heap steady while idle" "$(e2e_row 24 | cut -c71-79 | tr -d ' ')" "$free"
 # ...and while a modal box waits.
 e2e_keys M-a Enter
 e2e_wait_for "Oxlenby"
@@ -75,6 +77,42 @@ check_heap "100x30" 100 30
 
 e2e_keys M-x
 check "exit code" "$(e2e_wait_exit)" "0"
+
+# A search fills the list and takes memory; closing the dialog frees it.
+# Both show in the count at the next idle moment.
+mkdir -p "$E2E_TMP/tree/sub"
+for i in $(seq 1 40); do
+  touch "$E2E_TMP/tree/note$i.txt" "$E2E_TMP/tree/sub/file$i.txt"
+done
+heap_now() { e2e_row 24 | cut -c71-79 | tr -d ' '; }
+# wait_heap_change OLD: waits for the count to differ from OLD; prints it.
+wait_heap_change() {
+  local i now
+  for ((i = 0; i < 60; i++)); do
+    now=$(heap_now)
+    if [[ $now != "$1" ]]; then echo "$now"; return; fi
+    sleep 0.05
+  done
+  echo "$1"
+}
+e2e_tmux kill-server
+rm -f "$E2E_TMP/exit"
+(cd "$E2E_TMP/tree" && e2e_start)
+e2e_keys M-f
+e2e_wait_for "Find File..."
+e2e_keys f
+e2e_wait_for "# Records:"
+opened=$(heap_now)
+e2e_keys Enter
+e2e_wait_for "file1.txt"
+searched=$(wait_heap_change "$opened")
+check "free heap falls after the search" "$((searched < opened))" "1"
+e2e_keys Escape
+e2e_wait_gone "# Records:"
+closed=$(wait_heap_change "$searched")
+check "free heap rises when the dialog closes" "$((closed > searched))" "1"
+e2e_keys M-x
+check "exit code after the search" "$(e2e_wait_exit)" "0"
 
 # A smaller heap limit shows in the count.
 e2e_tmux kill-server
