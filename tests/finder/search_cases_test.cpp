@@ -1,0 +1,229 @@
+// The search as the list box runs it, mask by mask, over two small drives:
+// where it searches, what it collects, what the title shows, and where the
+// drives stand afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/current_dir.h"
+#include "dos/heap.h"
+#include "dos/temp_tree.h"
+#include "finder/count_view.h"
+#include "finder/file_collection.h"
+#include "finder/file_entry.h"
+#include "finder/file_list_box.h"
+#include "finder/find_dialog.h"
+#include "support/headless_app.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+
+using namespace tv;
+
+namespace {
+
+class SearchCasesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c.File("AUTOEXEC.BAT");
+    c.File("NOTE.TXT");
+    c.Dir("WORK");
+    c.File("WORK/TODO.TXT");
+    c.File("WORK/OLD.PAS");
+    c.File("WORK/DOCS");  // a file named like the directory C:\DOCS
+    c.Dir("WORK/SUB");
+    c.File("WORK/SUB/DEEP.TXT");
+    c.Dir("SRC");
+    c.File("SRC/A.PAS");
+    c.File("SRC/MAKE.BAT");
+    c.Dir("SRC/UTIL");
+    c.File("SRC/UTIL/B.PAS");
+    c.Dir("DOCS");
+    c.File("DOCS/GUIDE.TXT");
+    d.File("TOP.TXT");
+    d.Dir("X");
+    d.File("X/ONE.TXT");
+    d.Dir("X/Y");
+    d.File("X/Y/TWO.TXT");
+    ASSERT_TRUE(dos::MountDrives({{'C', c.Root()}, {'D', d.Root()}}).Ok());
+    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
+    RecordCountText.clear();
+    dialog = new TFindDialog("start", "*.txt");
+    TProgram::DeskTop->Insert(dialog);
+    for (TView* v : dialog->Subviews())
+      if (auto* l = dynamic_cast<TFileListBox*>(v))
+        list = l;
+  }
+
+  // Each found entry as its directory and name.
+  std::vector<std::string> Found() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->Range; ++i) {
+      auto* e = static_cast<TFileEntry*>(list->FileList->At(i));
+      lines.push_back(TFileEntry::Text(e->Dir) + TFileEntry::Text(e->Name));
+    }
+    return lines;
+  }
+
+  // Runs the search; a message box it shows is read and closed with Enter.
+  // Returns the screen's text while the box was up, "" when none came.
+  std::string Search(const std::string& mask) {
+    std::string shown;
+    drivers.input.OnEmpty = [&] {
+      for (const std::string& row : drivers.display.Rows())
+        shown += row + "\n";
+      drivers.input.PushKey(kbEnter);
+    };
+    list->SearchFiles(mask);
+    drivers.input.OnEmpty = nullptr;
+    return shown;
+  }
+
+  // The counter's five cells as drawn.
+  std::string Counter() const {
+    TPoint at = dialog->MakeGlobal({54, 12});
+    return drivers.display.Text(at.x, at.y, 5);
+  }
+
+  TempTree c, d;
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  TFindDialog* dialog = nullptr;
+  TFileListBox* list = nullptr;
+};
+
+TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* mask;
+    const char* title;  // the directory the walk started in
+    Lines found;
+  } cases[] = {
+      // Relative: everything below the current directory.
+      {"*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
+      // The root keeps its backslash: the whole drive.
+      {"C:\\*.BAT", "C:\\", {"C:\\AUTOEXEC.BAT", "C:\\SRC\\MAKE.BAT"}},
+      {"C:\\SRC\\*.PAS", "C:\\SRC", {"C:\\SRC\\A.PAS", "C:\\SRC\\UTIL\\B.PAS"}},
+      // A relative directory part is ignored: *.PAS from where the user is.
+      {"SRC\\*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
+      {"", "C:\\WORK", {}},
+      // Only a directory: entered, with nothing to look for.
+      {"C:\\DOCS\\", "C:\\DOCS", {}},
+      // No trailing backslash: entries named DOCS anywhere on the drive.
+      {"C:\\DOCS", "C:\\", {"C:\\DOCS", "C:\\WORK\\DOCS"}},
+      // A lone backslash: the current drive's root.
+      {"\\*.TXT",
+       "C:\\",
+       {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\DOCS\\GUIDE.TXT", "C:\\NOTE.TXT", "C:\\WORK\\TODO.TXT"}},
+      // The decision ignores outer blanks; a trailing blank of an
+      // absolute mask ends up in the pattern, where no name has it.
+      {"\\*.TXT ", "C:\\", {}},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(Search(k.mask), "") << k.mask;
+    EXPECT_EQ(Found(), k.found) << k.mask;
+    EXPECT_EQ(dialog->Title, k.title) << k.mask;
+    EXPECT_EQ(RecordCountText, std::to_string(k.found.size())) << k.mask;
+    EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
+  }
+}
+
+TEST_F(SearchCasesTest, AnEmptySearchShowsZeroInTheCounter) {
+  Search("");
+  EXPECT_EQ(Counter(), "   0 ");
+  EXPECT_EQ(list->Range, 0);
+}
+
+TEST_F(SearchCasesTest, AnotherDrivesSearchLeavesThatDriveWhereItSearched) {
+  const struct {
+    const char* mask;
+    const char* dStart;  // D's current directory before
+    std::vector<std::string> found;
+  } cases[] = {
+      // The drive and colon alone: D's own current directory.
+      {"D:*.TXT", "D:\\X", {"D:\\X\\ONE.TXT", "D:\\X\\Y\\TWO.TXT"}},
+      {"D:\\X\\*.TXT", "D:\\", {"D:\\X\\ONE.TXT", "D:\\X\\Y\\TWO.TXT"}},
+  };
+  for (const auto& k : cases) {
+    ASSERT_TRUE(dos::ChDir(k.dStart).Ok());
+    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
+    EXPECT_EQ(Search(k.mask), "") << k.mask;
+    EXPECT_EQ(Found(), k.found) << k.mask;
+    EXPECT_EQ(dialog->Title, "D:\\X") << k.mask;
+    // Only the current drive is put back, as DOS keeps one directory per
+    // drive.
+    EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
+    EXPECT_EQ(dos::GetDir('D'), "D:\\X") << k.mask;
+  }
+}
+
+TEST_F(SearchCasesTest, AMaskDirectoryThatCannotBeEnteredIsReported) {
+  const struct {
+    const char* mask;
+    const char* dir;     // named in the message
+    const char* reason;  // part of the message
+  } cases[] = {
+      {"C:\\WORK\\TODO.TXT\\*.*", "C:\\WORK\\TODO.TXT", "path not found"},
+      {"C:\\W*\\*.TXT", "C:\\W*", "wildcards"},
+      {"\\SRC\\U?IL\\*.PAS", "C:\\SRC\\U?IL", "wildcards"},
+      {"Q:\\*.*", "Q:\\", "invalid drive"},
+  };
+  for (const auto& k : cases) {
+    Search("*.TXT");  // a list and a title that the failure must replace
+    std::string shown = Search(k.mask);
+    EXPECT_NE(shown.find(std::string("Cannot search ") + k.dir + ":"), std::string::npos)
+        << k.mask << "\n"
+        << shown;
+    EXPECT_NE(shown.find(k.reason), std::string::npos) << k.mask << "\n" << shown;
+    EXPECT_EQ(list->Range, 0) << k.mask;
+    EXPECT_EQ(RecordCountText, "0") << k.mask;
+    EXPECT_EQ(Counter(), "   0 ") << k.mask;
+    EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
+  }
+}
+
+// A leading blank counts for the decision (absolute) but stays in the
+// directory part, which then names no directory: the user is told, and
+// nothing is searched from the current directory instead.
+TEST_F(SearchCasesTest, ABlankBeforeAnAbsoluteMaskStaysInItsDirectory) {
+  std::string shown = Search(" C:\\SRC\\*.PAS");
+  EXPECT_NE(shown.find("Cannot search"), std::string::npos) << shown;
+  EXPECT_EQ(list->Range, 0);
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+class SearchHeapTest : public SearchCasesTest {
+ protected:
+  static constexpr int kDirs = 20, kFilesPerDir = 150;
+  void SetUp() override {
+    SearchCasesTest::SetUp();
+    for (int i = 0; i < kDirs; ++i) {
+      std::string dir = "WORK/D" + std::to_string(i);
+      c.Dir(dir);
+      for (int j = 0; j < kFilesPerDir; ++j)
+        c.File(dir + "/F" + std::to_string(j) + ".TXT");
+    }
+  }
+};
+
+TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
+  const int total = kDirs * kFilesPerDir + 2;  // and TODO.TXT, DEEP.TXT
+  Search("*.TXT");
+  ASSERT_EQ(list->Range, total);
+  Search("");  // the big list goes before the limit is measured
+  // Room for the search's reserve and a few hundred entries, not for all.
+  std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld() + 160 * 1024);
+  std::string shown = Search("*.TXT");
+  dos::SetHeapLimit(limit);
+  EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
+  EXPECT_GT(list->Range, 0);
+  EXPECT_LT(list->Range, total);
+  EXPECT_EQ(RecordCountText, std::to_string(list->Range));
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+  // With the heap back, the same search finds everything.
+  EXPECT_EQ(Search("*.TXT"), "");
+  EXPECT_EQ(list->Range, total);
+}
+
+}  // namespace
