@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/finder_app.h"
+#include "finder/print_file_list.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarvel: %s\n", error.c_str());
     return 1;
   }
+  // The printer device is opened before the application is built.
+  InitPrinter();
   {
     tv::TNcursesDisplay display;
     tv::TNcursesInput input;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "dos/drives.h"
 #include "dos/path.h"
@@ -57,7 +58,29 @@ Status Resolve(const Drive& drive,
   return {};
 }
 
+// Handles of the directories a walk stands in, innermost last, so that
+// going back up is one fchdir and the current directory can be listed
+// without opening it again. Each counts only while it is the directory the
+// drive's record names at its level.
+struct Held {
+  char letter;
+  FileId id;
+  UniqueFd fd;
+  bool readable;
+};
+constexpr size_t kMaxHeld = 128;
+
+std::vector<Held>& HeldDirs() {
+  static std::vector<Held> held;
+  return held;
+}
+
+bool HeldAt(const Held& held, const Drive& drive, size_t level) {
+  return held.letter == drive.Letter && level < drive.Ids.size() && held.id == drive.Ids[level];
+}
+
 Status EnterNames(Drive& drive, const std::vector<std::string>& names) {
+  HeldDirs().clear();
   UniqueFd fd;
   std::vector<std::string> actual;
   std::vector<FileId> ids;
@@ -77,6 +100,18 @@ Status SwitchDrive(Drive& drive) {
 Status Up(Drive& drive) {
   if (drive.Dirs.empty())
     return Status::Failure(DosError::PathNotFound, ENOENT);
+  std::vector<Held>& held = HeldDirs();
+  size_t level = drive.Dirs.size();
+  if (held.size() >= 2 && HeldAt(held.back(), drive, level) &&
+      HeldAt(held[held.size() - 2], drive, level - 1) &&
+      fchdir(held[held.size() - 2].fd.Get()) == 0) {
+    held.pop_back();
+    drive.Dirs.pop_back();
+    drive.Ids.pop_back();
+    SetCurrentDriveLetter(drive.Letter);
+    return {};
+  }
+  held.clear();
   // The host's ".." is the parent we came from unless a link was followed
   // on the way down; then the parent by name is taken instead.
   UniqueFd parent(openat(AT_FDCWD, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -88,15 +123,34 @@ Status Up(Drive& drive) {
 }
 
 Status Child(Drive& drive, std::string_view name) {
+  std::vector<Held>& held = HeldDirs();
+  size_t level = drive.Dirs.size();
+  if (held.empty() || !HeldAt(held.back(), drive, level)) {
+    // The way back starts here.
+    held.clear();
+    bool readable = false;
+    std::string self;
+    UniqueFd here;
+    if (OpenChildDir(AT_FDCWD, ".", here, self, &readable).Ok() && level < drive.Ids.size())
+      held.push_back({drive.Letter, drive.Ids[level], std::move(here), readable});
+  }
   UniqueFd fd;
   std::string actual;
-  if (Status status = OpenChildDir(AT_FDCWD, name, fd, actual); !status.Ok())
+  bool readable = false;
+  if (Status status = OpenChildDir(AT_FDCWD, name, fd, actual, &readable); !status.Ok())
     return status;
+  FileId id = IdOf(fd.Get()).value_or(FileId{});
   std::vector<std::string> dirs = drive.Dirs;
   std::vector<FileId> ids = drive.Ids;
   dirs.push_back(std::move(actual));
-  ids.push_back(IdOf(fd.Get()).value_or(FileId{}));
-  return Enter(drive, fd.Get(), std::move(dirs), std::move(ids));
+  ids.push_back(id);
+  if (Status status = Enter(drive, fd.Get(), std::move(dirs), std::move(ids)); !status.Ok())
+    return status;
+  if (held.size() < kMaxHeld)
+    held.push_back({drive.Letter, id, std::move(fd), readable});
+  else
+    held.clear();
+  return {};
 }
 
 bool IsSubdirectory(std::string_view name) {
@@ -108,6 +162,15 @@ bool IsSubdirectory(std::string_view name) {
 }
 
 }  // namespace
+
+int CurrentDirReadHandle() {
+  const std::vector<Held>& held = HeldDirs();
+  const Drive* drive = FindDrive(0);
+  if (held.empty() || drive == nullptr || !held.back().readable ||
+      !HeldAt(held.back(), *drive, drive->Dirs.size()))
+    return -1;
+  return held.back().fd.Get();
+}
 
 std::string GetDir(char drive) {
   const Drive* found = FindDrive(drive);

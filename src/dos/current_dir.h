@@ -41,6 +41,10 @@ Status ChDir(std::string_view path);
 // reports a link as a directory, so a walk does not meet them here.
 Status ChDirChild(std::string_view name);
 
+// A handle open on the current directory that can list it, kept from the
+// change into it; -1 when there is none. Owned by the layer: never close it.
+int CurrentDirReadHandle();
+
 // Opens the directory that a DOS path names, without entering it, for
 // reading; `atRoot` tells whether it is its drive's root.
 Status OpenDosDirectory(std::string_view path, UniqueFd& fd, bool& atRoot);

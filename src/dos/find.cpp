@@ -119,25 +119,34 @@ struct Request {
 
 Status Scan(std::string_view dirPart, Request* requests, size_t count) {
   UniqueFd fd;
+  int dirFd = -1;
   bool atRoot = false;
   if (dirPart.empty()) {
-    fd = UniqueFd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.Valid())
-      return Status::FromErrno(errno);
+    // A walk holds the directory it stands in open already.
+    dirFd = CurrentDirReadHandle();
+    if (dirFd >= 0 && lseek(dirFd, 0, SEEK_SET) != 0)
+      dirFd = -1;
+    if (dirFd < 0) {
+      fd = UniqueFd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!fd.Valid())
+        return Status::FromErrno(errno);
+      dirFd = fd.Get();
+    }
     atRoot = FindDrive(0)->Dirs.empty();
   } else if (Status status = OpenDosDirectory(dirPart, fd, atRoot); !status.Ok()) {
     return status;
+  } else {
+    dirFd = fd.Get();
   }
   std::vector<std::string> pseudo;
   const Drive* current = FindDrive(0);
   if (dirPart.empty() && current != nullptr && !current->Ids.empty()) {
     // The current directory's identity is known already.
     pseudo = PseudoMountsIn(current->Ids.back());
-  } else if (std::optional<FileId> id = IdOf(fd.Get())) {
+  } else if (std::optional<FileId> id = IdOf(dirFd)) {
     pseudo = PseudoMountsIn(*id);
   }
 
-  int dirFd = fd.Get();
   DirReader reader(dirFd);
   while (const linux_dirent64* entry = reader.Next()) {
     std::string_view name = entry->d_name;

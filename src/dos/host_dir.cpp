@@ -40,12 +40,32 @@ Status OpenDirPath(const std::string& path, UniqueFd& out) {
   return {};
 }
 
-Status OpenChildDir(int dirFd, std::string_view name, UniqueFd& out, std::string& actual) {
+namespace {
+
+// A handle that can also list the directory when its mode allows, else one
+// that can only be entered.
+int OpenDirHandle(int dirFd, const char* name, bool* readable) {
+  if (readable != nullptr) {
+    int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *readable = fd >= 0;
+    if (fd >= 0 || errno != EACCES)
+      return fd;
+  }
+  return openat(dirFd, name, kDirHandle);
+}
+
+}  // namespace
+
+Status OpenChildDir(int dirFd,
+                    std::string_view name,
+                    UniqueFd& out,
+                    std::string& actual,
+                    bool* readable) {
   // A name is one component: a slash would reach past this directory.
   if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != name.npos)
     return Status::Failure(DosError::PathNotFound, ENOENT);
   std::string exact(name);
-  UniqueFd fd(openat(dirFd, exact.c_str(), kDirHandle));
+  UniqueFd fd(OpenDirHandle(dirFd, exact.c_str(), readable));
   if (!fd.Valid()) {
     int error = errno;
     std::optional<std::string> folded;
@@ -53,7 +73,7 @@ Status OpenChildDir(int dirFd, std::string_view name, UniqueFd& out, std::string
       folded = FindNameIgnoringCase(dirFd, name);
     if (!folded)
       return Status::FromErrno(error);
-    fd = UniqueFd(openat(dirFd, folded->c_str(), kDirHandle));
+    fd = UniqueFd(OpenDirHandle(dirFd, folded->c_str(), readable));
     if (!fd.Valid())
       return Status::FromErrno(errno);
     exact = std::move(*folded);

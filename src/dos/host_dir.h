@@ -29,7 +29,13 @@ Status OpenDirPath(const std::string& path, UniqueFd& out);
 // chdir would. When no entry has exactly that name, the first entry (in
 // byte order) equal to it without regard to ASCII case is taken instead.
 // `actual` receives the host name that was opened.
-Status OpenChildDir(int dirFd, std::string_view name, UniqueFd& out, std::string& actual);
+// With `readable`, the handle can also be read (listed) when the mode
+// allows, and *readable tells whether it can.
+Status OpenChildDir(int dirFd,
+                    std::string_view name,
+                    UniqueFd& out,
+                    std::string& actual,
+                    bool* readable = nullptr);
 
 // The first entry of `dirFd`, in byte order, whose name equals `name`
 // without regard to ASCII case; nothing when none does or it cannot be read.

@@ -163,3 +163,43 @@ TEST_F(CurrentDirTest, StepsWorkBeyondTheHostPathLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the process really stands, as a path below the C: tree.
+std::string HostCwd() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+TEST_F(CurrentDirTest, StepsDownAndUpStayTrueThroughOtherChanges) {
+  const std::string c = tree_.Path("c");
+  struct Step {
+    const char* change;  // by ChDirChild when it has no backslash, else ChDir
+    const char* dos;
+    std::string host;
+  } steps[] = {
+      {"SRC", "C:\\SRC", c + "/SRC"},
+      {"UTIL", "C:\\SRC\\UTIL", c + "/SRC/UTIL"},
+      {"..", "C:\\SRC", c + "/SRC"},
+      {"C:\\docs", "C:\\docs", c + "/docs"},  // a change that is not a step
+      {"..", "C:\\", c},
+      {"srclink", "C:\\srclink", c + "/SRC"},  // a link is followed
+      {"..", "C:\\", c},                       // and left for where it was
+      {"D:\\X", "D:\\X", tree_.Path("d") + "/X"},
+      {"C:", "C:\\", c},
+      {"SRC", "C:\\SRC", c + "/SRC"},
+      {"..", "C:\\", c},
+  };
+  for (const Step& step : steps) {
+    std::string change = step.change;
+    dos::Status s = change.find('\\') == std::string::npos && change != "C:"
+                        ? dos::ChDirChild(change)
+                        : dos::ChDir(change);
+    ASSERT_TRUE(s.Ok()) << step.change;
+    EXPECT_EQ(dos::GetDir(), step.dos) << step.change;
+    EXPECT_EQ(HostCwd(), step.host) << step.change;
+  }
+}
+
+}  // namespace

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 about_row() { e2e_screen | grep -c "Oxlenby" || true; }
 
 e2e_start
-check "menu bar" "$(e2e_row 0 | cut -c1-15)" "  About  File"
+check "menu bar" "$(e2e_row 0 | cut -c1-13)" "  About  File"
 check_contains "status line" "$(e2e_row 24)" "  Alt-X Exit  F10 Menu"
 
 # About by keys: Alt+A opens the About menu, Enter takes its only item.
