@@ -119,40 +119,45 @@ void TFileListBox::SearchFiles(const std::string& maskText) {
   FileList = nullptr;
   TSearchProblems problems;
   std::unique_ptr<char[]> reserve;
+  std::unique_ptr<TFileCollection> files;
   try {
     reserve.reset(new char[kReserveBytes]);
-    FileList = new TFileCollection(500, 100);
+    files = std::make_unique<TFileCollection>(500, 100);
+    StartDir = dos::GetDir();
   } catch (const std::bad_alloc&) {
     reserve.reset();
+    files.reset();
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
-  StartDir = dos::GetDir();
+  FileList = files.release();
 
-  dos::SplitPath parts = dos::FSplit(mask);
-  std::string pattern = parts.Name + parts.Ext;
-  bool entered = true;
-  if (!IsRelativeMask(mask)) {
-    std::string dir = PrepareMaskDir(parts.Dir);
-    dos::Status s;
-    if (HoldsWildcards(dir)) {
-      problems.StartReason = "wildcards belong in the file name, not in the directory";
-      entered = false;
-    } else if (!(s = dos::ChDir(dir)).Ok()) {
-      problems.StartReason = s.Message();
-      entered = false;
+  // The heap may run out at any step up to the end of the walk, not only
+  // while entries are collected; the reserve pays for what comes after.
+  try {
+    dos::SplitPath parts = dos::FSplit(mask);
+    std::string pattern = parts.Name + parts.Ext;
+    bool entered = true;
+    if (!IsRelativeMask(mask)) {
+      std::string dir = PrepareMaskDir(parts.Dir);
+      dos::Status s;
+      if (HoldsWildcards(dir)) {
+        problems.StartReason = "wildcards belong in the file name, not in the directory";
+        entered = false;
+      } else if (!(s = dos::ChDir(dir)).Ok()) {
+        problems.StartReason = s.Message();
+        entered = false;
+      }
+      if (!entered)
+        problems.StartDir = dos::FExpand(dir);
     }
-    if (!entered)
-      problems.StartDir = dos::FExpand(dir);
-  }
-  if (entered) {
-    Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
-    try {
+    if (entered) {
+      Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
       TTreeWalk(pattern, *FileList, problems).WalkTree();
-    } catch (const std::bad_alloc&) {
-      reserve.reset();
-      problems.OutOfMemory = true;
     }
+  } catch (const std::bad_alloc&) {
+    reserve.reset();
+    problems.OutOfMemory = true;
   }
   reserve.reset();
   RecordCountText = std::to_string(FileList->Count());

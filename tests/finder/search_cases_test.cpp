@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "dos/current_dir.h"
 #include "dos/heap.h"
 #include "dos/temp_tree.h"
@@ -189,6 +190,34 @@ TEST_F(SearchCasesTest, ABlankBeforeAnAbsoluteMaskStaysInItsDirectory) {
   std::string shown = Search(" C:\\SRC\\*.PAS");
   EXPECT_NE(shown.find("Cannot search"), std::string::npos) << shown;
   EXPECT_EQ(list->Range, 0);
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+// Takes the heap's last byte the moment the search stands in its directory,
+// as a retitle that finds no memory would.
+class THeapEater : public TView {
+ public:
+  THeapEater() : TView(TRect(0, 0, 0, 0)) { EventMask |= evBroadcast; }
+  void HandleEvent(TEvent& event) override {
+    TView::HandleEvent(event);
+    if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
+      dos::SetHeapLimit(dos::HeapHeld());
+      std::string title(200, 'x');
+    }
+  }
+};
+
+TEST_F(SearchCasesTest, RunningOutOfHeapBeforeTheWalkIsReportedToo) {
+  auto* eater = new THeapEater;
+  TProgram::DeskTop->Insert(eater);  // in front: it hears the broadcast first
+  std::int64_t limit = dos::HeapLimit();
+  std::string shown = Search("C:\\SRC\\*.PAS");
+  dos::SetHeapLimit(limit);
+  TProgram::DeskTop->Remove(eater);
+  delete eater;
+  EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
+  EXPECT_EQ(list->Range, 0);
+  EXPECT_EQ(RecordCountText, "0");
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
 
