@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "bench/find_command.h"
 #include "dos/current_dir.h"
 #include "dos/drives.h"
 #include "dos/find.h"
@@ -21,8 +22,6 @@
 #include "finder/file_collection.h"
 #include "finder/file_entry.h"
 #include "finder/file_search.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,17 +74,7 @@ void BM_QuarvelSearch(benchmark::State& state) {
 }
 
 int RunFind() {
-  const char* argv[] = {"find", kTree, "-iname", "*.txt", nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc == 0)
-    waitpid(pid, &status, 0);
-  return rc;
+  return ::RunFind(kTree, "*.txt");
 }
 
 void BM_FindIname(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "bench/find_command.h"
 #include "dos/drives.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
@@ -26,8 +27,6 @@
 #include "tv/views/desktop.h"
 #include "tv/views/dialog.h"
 #include "tv/views/scroll_bar.h"
-
-extern char** environ;
 
 namespace {
 
@@ -99,17 +98,7 @@ void Search(benchmark::State& state, const Tree& tree) {
 }
 
 int RunFind(const Tree& tree) {
-  const char* argv[] = {"find", tree.root, "-iname", tree.pattern, nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc == 0)
-    waitpid(pid, &status, 0);
-  return rc;
+  return ::RunFind(tree.root, tree.pattern);
 }
 
 void Find(benchmark::State& state, const Tree& tree) {

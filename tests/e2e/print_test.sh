@@ -8,17 +8,18 @@ mkdir -p "$tree/docs"
 touch -d "2024-05-06 07:08" "$tree/docs/b.txt" "$tree/a.txt"
 out=$E2E_TMP/printer.out
 
+# Opens the finder and lists *.txt; waits until FIRST shows in the list.
 open_and_list() {
   e2e_keys M-f
   e2e_wait_for "Find File..."
   e2e_keys Enter
   e2e_wait_for "# Records:"
   e2e_keys Enter
-  e2e_wait_for "a.txt"
+  e2e_wait_for "$1"
 }
 
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree" "QUARVEL_LPT1=$out"
-open_and_list
+open_and_list a.txt
 
 # No writes nothing.
 e2e_keys M-p
@@ -50,15 +51,7 @@ E2E_TMP=$(mktemp -d)
 mkdir -p "$E2E_TMP/tree" && touch "$E2E_TMP/tree/x.txt"
 tree=$E2E_TMP/tree
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree" "QUARVEL_LPT1=/dev/full"
-open_and_list() {
-  e2e_keys M-f
-  e2e_wait_for "Find File..."
-  e2e_keys Enter
-  e2e_wait_for "# Records:"
-  e2e_keys Enter
-  e2e_wait_for "x.txt"
-}
-open_and_list
+open_and_list x.txt
 e2e_keys M-p
 e2e_wait_for "Print file names?"
 e2e_keys y

@@ -1,0 +1,23 @@
+#pragma once
+
+// Runs `find ROOT -iname PATTERN` with its output thrown away, the yardstick
+// the search benchmarks measure against.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+inline int RunFind(const char* root, const char* pattern) {
+  const char* argv[] = {"find", root, "-iname", pattern, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (rc == 0)
+    waitpid(pid, &status, 0);
+  return rc;
+}
