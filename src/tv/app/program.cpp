@@ -1,7 +1,9 @@
 #include "tv/app/program.h"
 
 #include <chrono>
+#include <new>
 
+#include "tv/app/message_box.h"
 #include "tv/app/services.h"
 #include "tv/core/screen.h"
 #include "tv/driver/display.h"
@@ -22,14 +24,40 @@ constexpr uint8_t kAppColor[] = {
     0x71,
     // 2-7: menu and status line: normal, disabled, short-cut, selected,
     // selected disabled, selected short-cut
-    0x70, 0x78, 0x74, 0x20, 0x28, 0x24,
+    0x70,
+    0x78,
+    0x74,
+    0x20,
+    0x28,
+    0x24,
     // 8-15: blue window: frame passive, frame active, icons, scroll bar page,
     // scroll bar controls, text, selected text, reserved
-    0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x00,
+    0x17,
+    0x1F,
+    0x1A,
+    0x31,
+    0x31,
+    0x1E,
+    0x71,
+    0x00,
     // 16-23: cyan window
-    0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x00,
+    0x37,
+    0x3F,
+    0x3A,
+    0x13,
+    0x13,
+    0x3E,
+    0x21,
+    0x00,
     // 24-31: gray window
-    0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F, 0x00,
+    0x70,
+    0x7F,
+    0x7A,
+    0x13,
+    0x13,
+    0x70,
+    0x7F,
+    0x00,
     // 32-63: gray dialog: frame passive, frame active, icons, scroll bar
     // page, scroll bar controls, static text, label normal, label selected,
     // label short-cut, button normal, default, selected, disabled, short-cut,
@@ -37,18 +65,109 @@ constexpr uint8_t kAppColor[] = {
     // arrows, history arrow, history sides, history bar page, history bar
     // controls, list normal, focused, selected, divider, info pane, cluster
     // disabled, reserved
-    0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70,
-    0x30, 0x3F, 0x3E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13,
-    0x38, 0x00,
+    0x70,
+    0x7F,
+    0x7A,
+    0x13,
+    0x13,
+    0x70,
+    0x70,
+    0x7F,
+    0x7E,
+    0x20,
+    0x2B,
+    0x2F,
+    0x78,
+    0x2E,
+    0x70,
+    0x30,
+    0x3F,
+    0x3E,
+    0x1F,
+    0x2F,
+    0x1A,
+    0x20,
+    0x72,
+    0x31,
+    0x31,
+    0x30,
+    0x2F,
+    0x3E,
+    0x31,
+    0x13,
+    0x38,
+    0x00,
     // 64-95: blue dialog
-    0x17, 0x1F, 0x1A, 0x71, 0x71, 0x1E, 0x17, 0x1F, 0x1E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x10,
-    0x30, 0x3F, 0x3E, 0x70, 0x2F, 0x7A, 0x20, 0x12, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13,
-    0x38, 0x00,
+    0x17,
+    0x1F,
+    0x1A,
+    0x71,
+    0x71,
+    0x1E,
+    0x17,
+    0x1F,
+    0x1E,
+    0x20,
+    0x2B,
+    0x2F,
+    0x78,
+    0x2E,
+    0x10,
+    0x30,
+    0x3F,
+    0x3E,
+    0x70,
+    0x2F,
+    0x7A,
+    0x20,
+    0x12,
+    0x31,
+    0x31,
+    0x30,
+    0x2F,
+    0x3E,
+    0x31,
+    0x13,
+    0x38,
+    0x00,
     // 96-127: cyan dialog
-    0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x30, 0x3F, 0x3E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x30,
-    0x70, 0x7F, 0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x32, 0x31, 0x71, 0x70, 0x2F, 0x7E, 0x71, 0x13,
-    0x38, 0x00,
+    0x37,
+    0x3F,
+    0x3A,
+    0x13,
+    0x13,
+    0x3E,
+    0x30,
+    0x3F,
+    0x3E,
+    0x20,
+    0x2B,
+    0x2F,
+    0x78,
+    0x2E,
+    0x30,
+    0x70,
+    0x7F,
+    0x7E,
+    0x1F,
+    0x2F,
+    0x1A,
+    0x20,
+    0x32,
+    0x31,
+    0x71,
+    0x70,
+    0x2F,
+    0x7E,
+    0x71,
+    0x13,
+    0x38,
+    0x00,
 };
+
+// Held while all is well, given back when the heap runs out so that the
+// program can still tell the user.
+constexpr size_t kSafetyPoolBytes = 32 * 1024;
 
 }  // namespace
 
@@ -59,6 +178,7 @@ TMenuBar* TProgram::MenuBar = nullptr;
 
 TProgram::TProgram(const TProgInit& init) : TGroup(TRect(0, 0, 0, 0)) {
   Application = this;
+  safetyPool_.reset(new char[kSafetyPoolBytes]);
   Root = this;
   InitMemory();
   InitVideo();
@@ -69,13 +189,19 @@ TProgram::TProgram(const TProgInit& init) : TGroup(TRect(0, 0, 0, 0)) {
   Options = 0;
 
   TRect extent = GetExtent();
-  if (init.createDeskTop) DeskTop = init.createDeskTop(extent);
-  if (init.createStatusLine) StatusLine = init.createStatusLine(extent);
-  if (init.createMenuBar) MenuBar = init.createMenuBar(extent);
+  if (init.createDeskTop)
+    DeskTop = init.createDeskTop(extent);
+  if (init.createStatusLine)
+    StatusLine = init.createStatusLine(extent);
+  if (init.createMenuBar)
+    MenuBar = init.createMenuBar(extent);
   TScreenLock lock;
-  if (DeskTop) Insert(DeskTop);
-  if (StatusLine) Insert(StatusLine);
-  if (MenuBar) Insert(MenuBar);
+  if (DeskTop)
+    Insert(DeskTop);
+  if (StatusLine)
+    Insert(StatusLine);
+  if (MenuBar)
+    Insert(MenuBar);
 }
 
 TProgram::~TProgram() {
@@ -85,15 +211,16 @@ TProgram::~TProgram() {
   DeskTop = nullptr;
   StatusLine = nullptr;
   MenuBar = nullptr;
-  if (Root == this) Root = nullptr;
-  if (Application == this) Application = nullptr;
+  if (Root == this)
+    Root = nullptr;
+  if (Application == this)
+    Application = nullptr;
 }
 
 TStatusLine* TProgram::InitStatusLine(TRect r) {
   r.a.y = r.b.y - 1;
-  return new TStatusLine(r, {TStatusDef{0, 0xFFFF,
-                                        {{"~Alt-X~ Exit", kbAltX, cmQuit},
-                                         {"", kbF10, cmMenu}}}});
+  return new TStatusLine(
+      r, {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"", kbF10, cmMenu}}}});
 }
 
 TMenuBar* TProgram::InitMenuBar(TRect r) {
@@ -128,8 +255,10 @@ void TProgram::GetEvent(TEvent& event) {
     // after a search, the time after a child process) shows at once.
     int timeout = held ? 50 : idleDue_ ? 0 : PollTimeoutMs();
     if (input && EventsActive() && input->GetEvent(event, timeout)) {
-      if (event.what & (evMouseDown | evMouseUp | evMouseMove)) lastMouse_ = event;
-      if (event.what == evMouseUp) lastMouse_.mouse.buttons = 0;
+      if (event.what & (evMouseDown | evMouseUp | evMouseMove))
+        lastMouse_ = event;
+      if (event.what == evMouseUp)
+        lastMouse_.mouse.buttons = 0;
     } else if (held) {
       event = lastMouse_;
       event.what = evMouseAuto;
@@ -151,9 +280,9 @@ void TProgram::GetEvent(TEvent& event) {
   // The status line sees keys and clicks on it first, also while a modal
   // view runs, so its keys always work.
   if (StatusLine && Contains(StatusLine)) {
-    if ((event.what & evKeyDown) ||
-        ((event.what & evMouseDown) &&
-         FirstThat([&](TView* v) { return v->ContainsMouse(event); }) == StatusLine))
+    if ((event.what & evKeyDown) || ((event.what & evMouseDown) && FirstThat([&](TView* v) {
+                                                                     return v->ContainsMouse(event);
+                                                                   }) == StatusLine))
       StatusLine->HandleEvent(event);
   }
 }
@@ -183,7 +312,24 @@ TPalette TProgram::GetPalette() const {
 }
 
 void TProgram::Idle() {
-  if (StatusLine) StatusLine->Update();
+  if (StatusLine)
+    StatusLine->Update();
+  if (!safetyPool_) {
+    try {
+      safetyPool_.reset(new char[kSafetyPoolBytes]);
+    } catch (const std::bad_alloc&) {
+      // Still short; tried again at the next idle moment.
+    }
+  }
+}
+
+void TProgram::OutOfMemory() {
+  safetyPool_.reset();
+  try {
+    MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
+  } catch (const std::bad_alloc&) {
+    // Not even room for the message: the operation is dropped silently.
+  }
 }
 
 void TProgram::Run() {
@@ -192,7 +338,8 @@ void TProgram::Run() {
 
 void TProgram::ScreenChanged() {
   TDisplay* display = ActiveDisplay();
-  if (!display) return;
+  if (!display)
+    return;
   TScreen::Resize(display->Size());
   TScreenLock lock;
   ChangeBounds(TRect({0, 0}, TScreen::Size()));
@@ -211,7 +358,8 @@ void TProgram::Redraw() {
 }
 
 uint16_t TProgram::ExecuteDialog(TView* dialog) {
-  if (!dialog || !DeskTop) return cmCancel;
+  if (!dialog || !DeskTop)
+    return cmCancel;
   return DeskTop->ExecView(dialog);
 }
 

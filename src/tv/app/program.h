@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 
 #include "tv/views/group.h"
 
@@ -41,6 +42,10 @@ class TProgram : public TGroup {
   void HandleEvent(TEvent& event) override;
   TPalette GetPalette() const override;
   virtual void Idle();
+  // Gives back the safety pool so that there is room to say that the heap
+  // ran out, and says it; the pool is taken again once memory allows.
+  void OutOfMemory() override;
+  bool SafetyPoolHeld() const { return safetyPool_ != nullptr; }
   virtual void Run();
   // Lays everything out again for the display's current size.
   void ScreenChanged();
@@ -55,6 +60,7 @@ class TProgram : public TGroup {
 
  private:
   std::deque<TEvent> pending_;
+  std::unique_ptr<char[]> safetyPool_;
   TEvent lastMouse_;
   // An event came since the last idle call: the next poll does not wait.
   bool idleDue_ = true;

@@ -1,5 +1,7 @@
 #include "tv/core/screen.h"
 
+#include <algorithm>
+
 #include "tv/driver/display.h"
 
 namespace tv {
@@ -15,39 +17,27 @@ bool TScreen::cursorVisible_ = false;
 int TScreen::lock_ = 0;
 void (*TScreen::beforeFlush_)() = nullptr;
 
-std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev, const std::vector<TCell>& next,
-                                  int width, int height) {
+std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
+                                  const std::vector<TCell>& next,
+                                  int width,
+                                  int height) {
   std::vector<TCellRun> runs;
-  for (int y = 0; y < height; ++y) {
-    const TCell* p = prev.data() + y * width;
-    const TCell* n = next.data() + y * width;
-    int x = 0;
-    while (x < width) {
-      if (p[x] == n[x]) {
-        ++x;
-        continue;
-      }
-      int start = x;
-      // A wide character and its tail always travel together.
-      if (start > 0 && n[start].ch == kWideTail) --start;
-      while (x < width && !(p[x] == n[x])) ++x;
-      if (x < width && n[x].ch == kWideTail) ++x;
-      runs.push_back({start, y, x - start});
-    }
-  }
+  ForEachChangedRun(prev, next, width, height, [&](const TCellRun& run) { runs.push_back(run); });
   return runs;
 }
 
 void TScreen::Attach(TDisplay* display) {
   display_ = display;
-  if (display_) Resize(display_->Size());
+  if (display_)
+    Resize(display_->Size());
 }
 
 void TScreen::Resize(TPoint size) {
   width_ = size.x > 0 ? size.x : 0;
   height_ = size.y > 0 ? size.y : 0;
   cells_.assign(static_cast<size_t>(width_) * height_, TCell{});
-  shown_.clear();
+  // Both buffers get their room now: a flush never allocates.
+  shown_.assign(cells_.size(), TCell{});
   shownValid_ = false;
 }
 
@@ -61,15 +51,19 @@ void TScreen::Invalidate() {
 }
 
 void TScreen::Flush() {
-  if (!display_ || lock_ > 0) return;
-  if (beforeFlush_) beforeFlush_();
+  if (!display_ || lock_ > 0)
+    return;
+  if (beforeFlush_)
+    beforeFlush_();
   if (!shownValid_) {
-    for (int y = 0; y < height_; ++y) display_->WriteCells({0, y}, &cells_[y * width_], width_);
+    for (int y = 0; y < height_; ++y)
+      display_->WriteCells({0, y}, &cells_[y * width_], width_);
   } else {
-    for (const TCellRun& run : DiffScreens(shown_, cells_, width_, height_))
+    ForEachChangedRun(shown_, cells_, width_, height_, [](const TCellRun& run) {
       display_->WriteCells({run.x, run.y}, &cells_[run.y * width_ + run.x], run.count);
+    });
   }
-  shown_ = cells_;
+  std::copy(cells_.begin(), cells_.end(), shown_.begin());
   shownValid_ = true;
   display_->SetCursor(cursor_, cursorVisible_);
   display_->Flush();

@@ -9,14 +9,45 @@ namespace tv {
 
 class TDisplay;
 
-// A run of changed cells in one row, as found by DiffScreens.
+// A run of changed cells in one row.
 struct TCellRun {
   int x;
   int y;
   int count;
 };
 
-// The runs of cells in which `next` differs from `prev` (both width * height).
+// Calls `f(run)` for each run of cells in which `next` differs from `prev`
+// (both width * height), row by row. Allocates nothing, so the screen can
+// be brought up to date also when the heap is exhausted.
+template <typename F>
+void ForEachChangedRun(const std::vector<TCell>& prev,
+                       const std::vector<TCell>& next,
+                       int width,
+                       int height,
+                       F&& f) {
+  for (int y = 0; y < height; ++y) {
+    const TCell* p = prev.data() + y * width;
+    const TCell* n = next.data() + y * width;
+    int x = 0;
+    while (x < width) {
+      if (p[x] == n[x]) {
+        ++x;
+        continue;
+      }
+      int start = x;
+      // A wide character and its tail always travel together.
+      if (start > 0 && n[start].ch == kWideTail)
+        --start;
+      while (x < width && !(p[x] == n[x]))
+        ++x;
+      if (x < width && n[x].ch == kWideTail)
+        ++x;
+      f(TCellRun{start, y, x - start});
+    }
+  }
+}
+
+// The same runs, collected.
 std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
                                   const std::vector<TCell>& next,
                                   int width,
@@ -71,7 +102,7 @@ class TScreenLock {
   TScreenLock() { TScreen::Lock(); }
   ~TScreenLock() {
     TScreen::Unlock();
-    TScreen::Flush();
+    TScreen::Flush();  // allocates nothing: safe in a destructor
   }
   TScreenLock(const TScreenLock&) = delete;
   TScreenLock& operator=(const TScreenLock&) = delete;

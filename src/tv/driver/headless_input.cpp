@@ -12,13 +12,16 @@ bool THeadlessInput::GetEvent(TEvent& event, int) {
   if (events_.empty()) {
     ++emptyPolls_;
     if (OnEmpty) {
-      OnEmpty();
+      // A copy runs, so the callback may clear or replace itself.
+      std::function<void()> call = OnEmpty;
+      call();
     } else if (emptyPolls_ > 100000) {
       // A script that never ends its modal loop would hang the test run.
       std::fprintf(stderr, "headless input: script exhausted in a modal loop\n");
       std::abort();
     }
-    if (events_.empty()) return false;
+    if (events_.empty())
+      return false;
   }
   event = events_.front();
   events_.pop_front();

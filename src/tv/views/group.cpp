@@ -1,6 +1,7 @@
 #include "tv/views/group.h"
 
 #include <algorithm>
+#include <new>
 
 #include "tv/core/screen.h"
 
@@ -22,49 +23,60 @@ TGroup::~TGroup() {
 }
 
 void TGroup::Insert(TView* view) {
-  if (!view || view->Owner) return;
+  if (!view || view->Owner)
+    return;
   InsertBefore(view, Front());
 }
 
 void TGroup::InsertBefore(TView* view, TView* target) {
-  if (!view || view->Owner || (target && target->Owner != this)) return;
-  if (view->Options & ofCenterX) view->Origin.x = (Size.x - view->Size.x) / 2;
-  if (view->Options & ofCenterY) view->Origin.y = (Size.y - view->Size.y) / 2;
+  if (!view || view->Owner || (target && target->Owner != this))
+    return;
+  if (view->Options & ofCenterX)
+    view->Origin.x = (Size.x - view->Size.x) / 2;
+  if (view->Options & ofCenterY)
+    view->Origin.y = (Size.y - view->Size.y) / 2;
   bool visible = view->State & sfVisible;
   view->State &= ~sfVisible;
-  auto pos =
-      target ? std::find(subviews_.begin(), subviews_.end(), target) + 1 : subviews_.begin();
+  auto pos = target ? std::find(subviews_.begin(), subviews_.end(), target) + 1 : subviews_.begin();
   subviews_.insert(pos, view);
   view->Owner = this;
-  if (State & sfActive) view->SetState(sfActive, true);
-  if (visible) view->SetState(sfVisible, true);
+  if (State & sfActive)
+    view->SetState(sfActive, true);
+  if (visible)
+    view->SetState(sfVisible, true);
 }
 
 void TGroup::BringToFront(TView* view) {
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
-  if (it == subviews_.end() || *it == subviews_.back()) return;
+  if (it == subviews_.end() || *it == subviews_.back())
+    return;
   subviews_.erase(it);
   subviews_.push_back(view);
   TScreenLock lock;
-  if (view->Options & ofSelectable) ResetCurrent();
+  if (view->Options & ofSelectable)
+    ResetCurrent();
   DrawView();
 }
 
 void TGroup::Remove(TView* view) {
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
-  if (it == subviews_.end()) return;
+  if (it == subviews_.end())
+    return;
   TScreenLock lock;
   bool wasCurrent = Current == view;
   if (wasCurrent) {
-    if (State & sfFocused) view->SetState(sfFocused, false);
+    if (State & sfFocused)
+      view->SetState(sfFocused, false);
     view->SetState(sfSelected, false);
     Current = nullptr;
   }
   bool wasVisible = view->State & sfVisible;
   subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
   view->Owner = nullptr;
-  if (wasCurrent) ResetCurrent();
-  if (wasVisible) DrawView();
+  if (wasCurrent)
+    ResetCurrent();
+  if (wasVisible)
+    DrawView();
 }
 
 bool TGroup::Contains(const TView* view) const {
@@ -73,33 +85,39 @@ bool TGroup::Contains(const TView* view) const {
 
 TView* TGroup::FirstThat(const std::function<bool(TView*)>& pred) const {
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
-    if (pred(*it)) return *it;
+    if (pred(*it))
+      return *it;
   return nullptr;
 }
 
 void TGroup::ForEach(const std::function<void(TView*)>& action) {
   std::vector<TView*> views = subviews_;
   for (auto it = views.rbegin(); it != views.rend(); ++it)
-    if ((*it)->Owner == this) action(*it);
+    if ((*it)->Owner == this)
+      action(*it);
 }
 
 void TGroup::SetCurrent(TView* view, SelectMode) {
-  if (Current == view) return;
+  if (Current == view)
+    return;
   TScreenLock lock;
   if (Current) {
     TView* old = Current;
-    if (State & sfFocused) old->SetState(sfFocused, false);
+    if (State & sfFocused)
+      old->SetState(sfFocused, false);
     old->SetState(sfSelected, false);
   }
   Current = view;
   if (view) {
     view->SetState(sfSelected, true);
-    if (State & sfFocused) view->SetState(sfFocused, true);
+    if (State & sfFocused)
+      view->SetState(sfFocused, true);
   }
 }
 
 void TGroup::ResetCurrent() {
-  if (Current && (Current->State & sfModal) && (Current->State & sfVisible)) return;
+  if (Current && (Current->State & sfModal) && (Current->State & sfVisible))
+    return;
   TView* p = FirstThat([](TView* v) {
     return (v->State & sfVisible) && (v->Options & ofSelectable) && !(v->State & sfDisabled);
   });
@@ -107,27 +125,32 @@ void TGroup::ResetCurrent() {
 }
 
 TView* TGroup::FindNext(bool forwards) const {
-  if (!Current || subviews_.empty()) return nullptr;
+  if (!Current || subviews_.empty())
+    return nullptr;
   auto start = std::find(subviews_.begin(), subviews_.end(), Current);
-  if (start == subviews_.end()) return nullptr;
+  if (start == subviews_.end())
+    return nullptr;
   int n = static_cast<int>(subviews_.size());
   int i = static_cast<int>(start - subviews_.begin());
   // Forwards runs toward the back (earlier insertions), as Shift+Tab does.
   int step = forwards ? n - 1 : 1;
   for (int k = 1; k < n; ++k) {
     TView* p = subviews_[(i + k * step) % n];
-    if ((p->State & sfVisible) && (p->Options & ofSelectable) && !(p->State & sfDisabled)) return p;
+    if ((p->State & sfVisible) && (p->Options & ofSelectable) && !(p->State & sfDisabled))
+      return p;
   }
   return nullptr;
 }
 
 void TGroup::SelectNext(bool forwards) {
-  if (TView* p = FindNext(forwards)) p->Select();
+  if (TView* p = FindNext(forwards))
+    p->Select();
 }
 
 bool TGroup::FocusNext(bool forwards) {
   TView* p = FindNext(forwards);
-  if (!p) return true;
+  if (!p)
+    return true;
   p->Focus();
   return Current == p;
 }
@@ -135,7 +158,8 @@ bool TGroup::FocusNext(bool forwards) {
 void TGroup::Draw() {
   TScreenLock lock;
   for (TView* v : std::vector<TView*>(subviews_))
-    if (v->Owner == this) v->DrawView();
+    if (v->Owner == this)
+      v->DrawView();
 }
 
 void TGroup::Redraw() {
@@ -143,30 +167,39 @@ void TGroup::Redraw() {
 }
 
 void TGroup::DeliverTo(TView* view, TEvent& event) {
-  if (!view || view->Owner != this) return;
+  if (!view || view->Owner != this)
+    return;
   constexpr uint16_t kPositional = evMouse;
   constexpr uint16_t kFocused = evKeyboard | evCommand;
-  if ((view->State & sfDisabled) && (event.what & (kPositional | kFocused))) return;
-  if (CurrentPhase == phPreProcess && !(view->Options & ofPreProcess)) return;
-  if (CurrentPhase == phPostProcess && !(view->Options & ofPostProcess)) return;
-  if (event.what & view->EventMask) view->HandleEvent(event);
+  if ((view->State & sfDisabled) && (event.what & (kPositional | kFocused)))
+    return;
+  if (CurrentPhase == phPreProcess && !(view->Options & ofPreProcess))
+    return;
+  if (CurrentPhase == phPostProcess && !(view->Options & ofPostProcess))
+    return;
+  if (event.what & view->EventMask)
+    view->HandleEvent(event);
 }
 
 void TGroup::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
-  if (event.what == evNothing) return;
+  if (event.what == evNothing)
+    return;
   std::vector<TView*> views(subviews_.rbegin(), subviews_.rend());  // front to back
   if (event.what & (evKeyboard | evCommand)) {
     CurrentPhase = phPreProcess;
     for (TView* v : views) {
-      if (event.what == evNothing) break;
+      if (event.what == evNothing)
+        break;
       DeliverTo(v, event);
     }
     CurrentPhase = phFocused;
-    if (event.what != evNothing) DeliverTo(Current, event);
+    if (event.what != evNothing)
+      DeliverTo(Current, event);
     CurrentPhase = phPostProcess;
     for (TView* v : views) {
-      if (event.what == evNothing) break;
+      if (event.what == evNothing)
+        break;
       DeliverTo(v, event);
     }
     CurrentPhase = phFocused;
@@ -177,25 +210,31 @@ void TGroup::HandleEvent(TEvent& event) {
   } else {
     CurrentPhase = phFocused;
     for (TView* v : views) {
-      if (event.what == evNothing) break;
+      if (event.what == evNothing)
+        break;
       DeliverTo(v, event);
     }
   }
 }
 
 uint16_t TGroup::ExecView(TView* view) {
-  if (!view) return cmCancel;
+  if (!view)
+    return cmCancel;
   TGroup* saveOwner = view->Owner;
   TView* saveCurrent = Current;
   view->SetState(sfModal, true);
-  if (!saveOwner) Insert(view);
+  if (!saveOwner)
+    Insert(view);
   SetCurrent(view, enterSelect);
   uint16_t result = view->Execute();
-  if (!saveOwner) Remove(view);
+  if (!saveOwner)
+    Remove(view);
   view->SetState(sfModal, false);
   // The view that was current before comes back, when it is still here.
-  if (saveCurrent && Contains(saveCurrent)) SetCurrent(saveCurrent, leaveSelect);
-  else ResetCurrent();
+  if (saveCurrent && Contains(saveCurrent))
+    SetCurrent(saveCurrent, leaveSelect);
+  else
+    ResetCurrent();
   return result;
 }
 
@@ -204,9 +243,15 @@ uint16_t TGroup::Execute() {
     EndState = 0;
     do {
       TEvent event;
-      GetEvent(event);
-      HandleEvent(event);
-      if (event.what != evNothing) EventError(event);
+      try {
+        GetEvent(event);
+        HandleEvent(event);
+        if (event.what != evNothing)
+          EventError(event);
+      } catch (const std::bad_alloc&) {
+        // What the event asked for could not be done; say so and go on.
+        OutOfMemory();
+      }
     } while (EndState == 0);
   } while (!Valid(EndState));
   return EndState;
@@ -221,7 +266,8 @@ void TGroup::EndModal(uint16_t command) {
 
 bool TGroup::Valid(uint16_t command) {
   for (TView* v : subviews_)
-    if (!v->Valid(command)) return false;
+    if (!v->Valid(command))
+      return false;
   return true;
 }
 
@@ -229,9 +275,11 @@ void TGroup::SetState(uint16_t flag, bool enable) {
   TView::SetState(flag, enable);
   if (flag & (sfActive | sfDragging)) {
     TScreenLock lock;
-    for (TView* v : std::vector<TView*>(subviews_)) v->SetState(flag & (sfActive | sfDragging), enable);
+    for (TView* v : std::vector<TView*>(subviews_))
+      v->SetState(flag & (sfActive | sfDragging), enable);
   }
-  if (flag == sfFocused && Current) Current->SetState(sfFocused, enable);
+  if (flag == sfFocused && Current)
+    Current->SetState(sfFocused, enable);
 }
 
 void TGroup::ChangeBounds(const TRect& bounds) {
@@ -254,12 +302,14 @@ void TGroup::ChangeBounds(const TRect& bounds) {
 
 uint16_t TGroup::GetHelpCtx() {
   uint16_t h = Current ? Current->GetHelpCtx() : hcNoContext;
-  if (h == hcNoContext) h = TView::GetHelpCtx();
+  if (h == hcNoContext)
+    h = TView::GetHelpCtx();
   return h;
 }
 
 void TGroup::EventError(TEvent& event) {
-  if (Owner) Owner->EventError(event);
+  if (Owner)
+    Owner->EventError(event);
 }
 
 }  // namespace tv

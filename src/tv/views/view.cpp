@@ -33,7 +33,8 @@ TView::TView(const TRect& bounds) {
 }
 
 TView::~TView() {
-  if (Owner) Owner->Remove(this);
+  if (Owner)
+    Owner->Remove(this);
 }
 
 // --- Drawing -----------------------------------------------------------------
@@ -45,7 +46,8 @@ void TView::Draw() {
 }
 
 void TView::DrawView() {
-  if (!Exposed()) return;
+  if (!Exposed())
+    return;
   TScreen::Lock();
   Draw();
   TScreen::Unlock();
@@ -53,10 +55,12 @@ void TView::DrawView() {
 }
 
 bool TView::Exposed() const {
-  if (Size.x <= 0 || Size.y <= 0) return false;
+  if (Size.x <= 0 || Size.y <= 0)
+    return false;
   const TView* v = this;
   for (; v->Owner; v = v->Owner)
-    if (!(v->State & sfVisible)) return false;
+    if (!(v->State & sfVisible))
+      return false;
   return v == Root && (v->State & sfVisible) && (v->State & sfExposed);
 }
 
@@ -65,20 +69,25 @@ TPalette TView::GetPalette() const {
 }
 
 uint8_t TView::MapColor(uint8_t index) const {
-  if (index == 0) return kErrorAttr;
+  if (index == 0)
+    return kErrorAttr;
   for (const TView* v = this; v; v = v->Owner) {
     TPalette p = v->GetPalette();
-    if (p.empty()) continue;
-    if (index > p.size()) return kErrorAttr;
+    if (p.empty())
+      continue;
+    if (index > p.size())
+      return kErrorAttr;
     index = p[index - 1];
-    if (index == 0) return kErrorAttr;
+    if (index == 0)
+      return kErrorAttr;
   }
   return index;
 }
 
 uint16_t TView::GetColor(uint16_t color) const {
   uint16_t result = 0;
-  if (color >> 8) result = static_cast<uint16_t>(MapColor(color >> 8) << 8);
+  if (color >> 8)
+    result = static_cast<uint16_t>(MapColor(color >> 8) << 8);
   result |= MapColor(color & 0xFF);
   return result;
 }
@@ -92,18 +101,22 @@ int TView::CellExposure(TPoint global) const {
     const TGroup* g = v->Owner;
     TPoint origin = g->MakeGlobal({0, 0});
     TPoint p = global - origin;
-    if (!g->GetExtent().Contains(p)) return 0;
+    if (!g->GetExtent().Contains(p))
+      return 0;
     const auto& subs = g->Subviews();
     auto it = std::find(subs.begin(), subs.end(), v);
     for (++it; it != subs.end(); ++it) {
       const TView* s = *it;
-      if (!(s->State & sfVisible)) continue;
+      if (!(s->State & sfVisible))
+        continue;
       TRect r = s->GetBounds();
-      if (r.Contains(p)) return 0;
+      if (r.Contains(p))
+        return 0;
       if (s->State & sfShadow) {
         TRect right(r.b.x, r.a.y + kShadowSize.y, r.b.x + kShadowSize.x, r.b.y + kShadowSize.y);
         TRect bottom(r.a.x + kShadowSize.x, r.b.y, r.b.x, r.b.y + kShadowSize.y);
-        if (right.Contains(p) || bottom.Contains(p)) result = 2;
+        if (right.Contains(p) || bottom.Contains(p))
+          result = 2;
       }
     }
     v = g;
@@ -112,24 +125,29 @@ int TView::CellExposure(TPoint global) const {
 }
 
 void TView::WriteCells(int x, int y, const TCell* cells, int count) {
-  if (y < 0 || y >= Size.y || count <= 0 || !Exposed()) return;
+  if (y < 0 || y >= Size.y || count <= 0 || !Exposed())
+    return;
   // Clip to the view itself.
   int first = std::max(0, -x);
   int last = std::min(count, Size.x - x);  // exclusive
-  if (first >= last) return;
+  if (first >= last)
+    return;
   std::array<int8_t, TDrawBuffer::kMaxWidth> shown{};
   int n = std::min(last - first, TDrawBuffer::kMaxWidth);
-  for (int i = 0; i < n; ++i) shown[i] = static_cast<int8_t>(CellExposure(MakeGlobal({x + first + i, y})));
+  for (int i = 0; i < n; ++i)
+    shown[i] = static_cast<int8_t>(CellExposure(MakeGlobal({x + first + i, y})));
   for (int i = 0; i < n; ++i) {
-    if (!shown[i]) continue;
+    if (!shown[i])
+      continue;
     TCell cell = cells[first + i];
     // Half a wide character is never drawn: its other half is hidden or cut.
     if (cell.ch == kWideTail && (i == 0 || !shown[i - 1] || cells[first + i - 1].ch == kWideTail))
       cell.ch = ' ';
-    else if (cell.ch != kWideTail && i + 1 < count - first && cells[first + i + 1].ch == kWideTail &&
-             (i + 1 >= n || !shown[i + 1]))
+    else if (cell.ch != kWideTail && i + 1 < count - first &&
+             cells[first + i + 1].ch == kWideTail && (i + 1 >= n || !shown[i + 1]))
       cell.ch = ' ';
-    if (shown[i] == 2) cell.attr = kShadowAttr;
+    if (shown[i] == 2)
+      cell.attr = kShadowAttr;
     TPoint g = MakeGlobal({x + first + i, y});
     TScreen::At(g.x, g.y) = cell;
   }
@@ -137,15 +155,18 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
 
 void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
   // Each row of the buffer follows the previous one: row i starts at i * w.
-  for (int row = 0; row < h; ++row) WriteCells(x, y + row, buf.Data() + row * w, w);
+  for (int row = 0; row < h; ++row)
+    WriteCells(x, y + row, buf.Data() + row * w, w);
 }
 
 void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
-  for (int row = 0; row < h; ++row) WriteCells(x, y + row, buf.Data(), w);
+  for (int row = 0; row < h; ++row)
+    WriteCells(x, y + row, buf.Data(), w);
 }
 
 void TView::WriteChar(int x, int y, char32_t ch, uint8_t color, int count) {
-  if (count <= 0) return;
+  if (count <= 0)
+    return;
   TDrawBuffer b;
   b.MoveChar(0, ch, MapColor(color), count);
   WriteCells(x, y, b.Data(), count);
@@ -158,10 +179,12 @@ void TView::WriteStr(int x, int y, std::string_view text, uint8_t color) {
 }
 
 void TView::ResetCursor() {
-  if (!Root) return;
+  if (!Root)
+    return;
   TView* v = Root;
   while (auto* g = dynamic_cast<TGroup*>(v)) {
-    if (!g->Current) break;
+    if (!g->Current)
+      break;
     v = g->Current;
   }
   bool visible = false;
@@ -180,7 +203,8 @@ void TView::HandleEvent(TEvent& event) {
   if (event.what == evMouseDown && !(State & (sfSelected | sfDisabled)) &&
       (Options & ofSelectable)) {
     Select();
-    if (!(Options & ofFirstClick)) ClearEvent(event);
+    if (!(Options & ofFirstClick))
+      ClearEvent(event);
   }
 }
 
@@ -197,11 +221,18 @@ void TView::GetEvent(TEvent& event) {
 }
 
 void TView::PutEvent(const TEvent& event) {
-  if (Owner) Owner->PutEvent(event);
+  if (Owner)
+    Owner->PutEvent(event);
 }
 
 void TView::EventError(TEvent& event) {
-  if (Owner) Owner->EventError(event);
+  if (Owner)
+    Owner->EventError(event);
+}
+
+void TView::OutOfMemory() {
+  if (Owner)
+    Owner->OutOfMemory();
 }
 
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
@@ -227,7 +258,8 @@ uint16_t TView::Execute() {
 
 void TView::EndModal(uint16_t command) {
   TView* top = TopView();
-  if (top && top != this) top->EndModal(command);
+  if (top && top != this)
+    top->EndModal(command);
 }
 
 bool TView::Valid(uint16_t) {
@@ -236,7 +268,8 @@ bool TView::Valid(uint16_t) {
 
 TView* TView::TopView() {
   TView* v = this;
-  while (v && !(v->State & sfModal)) v = v->Owner;
+  while (v && !(v->State & sfModal))
+    v = v->Owner;
   return v;
 }
 
@@ -247,10 +280,12 @@ void TView::SetState(uint16_t flag, bool enable) {
     State |= flag;
   else
     State &= ~flag;
-  if (!Owner) return;
+  if (!Owner)
+    return;
   switch (flag) {
     case sfVisible:
-      if ((Options & ofSelectable) || Owner->Current == this) Owner->ResetCurrent();
+      if ((Options & ofSelectable) || Owner->Current == this)
+        Owner->ResetCurrent();
       Owner->DrawView();
       break;
     case sfShadow:
@@ -265,7 +300,8 @@ void TView::SetState(uint16_t flag, bool enable) {
 }
 
 void TView::Select() {
-  if (!(Options & ofSelectable) || !Owner) return;
+  if (!(Options & ofSelectable) || !Owner)
+    return;
   if (Options & ofTopSelect)
     MakeFirst();
   else
@@ -273,11 +309,13 @@ void TView::Select() {
 }
 
 void TView::Show() {
-  if (!(State & sfVisible)) SetState(sfVisible, true);
+  if (!(State & sfVisible))
+    SetState(sfVisible, true);
 }
 
 void TView::Hide() {
-  if (State & sfVisible) SetState(sfVisible, false);
+  if (State & sfVisible)
+    SetState(sfVisible, false);
 }
 
 void TView::Focus() {
@@ -285,7 +323,8 @@ void TView::Focus() {
 }
 
 void TView::MakeFirst() {
-  if (!Owner) return;
+  if (!Owner)
+    return;
   Owner->BringToFront(this);
 }
 
@@ -301,7 +340,8 @@ TRect TView::GetExtent() const {
 
 TRect TView::GetClipRect() const {
   TRect clip = GetBounds();
-  if (Owner) clip.Intersect(Owner->GetExtent());
+  if (Owner)
+    clip.Intersect(Owner->GetExtent());
   clip.Move(-Origin.x, -Origin.y);
   return clip;
 }
@@ -327,10 +367,14 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
     else
       coord += d;
   };
-  if (GrowMode & gfGrowLoX) grow(bounds.a.x, delta.x, before.x, now.x);
-  if (GrowMode & gfGrowHiX) grow(bounds.b.x, delta.x, before.x, now.x);
-  if (GrowMode & gfGrowLoY) grow(bounds.a.y, delta.y, before.y, now.y);
-  if (GrowMode & gfGrowHiY) grow(bounds.b.y, delta.y, before.y, now.y);
+  if (GrowMode & gfGrowLoX)
+    grow(bounds.a.x, delta.x, before.x, now.x);
+  if (GrowMode & gfGrowHiX)
+    grow(bounds.b.x, delta.x, before.x, now.x);
+  if (GrowMode & gfGrowLoY)
+    grow(bounds.a.y, delta.y, before.y, now.y);
+  if (GrowMode & gfGrowHiY)
+    grow(bounds.b.y, delta.y, before.y, now.y);
   TPoint min, max;
   SizeLimits(min, max);
   bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
@@ -342,7 +386,8 @@ void TView::Locate(TRect& bounds) {
   SizeLimits(min, max);
   bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
   bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
-  if (bounds == GetBounds()) return;
+  if (bounds == GetBounds())
+    return;
   TScreen::Lock();
   ChangeBounds(bounds);
   TScreen::Unlock();
@@ -367,10 +412,14 @@ void TView::DragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize,
     s.y = std::clamp(s.y, minSize.y, maxSize.y);
     p.x = std::min(std::max(p.x, limits.a.x - s.x + 1), limits.b.x - 1);
     p.y = std::min(std::max(p.y, limits.a.y - s.y + 1), limits.b.y - 1);
-    if (mode & dmLimitLoX) p.x = std::max(p.x, limits.a.x);
-    if (mode & dmLimitLoY) p.y = std::max(p.y, limits.a.y);
-    if (mode & dmLimitHiX) p.x = std::min(p.x, limits.b.x - s.x);
-    if (mode & dmLimitHiY) p.y = std::min(p.y, limits.b.y - s.y);
+    if (mode & dmLimitLoX)
+      p.x = std::max(p.x, limits.a.x);
+    if (mode & dmLimitLoY)
+      p.y = std::max(p.y, limits.a.y);
+    if (mode & dmLimitHiX)
+      p.x = std::min(p.x, limits.b.x - s.x);
+    if (mode & dmLimitHiY)
+      p.y = std::min(p.y, limits.b.y - s.y);
     TRect r(p, p + s);
     Locate(r);
   };
@@ -402,12 +451,14 @@ void TView::MoveTo(int x, int y) {
 }
 
 TPoint TView::MakeGlobal(TPoint local) const {
-  for (const TView* v = this; v; v = v->Owner) local += v->Origin;
+  for (const TView* v = this; v; v = v->Owner)
+    local += v->Origin;
   return local;
 }
 
 TPoint TView::MakeLocal(TPoint global) const {
-  for (const TView* v = this; v; v = v->Owner) global -= v->Origin;
+  for (const TView* v = this; v; v = v->Owner)
+    global -= v->Origin;
   return global;
 }
 
@@ -440,7 +491,8 @@ uint16_t TView::GetHelpCtx() {
 // --- Free functions ----------------------------------------------------------
 
 void* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr) {
-  if (!receiver) return nullptr;
+  if (!receiver)
+    return nullptr;
   TEvent event;
   event.what = what;
   event.message.command = command;
@@ -450,15 +502,18 @@ void* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr) {
 }
 
 void Destroy(TView* view) {
-  if (!view) return;
-  if (view->Owner) view->Owner->Remove(view);
+  if (!view)
+    return;
+  if (view->Owner)
+    view->Owner->Remove(view);
   Graveyard().push_back(view);
 }
 
 void CollectGarbage() {
   std::vector<TView*> views;
   views.swap(Graveyard());
-  for (TView* v : views) delete v;
+  for (TView* v : views)
+    delete v;
 }
 
 }  // namespace tv

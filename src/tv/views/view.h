@@ -43,6 +43,9 @@ class TView : public TObject {
   virtual void GetEvent(TEvent& event);
   virtual void PutEvent(const TEvent& event);
   virtual void EventError(TEvent& event);
+  // The heap ran out while an event was handled; the program tells the
+  // user. A view passes it to its owner.
+  virtual void OutOfMemory();
   // Reads mouse events until one of `mask` comes (true) or the button is
   // released (false); used to follow a drag.
   bool MouseEvent(TEvent& event, uint16_t mask);
