@@ -3,6 +3,10 @@
 
 set -euo pipefail
 
+# The screen holds more than ASCII: text is measured in characters only in
+# a UTF-8 locale, whatever the caller's environment (CI may set none).
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
 QUARVEL_BIN=${QUARVEL_BIN:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/bin/quarvel}
 E2E_SOCKET="quarvel-e2e-$$-$RANDOM"
 E2E_TMP=$(mktemp -d)
