@@ -15,6 +15,7 @@
 #include "support/headless_app.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
+#include "tv/views/dialog.h"
 #include "tv/views/input_line.h"
 
 using namespace tv;
@@ -209,6 +210,24 @@ TEST_F(FindDialogTest, EscCancelAndTheCloseIconEndTheDialog) {
     OpenFindDialog("*.txt");
     EXPECT_EQ(TProgram::DeskTop->Current, nullptr) << way;
   }
+}
+
+TEST_F(FindDialogTest, TheCounterShowsTheCountAndLeavesTheBroadcastForOthers) {
+  auto* dialog = new TDialog(TRect(0, 0, 20, 5), "");
+  auto* counter = new TCountView(TRect(1, 1, 6, 2));
+  dialog->Insert(counter);
+  TProgram::DeskTop->Insert(dialog);
+  RecordCountText = "42";
+  TEvent e;
+  e.what = evBroadcast;
+  e.message.command = cmCountChanged;
+  counter->HandleEvent(e);
+  EXPECT_EQ(e.what, evBroadcast);  // not cleared
+  EXPECT_EQ(counter->CountText, "42");
+  TPoint at = counter->MakeGlobal({0, 0});
+  EXPECT_EQ(drivers.display.Text(at.x, at.y, 5), "  42 ");
+  // In the colours of the mask input line.
+  EXPECT_EQ(drivers.display.Attr(at.x, at.y), 0x1F);
 }
 
 TEST(CountView, ShowsCountsInFiveColumns) {
