@@ -1,6 +1,5 @@
 #include "dos/exec.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -17,19 +16,10 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
+  ChildSignalDefaults attr{SIGINT, SIGQUIT};
   ExecResult result;
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ);
   if (rc != 0) {
     result.Error = rc;
     return result;
@@ -46,6 +36,20 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
   else if (WIFSIGNALED(status))
     result.Signal = WTERMSIG(status);
   return result;
+}
+
+ChildSignalDefaults::ChildSignalDefaults(std::initializer_list<int> signals) {
+  posix_spawnattr_init(&attr_);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal : signals)
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attr_, &defaults);
+  posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF);
+}
+
+ChildSignalDefaults::~ChildSignalDefaults() {
+  posix_spawnattr_destroy(&attr_);
 }
 
 IgnoreInterrupts::IgnoreInterrupts() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <spawn.h>
+
 #include <csignal>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,22 @@ struct ExecResult {
 // and waits until it ends. The child starts with the default handling of
 // SIGINT and SIGQUIT even when the caller ignores them.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
+
+// Spawn attributes under which a child starts with the default handling of
+// `signals`, whatever the finder does with them: ignored dispositions would
+// otherwise pass to the child across exec.
+class ChildSignalDefaults {
+ public:
+  explicit ChildSignalDefaults(std::initializer_list<int> signals);
+  ~ChildSignalDefaults();
+  ChildSignalDefaults(const ChildSignalDefaults&) = delete;
+  ChildSignalDefaults& operator=(const ChildSignalDefaults&) = delete;
+
+  const posix_spawnattr_t* Get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+};
 
 // While it lives, SIGINT and SIGQUIT are ignored: what a program that hands
 // the terminal to a child holds around Exec, so Ctrl+C reaches only the

@@ -16,6 +16,7 @@
 
 #include "dos/critical_error.h"
 #include "dos/environment.h"
+#include "dos/exec.h"
 
 extern char** environ;
 
@@ -254,22 +255,12 @@ std::string Printer::StartCommand() {
   else
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
   // spawnp looks the program up on the PATH, as a shell would, but runs it
   // directly with this argument vector.
+  ChildSignalDefaults attr{SIGPIPE, SIGINT, SIGQUIT};
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, attr.Get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     childErrors_.Reset();
     return command.front() + ": " + ReasonText(rc);
