@@ -37,8 +37,26 @@ std::string PrepareMaskDir(const std::string& dirPart) {
   return dir;
 }
 
+namespace {
+
+// The current directory as entries name it: its full path with a
+// backslash at the end, "C:\WORK\SUB\".
+std::string CurrentDirText() {
+  std::string dir = dos::GetDir();
+  if (dir.empty() || dir.back() != '\\')
+    dir += '\\';
+  return dir;
+}
+
+}  // namespace
+
 TTreeWalk::TTreeWalk(std::string pattern, TFileCollection& list, TSearchProblems& problems)
-    : pattern_(std::move(pattern)), list_(list), problems_(problems) {}
+    : list_(list), problems_(problems) {
+  // A slash cannot stand in a host name: such a pattern matches nothing,
+  // as an empty one does.
+  if (pattern.find('/') == std::string::npos)
+    pattern_ = std::move(pattern);
+}
 
 void TTreeWalk::WalkTree() {
   Walk();
@@ -48,8 +66,7 @@ bool TTreeWalk::Walk() {
   // One reading of the directory gives both its matches and its
   // subdirectories; the subdirectories need no stat, only names and types.
   dos::SearchRec matches, subdirs;
-  std::string pattern = pattern_.find('/') == std::string::npos ? pattern_ : std::string();
-  if (!dos::FindMatchesAndSubdirs(pattern, dos::faAnyFile, matches, subdirs).Ok())
+  if (!dos::FindMatchesAndSubdirs(pattern_, dos::faAnyFile, matches, subdirs).Ok())
     return true;
   CollectMatches(matches);
   for (dos::Status s = dos::FindNext(subdirs); s.Ok(); s = dos::FindNext(subdirs)) {
@@ -60,10 +77,7 @@ bool TTreeWalk::Walk() {
     if (!in.Ok()) {
       // Left out; the walk goes on with the next one.
       if (problems_.SkippedDirs++ == 0) {
-        std::string here = dos::GetDir();
-        if (here.empty() || here.back() != '\\')
-          here += '\\';
-        problems_.FirstSkipped = here + rec.Name;
+        problems_.FirstSkipped = CurrentDirText() + rec.Name;
         problems_.FirstSkippedReason = in.Message();
       }
       continue;
@@ -81,14 +95,10 @@ bool TTreeWalk::Walk() {
 }
 
 void TTreeWalk::CollectMatches(dos::SearchRec& matches) {
-  // An empty pattern matches nothing, nor does one holding a slash, which
-  // cannot stand in a host name.
   dos::Status s = dos::FindNext(matches);
   if (!s.Ok())
     return;
-  std::string dir = dos::GetDir();
-  if (dir.empty() || dir.back() != '\\')
-    dir += '\\';
+  std::string dir = CurrentDirText();
   for (; s.Ok(); s = dos::FindNext(matches)) {
     auto entry = std::make_unique<TFileEntry>(matches, dir);
     list_.Insert(entry.get());

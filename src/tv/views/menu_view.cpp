@@ -5,6 +5,7 @@
 
 #include "tv/core/text.h"
 #include "tv/views/group.h"
+#include "tv/views/hot_key.h"
 #include "tv/views/menu_box.h"
 
 namespace tv {
@@ -13,13 +14,6 @@ namespace {
 
 // Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
 constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
-
-char32_t HotLetter(const std::string& name) {
-  size_t tilde = name.find('~');
-  if (tilde == std::string::npos || tilde + 1 >= name.size()) return 0;
-  size_t pos = tilde + 1;
-  return static_cast<char32_t>(std::towupper(static_cast<wint_t>(DecodeUtf8(name, pos))));
-}
 
 }  // namespace
 
@@ -45,7 +39,8 @@ bool TMenuView::IsSelectable(int index) const {
 
 void TMenuView::MoveCurrent(int step) {
   int n = Menu ? static_cast<int>(Menu->items.size()) : 0;
-  if (n == 0) return;
+  if (n == 0)
+    return;
   int i = Current < 0 ? (step > 0 ? -1 : 0) : Current;
   for (int k = 0; k < n; ++k) {
     i = ((i + step) % n + n) % n;
@@ -57,18 +52,21 @@ void TMenuView::MoveCurrent(int step) {
 }
 
 int TMenuView::FindItem(char32_t ch) const {
-  if (!Menu || !ch) return -1;
+  if (!Menu || !ch)
+    return -1;
   ch = static_cast<char32_t>(std::towupper(static_cast<wint_t>(ch)));
   for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i)
-    if (IsSelectable(i) && !Menu->items[i].disabled && HotLetter(Menu->items[i].name) == ch)
+    if (IsSelectable(i) && !Menu->items[i].disabled && tv::HotKey(Menu->items[i].name) == ch)
       return i;
   return -1;
 }
 
 int TMenuView::ItemAt(TPoint local) const {
-  if (!Menu) return -1;
+  if (!Menu)
+    return -1;
   for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i)
-    if (GetItemRect(i).Contains(local)) return i;
+    if (GetItemRect(i).Contains(local))
+      return i;
   return -1;
 }
 
@@ -79,10 +77,12 @@ bool TMenuView::MouseInMenus(TPoint mouse) const {
 const TMenuItem* TMenuView::HotKey(uint16_t keyCode) const {
   struct Finder {
     static const TMenuItem* In(const TMenu* menu, uint16_t key) {
-      if (!menu) return nullptr;
+      if (!menu)
+        return nullptr;
       for (const TMenuItem& item : menu->items) {
         if (item.subMenu) {
-          if (const TMenuItem* found = In(item.subMenu.get(), key)) return found;
+          if (const TMenuItem* found = In(item.subMenu.get(), key))
+            return found;
         } else if (item.keyCode && item.keyCode == key && !item.disabled) {
           return &item;
         }
@@ -96,7 +96,8 @@ const TMenuItem* TMenuView::HotKey(uint16_t keyCode) const {
 uint16_t TMenuView::RunSubMenu(int index, bool& closeAll) {
   closeAll = false;
   const TMenuItem& item = Menu->items[index];
-  if (!Owner || !item.subMenu) return 0;
+  if (!Owner || !item.subMenu)
+    return 0;
   TRect r = GetItemRect(index);
   // A bar drops its boxes below the item; a box opens a nested one beside it.
   TPoint at = IsBar() ? TPoint{r.a.x, r.b.y} : TPoint{r.b.x, r.a.y};
@@ -119,14 +120,16 @@ uint16_t TMenuView::Execute() {
   OpenAtStart = false;
   if (!IsSelectable(Current)) {
     Current = Menu ? Menu->defaultItem : -1;
-    if (!IsSelectable(Current)) MoveCurrent(1);
+    if (!IsSelectable(Current))
+      MoveCurrent(1);
   }
   DrawView();
 
   uint16_t result = 0;
   bool done = false;
   auto leave = [&](Exit how) {
-    if (ParentMenu) ParentMenu->childExit_ = how;
+    if (ParentMenu)
+      ParentMenu->childExit_ = how;
     done = true;
   };
 
@@ -165,7 +168,8 @@ uint16_t TMenuView::Execute() {
             Current = i;
             DrawView();
           }
-          if (!IsSelectable(i)) break;
+          if (!IsSelectable(i))
+            break;
           const TMenuItem& item = Menu->items[i];
           if (item.subMenu) {
             if (e.what != evMouseMove || autoSelect) {
@@ -247,7 +251,8 @@ uint16_t TMenuView::Execute() {
             }
           } else {
             const TMenuView* top = this;
-            while (top->ParentMenu) top = top->ParentMenu;
+            while (top->ParentMenu)
+              top = top->ParentMenu;
             if (const TMenuItem* item = top->HotKey(key)) {
               result = item->command;
               leave(Exit::closeAll);
@@ -259,7 +264,8 @@ uint16_t TMenuView::Execute() {
       case evCommand:
         // Keys of the status line (F10, Alt+X) close the menus; the command
         // goes on unless it was the one that opens them.
-        if (e.message.command != cmMenu) PutEvent(e);
+        if (e.message.command != cmMenu)
+          PutEvent(e);
         leave(Exit::closeAll);
         break;
       default:
@@ -267,14 +273,16 @@ uint16_t TMenuView::Execute() {
     }
   }
 
-  if (IsBar()) Current = -1;
+  if (IsBar())
+    Current = -1;
   DrawView();
   return result;
 }
 
 void TMenuView::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
-  if (!Menu) return;
+  if (!Menu)
+    return;
   auto run = [&](TEvent& e) {
     ClearEvent(e);
     uint16_t command = Execute();
