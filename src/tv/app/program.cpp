@@ -69,6 +69,8 @@ TProgram::TProgram(const TProgInit& init) : TGroup(TRect(0, 0, 0, 0)) {
   Application = this;
   safetyPool_.reset(new char[kSafetyPoolBytes]);
   Root = this;
+  // Every flush of the screen places the cursor where the focused view wants.
+  TScreen::SetBeforeFlush(&TView::ResetCursor);
   InitMemory();
   InitVideo();
   InitEvents();

@@ -23,11 +23,6 @@ std::vector<TView*>& Graveyard() {
 
 TView* TView::Root = nullptr;
 
-namespace {
-// Every flush of the screen places the cursor where the focused view wants.
-const bool kCursorHooked = (TScreen::SetBeforeFlush(&TView::ResetCursor), true);
-}  // namespace
-
 TView::TView(const TRect& bounds) {
   SetBounds(bounds);
 }
@@ -92,17 +87,34 @@ uint16_t TView::GetColor(uint16_t color) const {
   return result;
 }
 
-int TView::CellExposure(TPoint global) const {
-  if (global.x < 0 || global.y < 0 || global.x >= TScreen::Width() || global.y >= TScreen::Height())
-    return 0;
-  int result = 1;
+void TView::RowExposure(TPoint global, int count, int8_t* shown) const {
+  std::fill(shown, shown + count, int8_t{1});
+  auto hide = [&](int from, int to, int8_t how) {
+    // Screen columns [from, to) of the row; a shadow never shows through a
+    // cell that something in front already hides.
+    for (int gx = std::max(from, global.x); gx < std::min(to, global.x + count); ++gx)
+      if (how == 0 || shown[gx - global.x] != 0)
+        shown[gx - global.x] = how;
+  };
+  if (global.y < 0 || global.y >= TScreen::Height()) {
+    hide(global.x, global.x + count, 0);
+    return;
+  }
+  hide(global.x, 0, 0);
+  hide(TScreen::Width(), global.x + count, 0);
+  // Level by level up to the root: the owner's extent clips, and every
+  // visible view in front of this one (or of its owners) covers or shades.
   const TView* v = this;
   while (v->Owner) {
     const TGroup* g = v->Owner;
     TPoint origin = g->MakeGlobal({0, 0});
-    TPoint p = global - origin;
-    if (!g->GetExtent().Contains(p))
-      return 0;
+    int y = global.y - origin.y;
+    if (y < 0 || y >= g->Size.y) {
+      hide(global.x, global.x + count, 0);
+      return;
+    }
+    hide(global.x, origin.x, 0);
+    hide(origin.x + g->Size.x, global.x + count, 0);
     const auto& subs = g->Subviews();
     auto it = std::find(subs.begin(), subs.end(), v);
     for (++it; it != subs.end(); ++it) {
@@ -110,18 +122,21 @@ int TView::CellExposure(TPoint global) const {
       if (!(s->State & sfVisible))
         continue;
       TRect r = s->GetBounds();
-      if (r.Contains(p))
-        return 0;
+      if (y >= r.a.y && y < r.b.y)
+        hide(origin.x + r.a.x, origin.x + r.b.x, 0);
       if (s->State & sfShadow) {
-        TRect right(r.b.x, r.a.y + kShadowSize.y, r.b.x + kShadowSize.x, r.b.y + kShadowSize.y);
-        TRect bottom(r.a.x + kShadowSize.x, r.b.y, r.b.x, r.b.y + kShadowSize.y);
-        if (right.Contains(p) || bottom.Contains(p))
-          result = 2;
+        // At the right from the second row down, and one row below from
+        // the third column on.
+        if (y >= r.a.y + kShadowSize.y && y < r.b.y + kShadowSize.y)
+          hide(origin.x + r.b.x, origin.x + r.b.x + kShadowSize.x, 2);
+        if (y >= r.b.y && y < r.b.y + kShadowSize.y)
+          hide(origin.x + r.a.x + kShadowSize.x, origin.x + r.b.x, 2);
       }
     }
     v = g;
   }
-  return v == Root ? result : 0;
+  if (v != Root)
+    hide(global.x, global.x + count, 0);
 }
 
 void TView::WriteCells(int x, int y, const TCell* cells, int count) {
@@ -134,8 +149,8 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
     return;
   std::array<int8_t, TDrawBuffer::kMaxWidth> shown{};
   int n = std::min(last - first, TDrawBuffer::kMaxWidth);
-  for (int i = 0; i < n; ++i)
-    shown[i] = static_cast<int8_t>(CellExposure(MakeGlobal({x + first + i, y})));
+  TPoint start = MakeGlobal({x + first, y});
+  RowExposure(start, n, shown.data());
   for (int i = 0; i < n; ++i) {
     if (!shown[i])
       continue;
@@ -148,8 +163,7 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
       cell.ch = ' ';
     if (shown[i] == 2)
       cell.attr = kShadowAttr;
-    TPoint g = MakeGlobal({x + first + i, y});
-    TScreen::At(g.x, g.y) = cell;
+    TScreen::At(start.x + i, start.y) = cell;
   }
 }
 
@@ -192,7 +206,9 @@ void TView::ResetCursor() {
   if ((v->State & (sfCursorVis | sfFocused)) == (sfCursorVis | sfFocused) &&
       v->GetExtent().Contains(v->Cursor)) {
     global = v->MakeGlobal(v->Cursor);
-    visible = v->Exposed() && v->CellExposure(global) == 1;
+    int8_t shown = 0;
+    v->RowExposure(global, 1, &shown);
+    visible = v->Exposed() && shown == 1;
   }
   TScreen::SetCursor(global, visible);
 }

@@ -110,8 +110,9 @@ class TView : public TObject {
   uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
 
  private:
-  // 0: the cell is hidden, 1: visible, 2: visible under a shadow.
-  int CellExposure(TPoint global) const;
+  // How `count` cells of one screen row from `global` on show of this view:
+  // 0 hidden, 1 visible, 2 visible under a shadow.
+  void RowExposure(TPoint global, int count, int8_t* shown) const;
   void WriteCells(int x, int y, const TCell* cells, int count);
 };
 
