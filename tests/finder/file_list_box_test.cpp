@@ -8,6 +8,7 @@
 #include "finder/file_collection.h"
 #include "finder/file_entry.h"
 #include "finder/file_list_box.h"
+#include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
@@ -18,15 +19,10 @@ using namespace tv;
 
 namespace {
 
-// 2021-03-04 05:06:08 packed as DOS does: date in the high word.
-constexpr uint32_t kPacked = ((2021 - 1980) << 25 | 3 << 21 | 4 << 16) | (5 << 11 | 6 << 5 | 4);
+constexpr dos::DateTime kMarch4{2021, 3, 4, 5, 6, 8};
 
-TFileEntry* Entry(const std::string& name, const std::string& dir) {
-  dos::SearchRec rec;
-  rec.Name = name;
-  rec.Time = kPacked;
-  rec.Size = 1;
-  return new TFileEntry(rec, dir);
+std::unique_ptr<TFileEntry> Entry(const std::string& name, const std::string& dir) {
+  return MakeEntry(name, dir, 1, kMarch4);
 }
 
 TEST(EntryLineText, PadsTheNameTo13ColumnsAndKeepsABlankAfterLongerOnes) {
@@ -41,7 +37,7 @@ TEST(EntryLineText, PadsTheNameTo13ColumnsAndKeepsABlankAfterLongerOnes) {
        "\u00E9t\u00E9.txt      03/04/2021 05:06 C:\\D\\"},  // columns, not bytes
   };
   for (const auto& c : cases) {
-    std::unique_ptr<TFileEntry> e(Entry(c.name, "C:\\D\\"));
+    std::unique_ptr<TFileEntry> e = Entry(c.name, "C:\\D\\");
     EXPECT_EQ(EntryLineText(*e), c.line) << c.name;
   }
 }
@@ -59,7 +55,7 @@ class FileListBoxTest : public ::testing::Test {
   void Fill(int count, const std::string& dir) {
     auto* files = new TFileCollection(500, 100);
     for (int i = 0; i < count; ++i)
-      files->Insert(Entry("F" + std::to_string(i), dir));
+      files->Insert(Entry("F" + std::to_string(i), dir).release());
     list->FileList = files;
     list->NewList(files);
   }
