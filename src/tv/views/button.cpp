@@ -65,11 +65,13 @@ void TButton::DrawState(bool down) {
       int x = (Flags & bfLeftJust) ? 1 : (faceWidth - CStrLen(Title)) / 2;
       b.MoveCStr(face + (x < 0 ? 0 : x), Title, colors);
     }
-    if (!down) b.MoveChar(faceWidth, y == 0 ? kShadowRight : kFullBlock, shadow, 1);
+    if (!down)
+      b.MoveChar(faceWidth, y == 0 ? kShadowRight : kFullBlock, shadow, 1);
     WriteLine(0, y, Size.x, 1, b);
   }
   b.MoveChar(0, ' ', shadow, Size.x);
-  if (!down) b.MoveChar(1, kShadowBottom, shadow, Size.x - 1);
+  if (!down)
+    b.MoveChar(1, kShadowBottom, shadow, Size.x - 1);
   WriteLine(0, Size.y - 1, Size.x, 1, b);
 }
 
@@ -89,7 +91,8 @@ void TButton::HandleEvent(TEvent& event) {
 
   switch (event.what) {
     case evMouseDown: {
-      if (State & sfDisabled) break;
+      if (State & sfDisabled)
+        break;
       bool down = false;
       // Pressed while the mouse stays on the face; acts when let go there.
       do {
@@ -142,12 +145,15 @@ void TButton::HandleEvent(TEvent& event) {
 
 void TButton::SetState(uint16_t flag, bool enable) {
   TView::SetState(flag, enable);
-  if (flag & (sfSelected | sfActive)) DrawView();
-  if (flag & sfFocused) MakeDefault(enable);
+  if (flag & (sfSelected | sfActive))
+    DrawView();
+  if (flag & sfFocused)
+    MakeDefault(enable);
 }
 
 void TButton::MakeDefault(bool enable) {
-  if (Flags & bfDefault) return;
+  if (Flags & bfDefault)
+    return;
   Message(Owner, evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
   AmDefault = enable;
   DrawView();
@@ -158,11 +164,7 @@ void TButton::Press() {
   if (Flags & bfBroadcast) {
     Message(Owner, evBroadcast, Command, this);
   } else {
-    TEvent e;
-    e.what = evCommand;
-    e.message.command = Command;
-    e.message.infoPtr = this;
-    PutEvent(e);
+    PutMessage(evCommand, Command, this);
   }
 }
 

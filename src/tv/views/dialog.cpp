@@ -37,16 +37,10 @@ void TDialog::HandleEvent(TEvent& event) {
   switch (event.what) {
     case evKeyDown:
       if (event.keyDown.keyCode == kbEsc) {
-        TEvent cancel;
-        cancel.what = evCommand;
-        cancel.message.command = cmCancel;
-        PutEvent(cancel);
+        PutMessage(evCommand, cmCancel);
         ClearEvent(event);
       } else if (event.keyDown.keyCode == kbEnter) {
-        TEvent press;
-        press.what = evBroadcast;
-        press.message.command = cmDefault;
-        PutEvent(press);
+        PutMessage(evBroadcast, cmDefault);
         ClearEvent(event);
       }
       break;

@@ -109,7 +109,8 @@ void TFrame::Draw() {
 void TFrame::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   auto* window = dynamic_cast<TWindow*>(Owner);
-  if (!window || event.what != evMouseDown) return;
+  if (!window || event.what != evMouseDown)
+    return;
   TPoint mouse = MakeLocal(event.mouse.where);
   uint8_t flags = window->Flags;
   TRect limits = window->Owner ? window->Owner->GetExtent() : TRect(0, 0, 0, 0);
@@ -119,30 +120,21 @@ void TFrame::HandleEvent(TEvent& event) {
   if (mouse.y == 0) {
     bool onClose = (flags & wfClose) && (State & sfActive) && mouse.x >= kCloseIconX &&
                    mouse.x < kCloseIconX + kCloseIconWidth;
-    bool onZoom = (flags & wfZoom) && (State & sfActive) && mouse.x >= Size.x - 5 &&
-                  mouse.x < Size.x - 2;
+    bool onZoom =
+        (flags & wfZoom) && (State & sfActive) && mouse.x >= Size.x - 5 && mouse.x < Size.x - 2;
     if (onClose || onZoom) {
       // The icon acts only when the button is let go over it.
       int left = onClose ? kCloseIconX : Size.x - 5;
       TRect icon(left, 0, left + 3, 1);
       while (MouseEvent(event, evMouseMove | evMouseAuto)) {
       }
-      if (icon.Contains(MakeLocal(event.mouse.where))) {
-        TEvent command;
-        command.what = evCommand;
-        command.message.command = onClose ? cmClose : cmZoom;
-        command.message.infoPtr = window;
-        PutEvent(command);
-      }
+      if (icon.Contains(MakeLocal(event.mouse.where)))
+        PutMessage(evCommand, onClose ? cmClose : cmZoom, window);
       ClearEvent(event);
       return;
     }
     if ((flags & wfZoom) && event.mouse.doubleClick) {
-      TEvent command;
-      command.what = evCommand;
-      command.message.command = cmZoom;
-      command.message.infoPtr = window;
-      PutEvent(command);
+      PutMessage(evCommand, cmZoom, window);
       ClearEvent(event);
       return;
     }
@@ -159,7 +151,8 @@ void TFrame::HandleEvent(TEvent& event) {
 
 void TFrame::SetState(uint16_t flag, bool enable) {
   TView::SetState(flag, enable);
-  if (flag & (sfActive | sfDragging)) DrawView();
+  if (flag & (sfActive | sfDragging))
+    DrawView();
 }
 
 }  // namespace tv

@@ -286,12 +286,8 @@ void TMenuView::HandleEvent(TEvent& event) {
   auto run = [&](TEvent& e) {
     ClearEvent(e);
     uint16_t command = Execute();
-    if (command) {
-      TEvent c;
-      c.what = evCommand;
-      c.message.command = command;
-      PutEvent(c);
-    }
+    if (command)
+      PutMessage(evCommand, command);
   };
   switch (event.what) {
     case evMouseDown:

@@ -49,7 +49,8 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   b.MoveChar(0, ' ', static_cast<uint8_t>(normal), Size.x);
   int x = 1;
   for (const TStatusItem& item : Items()) {
-    if (item.text.empty()) continue;
+    if (item.text.empty())
+      continue;
     int width = CStrLen(item.text);
     if (x + width < Size.x) {
       uint16_t color = &item == selected ? select : normal;
@@ -63,12 +64,15 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
 }
 
 const TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
-  if (mouse.y != 0) return nullptr;
+  if (mouse.y != 0)
+    return nullptr;
   int x = 1;
   for (const TStatusItem& item : Items()) {
-    if (item.text.empty()) continue;
+    if (item.text.empty())
+      continue;
     int width = CStrLen(item.text) + 2;
-    if (mouse.x >= x && mouse.x < x + width) return &item;
+    if (mouse.x >= x && mouse.x < x + width)
+      return &item;
     x += width;
   }
   return nullptr;
@@ -87,12 +91,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
           DrawSelect(item);
         }
       } while (MouseEvent(event, evMouseMove | evMouseAuto));
-      if (item && item->command) {
-        event.what = evCommand;
-        event.message.command = item->command;
-        event.message.infoPtr = nullptr;
-        PutEvent(event);
-      }
+      if (item && item->command)
+        PutMessage(evCommand, item->command);
       ClearEvent(event);
       DrawView();
       break;
@@ -108,7 +108,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
       }
       break;
     case evBroadcast:
-      if (event.message.command == cmCommandSetChanged) DrawView();
+      if (event.message.command == cmCommandSetChanged)
+        DrawView();
       break;
     default:
       break;

@@ -241,6 +241,14 @@ void TView::PutEvent(const TEvent& event) {
     Owner->PutEvent(event);
 }
 
+void TView::PutMessage(uint16_t what, uint16_t command, void* infoPtr) {
+  TEvent event;
+  event.what = what;
+  event.message.command = command;
+  event.message.infoPtr = infoPtr;
+  PutEvent(event);
+}
+
 void TView::EventError(TEvent& event) {
   if (Owner)
     Owner->EventError(event);

@@ -42,6 +42,9 @@ class TView : public TObject {
   void ClearEvent(TEvent& event);
   virtual void GetEvent(TEvent& event);
   virtual void PutEvent(const TEvent& event);
+  // Puts a command or broadcast back for the event loop to deliver later
+  // (Message delivers one at once).
+  void PutMessage(uint16_t what, uint16_t command, void* infoPtr = nullptr);
   virtual void EventError(TEvent& event);
   // The heap ran out while an event was handled; the program tells the
   // user. A view passes it to its owner.

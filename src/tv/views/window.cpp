@@ -27,17 +27,20 @@ TWindow::TWindow(const TRect& bounds, std::string title, int number)
 }
 
 void TWindow::Close() {
-  if (Valid(cmClose)) Destroy(this);
+  if (Valid(cmClose))
+    Destroy(this);
 }
 
 std::string TWindow::GetTitle(int maxSize) const {
-  if (maxSize <= 0) return {};
+  if (maxSize <= 0)
+    return {};
   return Title.substr(0, PrefixForWidth(Title, maxSize));
 }
 
 void TWindow::SetTitle(std::string title) {
   Title = std::move(title);
-  if (Frame) Frame->DrawView();
+  if (Frame)
+    Frame->DrawView();
 }
 
 TPalette TWindow::GetPalette() const {
@@ -60,10 +63,7 @@ void TWindow::HandleEvent(TEvent& event) {
         if ((Flags & wfClose) && forMe) {
           ClearEvent(event);
           if (State & sfModal) {
-            TEvent cancel;
-            cancel.what = evCommand;
-            cancel.message.command = cmCancel;
-            PutEvent(cancel);
+            PutMessage(evCommand, cmCancel);
           } else {
             Close();
           }
@@ -97,7 +97,8 @@ void TWindow::HandleEvent(TEvent& event) {
 
 void TWindow::SetState(uint16_t flag, bool enable) {
   TGroup::SetState(flag, enable);
-  if (flag == sfSelected) SetState(sfActive, enable);
+  if (flag == sfSelected)
+    SetState(sfActive, enable);
 }
 
 void TWindow::SizeLimits(TPoint& min, TPoint& max) {
