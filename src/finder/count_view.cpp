@@ -23,11 +23,10 @@ TPalette TCountView::GetPalette() const {
 }
 
 std::string TCountView::ShownText(const std::string& count, int width) {
-  int room = width - 1;  // the last column stays blank
-  if (static_cast<int>(count.size()) <= room)
-    return count;
+  // In full when it fits, taking the blank last column only if it must.
   if (static_cast<int>(count.size()) <= width)
-    return count;  // all columns
+    return count;
+  int room = width - 1;  // a short form keeps the last column blank
   bool digits = count.find_first_not_of("0123456789") == std::string::npos;
   if (!digits || count.size() > 18)
     return count.substr(0, width);
