@@ -7,6 +7,15 @@
 
 namespace tv {
 
+namespace {
+
+// Whether a subview can take the focus now.
+bool CanFocus(const TView* v) {
+  return (v->State & sfVisible) && (v->Options & ofSelectable) && !(v->State & sfDisabled);
+}
+
+}  // namespace
+
 TGroup::TGroup(const TRect& bounds) : TView(bounds) {
   Options |= ofSelectable;
   EventMask = 0xFFFF;
@@ -59,8 +68,7 @@ void TGroup::BringToFront(TView* view) {
 }
 
 void TGroup::Remove(TView* view) {
-  auto it = std::find(subviews_.begin(), subviews_.end(), view);
-  if (it == subviews_.end())
+  if (!Contains(view))
     return;
   TScreenLock lock;
   bool wasCurrent = Current == view;
@@ -71,6 +79,7 @@ void TGroup::Remove(TView* view) {
     Current = nullptr;
   }
   bool wasVisible = view->State & sfVisible;
+  // Looked up only now: the focus messages above may reorder the views.
   subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
   view->Owner = nullptr;
   if (wasCurrent)
@@ -118,10 +127,7 @@ void TGroup::SetCurrent(TView* view, SelectMode) {
 void TGroup::ResetCurrent() {
   if (Current && (Current->State & sfModal) && (Current->State & sfVisible))
     return;
-  TView* p = FirstThat([](TView* v) {
-    return (v->State & sfVisible) && (v->Options & ofSelectable) && !(v->State & sfDisabled);
-  });
-  SetCurrent(p, normalSelect);
+  SetCurrent(FirstThat(CanFocus), normalSelect);
 }
 
 TView* TGroup::FindNext(bool forwards) const {
@@ -136,7 +142,7 @@ TView* TGroup::FindNext(bool forwards) const {
   int step = forwards ? n - 1 : 1;
   for (int k = 1; k < n; ++k) {
     TView* p = subviews_[(i + k * step) % n];
-    if ((p->State & sfVisible) && (p->Options & ofSelectable) && !(p->State & sfDisabled))
+    if (CanFocus(p))
       return p;
   }
   return nullptr;
