@@ -26,8 +26,8 @@ using namespace tv;
 
 namespace {
 
-constexpr size_t kNameColumns = 13;
-constexpr size_t kMaskMax = 79;
+constexpr int kNameColumns = 13;
+constexpr int kMaskMax = 79;
 // Kept aside during a search so that, should the heap run out, there is
 // room left to show what was found and to say what happened.
 constexpr size_t kReserveBytes = 64 * 1024;
@@ -58,11 +58,11 @@ std::string EntryLineText(const TFileEntry& entry) {
   // Information window never lose a character.
   std::string line = TFileEntry::Text(entry.Name);
   int width = TextWidth(line);
-  for (int w = width; w < static_cast<int>(kNameColumns); ++w)
+  for (int w = width; w < kNameColumns; ++w)
     line += ' ';
   // A long name still keeps one blank before the date, as a 12-character
   // name does.
-  if (width >= static_cast<int>(kNameColumns))
+  if (width >= kNameColumns)
     line += ' ';
   line += DateTimeText(entry.Time);
   line += ' ';
@@ -112,7 +112,7 @@ void TFileListBox::HandleEvent(TEvent& event) {
 }
 
 void TFileListBox::SearchFiles(const std::string& maskText) {
-  std::string mask = maskText.substr(0, PrefixForWidth(maskText, kMaskMax));
+  std::string mask = CutToWidth(maskText, kMaskMax);
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);

@@ -23,11 +23,7 @@ using namespace tv;
 
 namespace {
 
-constexpr size_t kPathMax = 79;
-
-std::string Cut(const std::string& text, size_t max) {
-  return text.substr(0, PrefixForWidth(text, static_cast<int>(max)));
-}
+constexpr int kPathMax = 79;
 
 // The finder's views keep the inherited stream operations: their own
 // fields are not part of a stream image. The program writes no streams.
@@ -42,7 +38,7 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
   Options |= ofCentered;
 
   MaskLine = new TInputLine(TRect(15, 2, 59, 3), kMaskMax);
-  MaskLine->SetData(Cut(mask, kPathMax));
+  MaskLine->SetData(CutToWidth(mask, kPathMax));
   Insert(MaskLine);
   Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));

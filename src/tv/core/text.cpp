@@ -36,11 +36,10 @@ constexpr Range kWide[] = {
 // Characters that take no cell of their own (combining marks, joiners,
 // format characters): drawn alone they would merge into their neighbour.
 constexpr Range kZeroWidth[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
-    {0x064B, 0x065F}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x1AB0, 0x1AFF},
-    {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},
-    {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
-    {0xE0000, 0xE0FFF},
+    {0x0300, 0x036F}, {0x0483, 0x0489},   {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A},   {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x2028, 0x202E}, {0x2060, 0x206F},   {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+    {0xFEFF, 0xFEFF}, {0xE0000, 0xE0FFF},
 };
 
 template <size_t N>
@@ -62,27 +61,37 @@ bool InRanges(const Range (&ranges)[N], char32_t ch) {
 
 char32_t DecodeUtf8(std::string_view text, size_t& pos) {
   unsigned char c = static_cast<unsigned char>(text[pos++]);
-  if (c < 0x80) return c;
+  if (c < 0x80)
+    return c;
   int extra;
   char32_t ch;
   char32_t min;
   if ((c & 0xE0) == 0xC0) {
-    extra = 1; ch = c & 0x1F; min = 0x80;
+    extra = 1;
+    ch = c & 0x1F;
+    min = 0x80;
   } else if ((c & 0xF0) == 0xE0) {
-    extra = 2; ch = c & 0x0F; min = 0x800;
+    extra = 2;
+    ch = c & 0x0F;
+    min = 0x800;
   } else if ((c & 0xF8) == 0xF0) {
-    extra = 3; ch = c & 0x07; min = 0x10000;
+    extra = 3;
+    ch = c & 0x07;
+    min = 0x10000;
   } else {
     return kReplacement;
   }
-  if (pos + extra > text.size()) return kReplacement;
+  if (pos + extra > text.size())
+    return kReplacement;
   for (int i = 0; i < extra; ++i) {
     unsigned char cc = static_cast<unsigned char>(text[pos + i]);
-    if ((cc & 0xC0) != 0x80) return kReplacement;
+    if ((cc & 0xC0) != 0x80)
+      return kReplacement;
     ch = (ch << 6) | (cc & 0x3F);
   }
   // Overlong forms, surrogates and values past Unicode are invalid too.
-  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return kReplacement;
+  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+    return kReplacement;
   pos += extra;
   return ch;
 }
@@ -106,12 +115,18 @@ void AppendUtf8(std::string& out, char32_t ch) {
 }
 
 char32_t VisibleChar(char32_t ch) {
-  if (ch < 0x20) return 0x2400 + ch;         // the control pictures
-  if (ch == 0x7F) return 0x2421;             // the delete picture
-  if (ch >= 0x80 && ch < 0xA0) return kReplacement;  // C1 controls
-  if (InRanges(kZeroWidth, ch)) return kReplacement;
-  if (ch >= 0xD800 && ch <= 0xDFFF) return kReplacement;
-  if (ch > 0x10FFFF) return kReplacement;
+  if (ch < 0x20)
+    return 0x2400 + ch;  // the control pictures
+  if (ch == 0x7F)
+    return 0x2421;  // the delete picture
+  if (ch >= 0x80 && ch < 0xA0)
+    return kReplacement;  // C1 controls
+  if (InRanges(kZeroWidth, ch))
+    return kReplacement;
+  if (ch >= 0xD800 && ch <= 0xDFFF)
+    return kReplacement;
+  if (ch > 0x10FFFF)
+    return kReplacement;
   return ch;
 }
 
@@ -122,7 +137,8 @@ int CharWidth(char32_t ch) {
 
 int TextWidth(std::string_view text) {
   int width = 0;
-  for (size_t pos = 0; pos < text.size();) width += CharWidth(DecodeUtf8(text, pos));
+  for (size_t pos = 0; pos < text.size();)
+    width += CharWidth(DecodeUtf8(text, pos));
   return width;
 }
 
@@ -130,9 +146,14 @@ int CStrLen(std::string_view text) {
   int width = 0;
   for (size_t pos = 0; pos < text.size();) {
     char32_t ch = DecodeUtf8(text, pos);
-    if (ch != '~') width += CharWidth(ch);
+    if (ch != '~')
+      width += CharWidth(ch);
   }
   return width;
+}
+
+std::string CutToWidth(std::string_view text, int cells) {
+  return std::string(text.substr(0, PrefixForWidth(text, cells)));
 }
 
 size_t PrefixForWidth(std::string_view text, int cells) {
@@ -141,7 +162,8 @@ size_t PrefixForWidth(std::string_view text, int cells) {
   while (pos < text.size()) {
     size_t next = pos;
     int w = CharWidth(DecodeUtf8(text, next));
-    if (width + w > cells) break;
+    if (width + w > cells)
+      break;
     width += w;
     pos = next;
   }

@@ -28,5 +28,7 @@ int CStrLen(std::string_view text);
 
 // The longest prefix of `text` (in bytes) that fits in `cells` cells.
 size_t PrefixForWidth(std::string_view text, int cells);
+// That prefix itself: `text` cut to `cells` cells, never inside a character.
+std::string CutToWidth(std::string_view text, int cells);
 
 }  // namespace tv

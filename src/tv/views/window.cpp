@@ -34,7 +34,7 @@ void TWindow::Close() {
 std::string TWindow::GetTitle(int maxSize) const {
   if (maxSize <= 0)
     return {};
-  return Title.substr(0, PrefixForWidth(Title, maxSize));
+  return CutToWidth(Title, maxSize);
 }
 
 void TWindow::SetTitle(std::string title) {
