@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
 
-.PHONY: run test build build-tests deps bench clean
+.PHONY: run test build build-tests deps bench clean format format-check
 
 deps:
 	@bash tools/install-deps.sh
@@ -20,12 +20,12 @@ run: build
 
 build-tests: build
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON >/dev/null
+	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 
 # Unit and view tests run sanitized; the end-to-end tests drive the program
 # that `make run` starts.
-test: build-tests
+test: format-check build-tests
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e\.'
 
@@ -37,3 +37,10 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD)
+
+# Every C++ source is kept in the style of .clang-format.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	@clang-format -i $(SOURCES)
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES)

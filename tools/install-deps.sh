@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libncurses-dev libgtest-dev
-          libgmock-dev libbenchmark-dev tmux locales)
+          libgmock-dev libbenchmark-dev tmux locales clang-format git)
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -12,7 +12,11 @@
 using namespace tv;
 
 // Each line starts with code 3 (centre it); code 13 ends a line.
-const char* const kAboutText = "\x03" "Oxlenby\r\x03" "Quarvel\r\x03" "by Zandrik";
+const char* const kAboutText =
+    "\x03"
+    "Oxlenby\r\x03"
+    "Quarvel\r\x03"
+    "by Zandrik";
 
 TFinderApp::TFinderApp()
     : TApplication(TProgInit{&TFinderApp::InitStatusLine, &TFinderApp::InitMenuBar,
@@ -53,14 +57,15 @@ TMenuBar* TFinderApp::InitMenuBar(TRect r) {
 
 TStatusLine* TFinderApp::InitStatusLine(TRect r) {
   r.a.y = r.b.y - 1;
-  return new TStatusLine(r, {TStatusDef{0, 0xFFFF,
-                                        {{"~Alt-X~ Exit", kbAltX, cmQuit},
-                                         {"~F10~ Menu", kbF10, cmMenu}}}});
+  return new TStatusLine(
+      r,
+      {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"~F10~ Menu", kbF10, cmMenu}}}});
 }
 
 void TFinderApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
-  if (event.what != evCommand) return;
+  if (event.what != evCommand)
+    return;
   switch (event.message.command) {
     case cmFindFile:
       OpenFindDialog("*.txt");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 #include "dos/current_dir.h"
 #include "dos/dos_time.h"
@@ -62,14 +63,18 @@ std::uint8_t AttrOf(unsigned char type, std::string_view name, bool dot, bool ps
   return attr;
 }
 
-// The raw form of a directory entry, as getdents64 fills it.
+// The raw form of a directory entry, as getdents64 fills it; the name
+// follows the type byte and runs to its terminating null.
 struct linux_dirent64 {
   ino64_t d_ino;
   off64_t d_off;
   unsigned short d_reclen;
   unsigned char d_type;
-  char d_name[];
 };
+
+const char* NameOf(const linux_dirent64* entry) {
+  return reinterpret_cast<const char*>(entry) + offsetof(linux_dirent64, d_type) + 1;
+}
 
 // Reads a directory's entries straight from the kernel in large batches;
 // a walk reads thousands of directories, and this spares the library's
@@ -149,7 +154,7 @@ Status Scan(std::string_view dirPart, Request* requests, size_t count) {
 
   DirReader reader(dirFd);
   while (const linux_dirent64* entry = reader.Next()) {
-    std::string_view name = entry->d_name;
+    std::string_view name = NameOf(entry);
     bool dot = name == "." || name == "..";
     if (dot && atRoot)
       continue;
@@ -162,7 +167,7 @@ Status Scan(std::string_view dirPart, Request* requests, size_t count) {
       if (!MatchesWildcard(r.namePattern, name))
         continue;
       if (type == DT_UNKNOWN) {
-        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(dirFd, NameOf(entry), &st, AT_SYMLINK_NOFOLLOW) != 0) {
           gone = true;  // gone meanwhile
           continue;
         }
@@ -179,7 +184,7 @@ Status Scan(std::string_view dirPart, Request* requests, size_t count) {
       std::uint32_t time = 0;
       std::int64_t size = 0;
       if (r.detail == FindDetail::Full) {
-        if (!statted && fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!statted && fstatat(dirFd, NameOf(entry), &st, AT_SYMLINK_NOFOLLOW) != 0) {
           gone = true;
           continue;
         }

@@ -10,7 +10,7 @@ namespace {
 // An item that reports its destruction.
 class Probe : public tv::TObject {
  public:
-  Probe(int id, std::vector<int>* destroyed) : id(id), destroyed_(destroyed) {}
+  Probe(int number, std::vector<int>* destroyed) : id(number), destroyed_(destroyed) {}
   ~Probe() override { destroyed_->push_back(id); }
   const int id;
 

@@ -55,7 +55,8 @@ TEST_F(DialogTest, EachKeyEndsTheRunWithItsCommand) {
       {"Esc cancels", {kbEsc}, cmCancel},
   };
   for (const KeyCase& c : cases) {
-    for (uint16_t key : c.keys) drivers.input.PushKey(key == 'f' ? KeyCodeForChar('f') : key);
+    for (uint16_t key : c.keys)
+      drivers.input.PushKey(key == 'f' ? KeyCodeForChar('f') : key);
     EXPECT_EQ(Run(MakeDialog()), c.expected) << c.name;
     EXPECT_TRUE(drivers.input.Empty()) << c.name;
   }
@@ -105,7 +106,8 @@ TEST_F(DialogTest, ButtonsDrawTheirTitleCentredWithAShadow) {
   TPoint at = d->MakeGlobal({2, 4});
   const THeadlessDisplay& s = drivers.display;
   EXPECT_EQ(s.Text(at.x, at.y, 12), "   First   \u2584");
-  EXPECT_EQ(s.Text(at.x, at.y + 1, 12), " \u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580");
+  EXPECT_EQ(s.Text(at.x, at.y + 1, 12),
+            " \u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580\u2580");
   // The hot key letter stands out from the rest of the title.
   EXPECT_NE(s.Attr(at.x + 3, at.y), s.Attr(at.x + 4, at.y));
   TProgram::DeskTop->Remove(d);
@@ -116,7 +118,8 @@ TEST_F(DialogTest, MessageBoxShowsItsKindAsTitleAndCentresItsText) {
   drivers.input.OnEmpty = [&] {
     std::vector<std::string> rows = drivers.display.Rows();
     bool found = false;
-    for (const std::string& r : rows) found |= r.find(" Information ") != std::string::npos;
+    for (const std::string& r : rows)
+      found |= r.find(" Information ") != std::string::npos;
     EXPECT_TRUE(found);
     drivers.input.PushKey(kbEnter);
     drivers.input.OnEmpty = nullptr;
@@ -136,7 +139,10 @@ TEST(StaticTextLayout, WrapsCentresAndBreaks) {
       {"\x03mid", 9, {{3, "mid"}}},
       {"\x03one\r\x03three", 9, {{3, "one"}, {2, "three"}}},
       {"aaa bbb ccc", 7, {{0, "aaa bbb"}, {0, "ccc"}}},
-      {"\x03" "aaa bbb ccc", 8, {{0, "aaa bbb"}, {2, "ccc"}}},
+      {"\x03"
+       "aaa bbb ccc",
+       8,
+       {{0, "aaa bbb"}, {2, "ccc"}}},
       {"abcdefghij", 4, {{0, "abcd"}, {0, "efgh"}, {0, "ij"}}},
       {"", 5, {}},
       {"a\r\rb", 5, {{0, "a"}, {0, ""}, {0, "b"}}},

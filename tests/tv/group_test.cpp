@@ -24,9 +24,11 @@ class TProbe : public TView {
   uint16_t Logged = 0xFFFF;  // the event classes worth a line in the log
   void HandleEvent(TEvent& e) override {
     TView::HandleEvent(e);
-    if (!(e.what & Logged)) return;
+    if (!(e.what & Logged))
+      return;
     log_->push_back(name_);
-    if (clears_) ClearEvent(e);
+    if (clears_)
+      ClearEvent(e);
   }
 
  private:

@@ -16,18 +16,19 @@ constexpr uint16_t cmOne = 300, cmTwo = 301, cmThree = 302;
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
-  while (n-- > 0) out += s;
+  while (n-- > 0)
+    out += s;
   return out;
 }
 
 TMenuBar* MakeBar(TRect r) {
   r.b.y = r.a.y + 1;
-  return new TMenuBar(r, NewMenu({
-                             NewSubMenu("~A~lpha", 0, {NewItem("~O~ne", "", 0, cmOne)}),
-                             NewSubMenu("~B~eta", 0,
-                                        {NewItem("~T~wo", "", 0, cmTwo),
-                                         NewItem("T~h~ree", "F3", kbF3, cmThree)}),
-                         }));
+  return new TMenuBar(
+      r, NewMenu({
+             NewSubMenu("~A~lpha", 0, {NewItem("~O~ne", "", 0, cmOne)}),
+             NewSubMenu("~B~eta", 0,
+                        {NewItem("~T~wo", "", 0, cmTwo), NewItem("T~h~ree", "F3", kbF3, cmThree)}),
+         }));
 }
 
 // An application that records the commands that reach it.
@@ -80,7 +81,8 @@ TEST_F(MenuTest, KeysPickItems) {
   };
   for (const ScriptCase& c : cases) {
     app.commands.clear();
-    for (uint16_t k : c.keys) drivers.input.PushKey(k);
+    for (uint16_t k : c.keys)
+      drivers.input.PushKey(k);
     auto got = Play();
     ASSERT_EQ(got.size(), 1u) << c.name;
     EXPECT_EQ(got[0], c.expected) << c.name;

@@ -8,7 +8,7 @@
 namespace {
 
 struct Item : tv::TObject {
-  Item(int key, int serial) : key(key), serial(serial) {}
+  Item(int k, int s) : key(k), serial(s) {}
   int key;
   int serial;
 };
@@ -91,8 +91,9 @@ TEST(TSortedCollection, OrderIsExactlyThatOfPlainBinaryInsertion) {
       NaiveInsert(naive, item, mode.tie, mode.duplicates);
       if (c.Count() == before)
         refused.push_back(item);
-      if (serial % 997 == 0)
+      if (serial % 997 == 0) {
         ASSERT_EQ(Items(c), naive) << "after " << serial << ", tie " << mode.tie;
+      }
     }
     EXPECT_EQ(Items(c), naive) << "tie " << mode.tie;
     EXPECT_EQ(refused.empty(), mode.tie != 0 || mode.duplicates);

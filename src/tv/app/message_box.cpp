@@ -39,7 +39,8 @@ uint16_t MessageBoxRect(const TRect& bounds, const std::string& message, uint16_
   std::vector<TButton*> buttons;
   int width = -kButtonGap;
   for (const ButtonKind& kind : kButtons) {
-    if (!(options & kind.flag)) continue;
+    if (!(options & kind.flag))
+      continue;
     auto* b = new TButton(TRect(0, 0, kButtonWidth, 2), kind.title, kind.command,
                           buttons.empty() ? bfDefault : bfNormal);
     buttons.push_back(b);

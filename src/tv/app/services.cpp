@@ -32,7 +32,8 @@ void DoneMemory() {}
 void SetMemTop(void*) {}
 
 void InitVideo() {
-  if (gVideo) return;
+  if (gVideo)
+    return;
   if (gDisplay) {
     gDisplay->Resume();
     TScreen::Attach(gDisplay);
@@ -42,22 +43,28 @@ void InitVideo() {
 }
 
 void DoneVideo() {
-  if (!gVideo) return;
+  if (!gVideo)
+    return;
   // Nothing may reach the terminal while it is handed back.
   TScreen::Attach(nullptr);
-  if (gDisplay) gDisplay->Suspend();
+  if (gDisplay)
+    gDisplay->Suspend();
   gVideo = false;
 }
 
 void InitEvents() {
-  if (gEvents) return;
-  if (gInput) gInput->Resume();
+  if (gEvents)
+    return;
+  if (gInput)
+    gInput->Resume();
   gEvents = true;
 }
 
 void DoneEvents() {
-  if (!gEvents) return;
-  if (gInput) gInput->Suspend();
+  if (!gEvents)
+    return;
+  if (gInput)
+    gInput->Suspend();
   gEvents = false;
 }
 

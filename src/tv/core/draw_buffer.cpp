@@ -18,8 +18,10 @@ void TDrawBuffer::MoveChar(int indent, char32_t ch, uint8_t attr, int count) {
   count = std::min(count, kMaxWidth - indent);
   char32_t shown = ch ? VisibleChar(ch) : 0;
   for (int i = 0; i < count; ++i) {
-    if (shown) cells_[indent + i].ch = shown;
-    if (attr) cells_[indent + i].attr = attr;
+    if (shown)
+      cells_[indent + i].ch = shown;
+    if (attr)
+      cells_[indent + i].attr = attr;
   }
 }
 
@@ -28,9 +30,11 @@ void TDrawBuffer::MoveChar(int indent, char32_t ch, uint8_t attr, int count) {
 int TDrawBuffer::PutText(int indent, char32_t ch, uint8_t attr, int limit) {
   char32_t shown = VisibleChar(ch);
   int w = CharWidth(shown);
-  if (indent < 0 || indent + w > limit) return 0;
+  if (indent < 0 || indent + w > limit)
+    return 0;
   cells_[indent] = TCell{shown, attr};
-  if (w == 2) cells_[indent + 1] = TCell{kWideTail, attr};
+  if (w == 2)
+    cells_[indent + 1] = TCell{kWideTail, attr};
   return w;
 }
 
@@ -40,7 +44,8 @@ int TDrawBuffer::MoveStr(int indent, std::string_view text, uint8_t attr, int ma
   for (size_t pos = 0; pos < text.size();) {
     char32_t ch = DecodeUtf8(text, pos);
     int w = PutText(x, ch, attr, limit);
-    if (w == 0) break;
+    if (w == 0)
+      break;
     x += w;
   }
   return x - indent;
@@ -57,7 +62,8 @@ int TDrawBuffer::MoveCStr(int indent, std::string_view text, uint16_t attrs) {
     }
     uint8_t attr = high ? static_cast<uint8_t>(attrs >> 8) : static_cast<uint8_t>(attrs);
     int w = PutText(x, ch, attr, kMaxWidth);
-    if (w == 0) break;
+    if (w == 0)
+      break;
     x += w;
   }
   return x - indent;
@@ -69,11 +75,13 @@ void TDrawBuffer::MoveBuf(int indent, const TCell* cells, int count) {
 }
 
 void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
-  if (indent >= 0 && indent < kMaxWidth) cells_[indent].attr = attr;
+  if (indent >= 0 && indent < kMaxWidth)
+    cells_[indent].attr = attr;
 }
 
 void TDrawBuffer::PutChar(int indent, char32_t ch) {
-  if (indent >= 0 && indent < kMaxWidth) cells_[indent].ch = VisibleChar(ch);
+  if (indent >= 0 && indent < kMaxWidth)
+    cells_[indent].ch = VisibleChar(ch);
 }
 
 }  // namespace tv

@@ -16,7 +16,8 @@ void THeadlessDisplay::SetSize(TPoint size) {
 void THeadlessDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
   for (int i = 0; i < count; ++i) {
     int x = at.x + i;
-    if (x < 0 || x >= size_.x || at.y < 0 || at.y >= size_.y) continue;
+    if (x < 0 || x >= size_.x || at.y < 0 || at.y >= size_.y)
+      continue;
     cells_[at.y * size_.x + x] = cells[i];
     ++cellsWritten_;
   }
@@ -31,7 +32,8 @@ std::string THeadlessDisplay::Text(int x, int y, int width) const {
   std::string out;
   for (int i = x; i < x + width && i < size_.x; ++i) {
     char32_t ch = cells_[y * size_.x + i].ch;
-    if (ch != kWideTail) AppendUtf8(out, ch);
+    if (ch != kWideTail)
+      AppendUtf8(out, ch);
   }
   return out;
 }
@@ -42,7 +44,8 @@ std::string THeadlessDisplay::Row(int y) const {
 
 std::vector<std::string> THeadlessDisplay::Rows() const {
   std::vector<std::string> rows;
-  for (int y = 0; y < size_.y; ++y) rows.push_back(Row(y));
+  for (int y = 0; y < size_.y; ++y)
+    rows.push_back(Row(y));
   return rows;
 }
 

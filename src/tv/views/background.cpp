@@ -6,8 +6,7 @@ namespace {
 constexpr uint8_t kPalette[] = {1};
 }
 
-TBackground::TBackground(const TRect& bounds, char32_t pattern)
-    : TView(bounds), Pattern(pattern) {
+TBackground::TBackground(const TRect& bounds, char32_t pattern) : TView(bounds), Pattern(pattern) {
   GrowMode = gfGrowHiX | gfGrowHiY;
 }
 

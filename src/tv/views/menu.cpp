@@ -4,7 +4,10 @@
 
 namespace tv {
 
-TMenuItem NewItem(std::string name, std::string param, uint16_t keyCode, uint16_t command,
+TMenuItem NewItem(std::string name,
+                  std::string param,
+                  uint16_t keyCode,
+                  uint16_t command,
                   uint16_t helpCtx) {
   TMenuItem item;
   item.name = std::move(name);

@@ -16,7 +16,7 @@ struct TMenuItem {
   uint16_t command = 0;  // 0 for a submenu
   uint16_t keyCode = 0;  // the short-cut key, 0 for none
   uint16_t helpCtx = 0;
-  std::string param;     // the key text shown at the right ("Alt-X")
+  std::string param;  // the key text shown at the right ("Alt-X")
   std::shared_ptr<TMenu> subMenu;
   bool disabled = false;
 };
@@ -26,7 +26,10 @@ struct TMenu {
   int defaultItem = 0;  // the item highlighted when the menu opens
 };
 
-TMenuItem NewItem(std::string name, std::string param, uint16_t keyCode, uint16_t command,
+TMenuItem NewItem(std::string name,
+                  std::string param,
+                  uint16_t keyCode,
+                  uint16_t command,
                   uint16_t helpCtx = 0);
 TMenuItem NewSubMenu(std::string name, uint16_t helpCtx, std::vector<TMenuItem> items);
 TMenuItem NewLine();

@@ -16,9 +16,8 @@ TRect TMenuBar::GetItemRect(int index) const {
   int x = 1;
   for (int i = 0; i < index && i < static_cast<int>(Menu->items.size()); ++i)
     x += CStrLen(Menu->items[i].name) + 2;
-  int width = index < static_cast<int>(Menu->items.size())
-                  ? CStrLen(Menu->items[index].name) + 2
-                  : 0;
+  int width =
+      index < static_cast<int>(Menu->items.size()) ? CStrLen(Menu->items[index].name) + 2 : 0;
   return TRect(x, 0, x + width, 1);
 }
 
@@ -33,7 +32,8 @@ void TMenuBar::Draw() {
     for (int i = 0; i < static_cast<int>(Menu->items.size()); ++i) {
       const TMenuItem& item = Menu->items[i];
       TRect r = GetItemRect(i);
-      if (r.b.x > Size.x) break;
+      if (r.b.x > Size.x)
+        break;
       uint16_t color = i == Current ? (item.disabled ? selectedDisabled : selected)
                                     : (item.disabled ? disabled : normal);
       b.MoveChar(r.a.x, ' ', static_cast<uint8_t>(color), r.Width());

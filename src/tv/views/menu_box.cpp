@@ -30,7 +30,8 @@ TMenuBox::TMenuBox(const TRect& bounds, std::shared_ptr<TMenu> menu, TMenuView* 
 TRect TMenuBox::BoxRect(const TRect& bounds, const TMenu& menu, const TRect& limits) {
   int w = 10;
   for (const TMenuItem& item : menu.items) {
-    if (item.name.empty()) continue;
+    if (item.name.empty())
+      continue;
     int l = CStrLen(item.name) + 6;
     if (item.subMenu)
       l += 3;
@@ -40,8 +41,10 @@ TRect TMenuBox::BoxRect(const TRect& bounds, const TMenu& menu, const TRect& lim
   }
   int h = static_cast<int>(menu.items.size()) + 2;
   TPoint a = bounds.a;
-  if (a.x + w > limits.b.x) a.x = std::max(limits.b.x - w, limits.a.x);
-  if (a.y + h > limits.b.y) a.y = std::max(limits.b.y - h, limits.a.y);
+  if (a.x + w > limits.b.x)
+    a.x = std::max(limits.b.x - w, limits.a.x);
+  if (a.y + h > limits.b.y)
+    a.y = std::max(limits.b.y - h, limits.a.y);
   return TRect(a, a + TPoint{w, h});
 }
 

@@ -27,7 +27,8 @@ std::string TStaticText::GetText() const {
 
 std::vector<TStaticText::Line> TStaticText::Layout(const std::string& text, int width) {
   std::vector<Line> lines;
-  if (width <= 0) return lines;
+  if (width <= 0)
+    return lines;
   bool center = false;
   size_t p = 0;
   const size_t n = text.size();
@@ -44,8 +45,10 @@ std::vector<TStaticText::Line> TStaticText::Layout(const std::string& text, int 
     while (end < n && text[end] != kBreak) {
       size_t next = end;
       int w = CharWidth(DecodeUtf8(text, next));
-      if (cells + w > width) break;
-      if (text[end] == ' ') lastBlank = end;
+      if (cells + w > width)
+        break;
+      if (text[end] == ' ')
+        lastBlank = end;
       cells += w;
       end = next;
     }
@@ -62,15 +65,18 @@ std::vector<TStaticText::Line> TStaticText::Layout(const std::string& text, int 
       DecodeUtf8(text, resume);
     }
     std::string line = text.substr(p, end - p);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
     int indent = center ? (width - TextWidth(line)) / 2 : 0;
     lines.push_back({indent < 0 ? 0 : indent, line});
     p = resume;
     if (p < n && text[p] == kBreak) {
       ++p;
-      if (p < n && text[p] == '\n') ++p;
+      if (p < n && text[p] == '\n')
+        ++p;
     } else {
-      while (p < n && text[p] == ' ') ++p;
+      while (p < n && text[p] == ' ')
+        ++p;
     }
   }
   return lines;
