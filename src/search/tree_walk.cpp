@@ -1,4 +1,4 @@
-#include "finder/file_search.h"
+#include "search/tree_walk.h"
 
 #include <memory>
 #include <utility>
@@ -6,36 +6,9 @@
 #include "dos/attributes.h"
 #include "dos/current_dir.h"
 #include "dos/find.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
-
-std::string TrimLeft(std::string text) {
-  size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string TrimRight(std::string text) {
-  size_t last = text.find_last_not_of(' ');
-  text.resize(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
-
-bool IsRelativeMask(const std::string& mask) {
-  std::string trimmed = TrimLeft(TrimRight(mask));
-  if (trimmed.empty())
-    return true;
-  if (trimmed[0] == '\\')
-    return false;
-  return !(trimmed.size() >= 2 && trimmed[1] == ':');
-}
-
-std::string PrepareMaskDir(const std::string& dirPart) {
-  std::string dir = dirPart;
-  size_t n = dir.size();
-  if (n >= 2 && dir[n - 1] == '\\' && dir[n - 2] != ':')
-    dir.pop_back();
-  return dir;
-}
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "search/search_problems.h"
 
 namespace {
 
@@ -104,51 +77,4 @@ void TTreeWalk::CollectMatches(dos::SearchRec& matches) {
     list_.Insert(entry.get());
     entry.release();
   }
-}
-
-void ReturnToDir(const std::string& dir, TSearchProblems& problems) {
-  dos::Status s = dos::ChDir(dir);
-  if (s.Ok())
-    return;
-  problems.LostStartDir = dir;
-  problems.LostReason = s.Message();
-  // The nearest ancestor that is still there.
-  std::string up = dir;
-  while (true) {
-    size_t cut = up.find_last_of('\\');
-    if (cut == std::string::npos)
-      return;
-    if (cut > 0 && up[cut - 1] == ':') {
-      if (up.size() == cut + 1)
-        return;  // the root itself failed
-      up.resize(cut + 1);
-    } else {
-      up.resize(cut);
-    }
-    if (dos::ChDir(up).Ok())
-      return;
-  }
-}
-
-std::string SearchProblemsText(const TSearchProblems& p) {
-  std::string text;
-  auto line = [&](const std::string& s) {
-    if (!text.empty())
-      text += '\r';
-    text += s;
-  };
-  if (!p.StartDir.empty())
-    line("Cannot search " + p.StartDir + ": " + p.StartReason + ".");
-  if (p.OutOfMemory)
-    line("Out of memory: the list holds the files found until then.");
-  if (!p.BrokenAt.empty())
-    line("The search stopped in " + p.BrokenAt + ": " + p.BrokenReason + ".");
-  if (p.SkippedDirs == 1)
-    line("Could not search " + p.FirstSkipped + ": " + p.FirstSkippedReason + ".");
-  else if (p.SkippedDirs > 1)
-    line(std::to_string(p.SkippedDirs) + " directories could not be searched, the first " +
-         p.FirstSkipped + ": " + p.FirstSkippedReason + ".");
-  if (!p.LostStartDir.empty())
-    line("Cannot return to " + p.LostStartDir + ": " + p.LostReason + ".");
-  return text;
 }
