@@ -57,14 +57,19 @@ std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
 // flushed to. There is one screen per program.
 class TScreen {
  public:
-  static void Attach(TDisplay* display);
+  // Returns false when the screen could not take the display's size (see
+  // Resize); it is attached all the same, at its old size.
+  static bool Attach(TDisplay* display) noexcept;
   static TDisplay* Display() { return display_; }
 
   static int Width() { return width_; }
   static int Height() { return height_; }
   static TPoint Size() { return {width_, height_}; }
-  // Resizes the buffer (to the display's size when one is attached).
-  static void Resize(TPoint size);
+  // Resizes the buffer (to the display's size when one is attached). The new
+  // size holds only once both buffers have their room: when the heap cannot
+  // give it, the screen keeps its old size and cells and this returns false.
+  // The same size keeps the cells and has the next flush send them all.
+  static bool Resize(TPoint size) noexcept;
 
   static TCell& At(int x, int y) { return cells_[y * width_ + x]; }
   static const std::vector<TCell>& Cells() { return cells_; }
