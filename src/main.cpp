@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/finder_app.h"
+#include "app/init_printer.h"
 #include "dos/settings.h"
-#include "finder/print_file_list.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"
