@@ -42,9 +42,10 @@ std::optional<std::string> CheckDrivesSetting(const char* value) {
 std::optional<std::string> CheckHeapSetting(const char* value) {
   if (value == nullptr)
     return std::nullopt;
-  std::string form = " (expected a number of bytes, or with K, M or G for kibi-, mebi- or "
-                     "gibibytes, from " +
-                     std::to_string(kMinHeapLimit >> 10) + "K up, such as 64M)";
+  std::string form =
+      " (expected a number of bytes, or with K, M or G for kibi-, mebi- or "
+      "gibibytes, from " +
+      std::to_string(kMinHeapLimit >> 10) + "K up, such as 64M)";
   std::optional<std::int64_t> bytes = ParseHeapSize(value);
   if (!bytes)
     return "QUARVEL_HEAP=" + Quoted(value) + " is not a size" + form;

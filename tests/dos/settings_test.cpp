@@ -11,7 +11,7 @@
 
 #include "dos/drives.h"
 #include "dos/heap.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -111,8 +111,22 @@ TEST(SettingsStorm, DriveTablesPassOnlyWhenTheyMount) {
   tree.File("f");
   // Pieces of good and bad items alike.
   // Tables of good items and of items made from pieces of good and bad ones.
-  const std::string pieces[] = {"C",  "d",  "Z",  "1",  "=",  ";",    " ",  "\t", "\n",
-                                "\x1b", "==", "/",  "x",  "..", tree.Path("a"), tree.Path("f"),
+  const std::string pieces[] = {"C",
+                                "d",
+                                "Z",
+                                "1",
+                                "=",
+                                ";",
+                                " ",
+                                "\t",
+                                "\n",
+                                "\x1b",
+                                "==",
+                                "/",
+                                "x",
+                                "..",
+                                tree.Path("a"),
+                                tree.Path("f"),
                                 "/nonexistent"};
   const std::string dirs[] = {tree.Path("a"), tree.Path("b"), tree.Path("a") + "/", "/"};
   std::mt19937 rng(12);
