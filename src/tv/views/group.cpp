@@ -57,14 +57,19 @@ void TGroup::InsertBefore(TView* view, TView* target) {
 
 void TGroup::BringToFront(TView* view) {
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
-  if (it == subviews_.end() || *it == subviews_.back())
+  if (it == subviews_.end())
     return;
-  subviews_.erase(it);
-  subviews_.push_back(view);
+  bool moved = *it != subviews_.back();
+  if (moved) {
+    subviews_.erase(it);
+    subviews_.push_back(view);
+  }
   TScreenLock lock;
+  // Already in front or not, the front view is the one selected.
   if (view->Options & ofSelectable)
     ResetCurrent();
-  DrawView();
+  if (moved)
+    DrawView();
 }
 
 void TGroup::Remove(TView* view) {
@@ -236,8 +241,11 @@ uint16_t TGroup::ExecView(TView* view) {
   if (!saveOwner)
     Remove(view);
   view->SetState(sfModal, false);
-  // The view that was current before comes back, when it is still here.
-  if (saveCurrent && Contains(saveCurrent))
+  // The view that was current before comes back, when it is still here:
+  // a modal one always, others unless they select by coming to the front,
+  // where the frontmost one (maybe opened during the run) is the current.
+  if (saveCurrent && Contains(saveCurrent) &&
+      ((saveCurrent->State & sfModal) || !(saveCurrent->Options & ofTopSelect)))
     SetCurrent(saveCurrent, leaveSelect);
   else
     ResetCurrent();
