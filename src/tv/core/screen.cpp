@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 
 TDisplay* TScreen::display_ = nullptr;
+bool TScreen::attached_ = false;
 int TScreen::width_ = 0;
 int TScreen::height_ = 0;
 std::vector<TCell> TScreen::cells_;
@@ -27,8 +28,8 @@ std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
   return runs;
 }
 
-bool TScreen::Attach(TDisplay* display) noexcept {
-  display_ = display;
+bool TScreen::Attach() noexcept {
+  attached_ = true;
   return !display_ || Resize(display_->Size());
 }
 
@@ -63,7 +64,7 @@ void TScreen::Invalidate() {
 }
 
 void TScreen::Flush() {
-  if (!display_ || lock_ > 0)
+  if (!display_ || !attached_ || lock_ > 0)
     return;
   if (beforeFlush_)
     beforeFlush_();

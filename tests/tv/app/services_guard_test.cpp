@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tv/app/services.h"
-#include "tv/core/screen.h"
 #include "tv/driver/headless_display.h"
 #include "tv/driver/headless_input.h"
 
@@ -79,11 +78,9 @@ TEST(ServicesGuard, OffHandsTheTerminalOverAndTakesItBackInReverseOrder) {
     TServicesGuard handOff(TServicesGuard::Off);
     EXPECT_EQ(Now(), kAllOff);
     EXPECT_TRUE(drivers.display.Suspended());
-    EXPECT_EQ(TScreen::Display(), nullptr);  // nothing is drawn meanwhile
   }
   EXPECT_EQ(Now(), kAllOn);
   EXPECT_FALSE(drivers.display.Suspended());
-  EXPECT_EQ(TScreen::Display(), &drivers.display);
   EXPECT_EQ(drivers.log,
             (std::vector<std::string>{"input off", "display off", "display on", "input on"}));
 }
@@ -126,7 +123,6 @@ TEST(ServicesGuard, EachServiceGetsBackTheStateItHad) {
         EXPECT_EQ(Now(), state == TServicesGuard::On ? kAllOn : kAllOff);
       }
       EXPECT_EQ(Now(), start);
-      EXPECT_EQ(TScreen::Display(), start.video ? &drivers.display : nullptr);
     }
   }
 }
