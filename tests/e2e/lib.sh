@@ -83,6 +83,10 @@ e2e_wait_exit() {
   return 1
 }
 
+# "ALTERNATE MOUSE" of the pane: "0 0" once the terminal is back in its
+# normal mode (main screen, no mouse reporting).
+e2e_modes() { e2e_tmux display -p '#{alternate_on} #{mouse_any_flag}'; }
+
 # check NAME ACTUAL EXPECTED
 check() {
   if [[ $2 == "$3" ]]; then
