@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarvel: %s\n", problem->c_str());
     return 1;
   }
+  // Printing to a file past the file-size limit fails with EFBIG, which
+  // the printer reports, instead of ending the program and its list.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   if (!tv::OpenTerminal(error)) {
     std::fprintf(stderr, "quarvel: %s\n", error.c_str());
