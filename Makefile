@@ -10,9 +10,10 @@ TEST_BUILD := build/test
 deps:
 	@bash tools/install-deps.sh
 
+# The unit tests are registered here too but built only by `make test`.
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUARVEL_UNIT=OFF -DQUARVEL_E2E=ON >/dev/null
+	  -DQUARVEL_UNIT=ON -DQUARVEL_E2E=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quarvel
 
 run: build
@@ -22,12 +23,14 @@ build-tests: build
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS)
 
-# Unit and view tests run sanitized; the end-to-end tests drive the program
-# that `make run` starts.
+# Unit and view tests run sanitized, then again in the optimised build that
+# users run (the optimiser changes what a fault looks like), together with
+# the end-to-end tests that drive the program `make run` starts.
 test: format-check build-tests
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e\.'
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \

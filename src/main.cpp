@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/finder_app.h"
-#include "finder/print_file_list.h"
+#include "app/init_printer.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"

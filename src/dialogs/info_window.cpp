@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/info_view.h"
-#include "finder/file_entry.h"
+#include "search/file_entry.h"
 
 tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry) {
   int m = static_cast<int>(

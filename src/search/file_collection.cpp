@@ -1,7 +1,7 @@
-#include "finder/file_collection.h"
+#include "search/file_collection.h"
 
-#include "finder/date_text.h"
-#include "finder/file_entry.h"
+#include "search/date_text.h"
+#include "search/file_entry.h"
 
 int TFileCollection::Compare(tv::TObject* key1, tv::TObject* key2) {
   auto* a = static_cast<TFileEntry*>(key1);

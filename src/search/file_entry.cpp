@@ -1,6 +1,6 @@
-#include "finder/file_entry.h"
+#include "search/file_entry.h"
 
-#include "finder/date_text.h"
+#include "search/date_text.h"
 
 std::unique_ptr<std::string> NewStr(const std::string& text) {
   return text.empty() ? nullptr : std::make_unique<std::string>(text);

@@ -1,4 +1,4 @@
-#include "finder/file_collection.h"
+#include "search/file_collection.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "finder/date_text.h"
-#include "finder/file_entry.h"
+#include "search/date_text.h"
+#include "search/file_entry.h"
 
 namespace {
 
