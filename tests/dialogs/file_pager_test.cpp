@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 
