@@ -6,7 +6,7 @@
 #include "dos/exec.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
-#include "tv/app/services.h"
+#include "tv/app/services_guard.h"
 
 namespace {
 
@@ -26,26 +26,6 @@ std::vector<std::string> SplitOnBlanks(const std::string& text) {
   return words;
 }
 
-// The framework's services are off while it lives and surely back on when
-// it goes, however the hand-off ends.
-class ServicesOff {
- public:
-  ServicesOff() {
-    tv::DoneSysError();
-    tv::DoneEvents();
-    tv::DoneVideo();
-    tv::DoneMemory();
-  }
-  ~ServicesOff() {
-    tv::InitMemory();
-    tv::InitVideo();
-    tv::InitEvents();
-    tv::InitSysError();
-  }
-  ServicesOff(const ServicesOff&) = delete;
-  ServicesOff& operator=(const ServicesOff&) = delete;
-};
-
 }  // namespace
 
 std::vector<std::string> EditorCommand() {
@@ -63,7 +43,9 @@ void RunEditor(tv::TProgram& app, const std::string& hostPath) {
   args.push_back(hostPath);
   dos::ExecResult result;
   {
-    ServicesOff off;
+    // Whatever happens while the editor has the terminal, the services come
+    // back on at the end of this scope.
+    tv::TServicesGuard handOff(tv::TServicesGuard::Off);
     dos::IgnoreInterrupts ignoring;
     result = dos::ExecOnPath(command.front(), args);
   }

@@ -30,8 +30,7 @@ void TInfoWindow::HandleEvent(tv::TEvent& event) {
     return;
   for (tv::TView* view : Subviews()) {
     if (auto* info = dynamic_cast<TInfoView*>(view)) {
-      if (FileActionKey(event.keyDown.keyCode, TFileEntry::Text(info->Dir),
-                        TFileEntry::Text(info->Name), this))
+      if (FileActionKey(event.keyDown.keyCode, info->Dir.Text(), info->Name.Text(), this))
         ClearEvent(event);
       return;
     }

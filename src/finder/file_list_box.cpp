@@ -87,8 +87,7 @@ void TFileListBox::HandleEvent(TEvent& event) {
   // F3 and F4 act on the focused file, when there is one.
   if (event.what == evKeyDown && FileList && Focused < Range) {
     auto* entry = static_cast<TFileEntry*>(FileList->At(Focused));
-    if (FileActionKey(event.keyDown.keyCode, TFileEntry::Text(entry->Dir),
-                      TFileEntry::Text(entry->Name), this))
+    if (FileActionKey(event.keyDown.keyCode, entry->Dir.Text(), entry->Name.Text(), this))
       ClearEvent(event);
     return;
   }
