@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
 
-.PHONY: run test build build-tests deps bench clean format format-check
+.PHONY: run test build build-tests deps bench clean format format-check layer-check
 
 deps:
 	@bash tools/install-deps.sh
@@ -28,7 +28,7 @@ build-tests: build
 # Unit and view tests run sanitized, then again in the optimised build that
 # users run (the optimiser changes what a fault looks like), together with
 # the end-to-end tests that drive the program `make run` starts.
-test: format-check build-tests
+test: format-check layer-check build-tests
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -47,3 +47,7 @@ format:
 	@clang-format -i $(SOURCES)
 format-check: deps
 	@clang-format --dry-run --Werror $(SOURCES)
+
+# Each folder of src/ includes only the layers below it.
+layer-check:
+	@bash tools/check-layers.sh

@@ -43,7 +43,7 @@ TEST(TFileEntry, TakesNameDateSizeAndDirectory) {
   std::unique_ptr<TFileEntry> empty(Entry("", "", {1980, 1, 1, 0, 0, 0}));
   EXPECT_EQ(empty->Name, nullptr);
   EXPECT_EQ(empty->Dir, nullptr);
-  EXPECT_EQ(TFileEntry::Text(empty->Name), "");
+  EXPECT_EQ(empty->Name.Text(), "");
 }
 
 TEST(TFileCollection, SortsByNameThenNewestThenDirectory) {

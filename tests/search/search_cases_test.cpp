@@ -57,7 +57,7 @@ class SearchCasesTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (int i = 0; i < result.Count; ++i) {
       auto* e = static_cast<TFileEntry*>(result.Files->At(i));
-      lines.push_back(TFileEntry::Text(e->Dir) + TFileEntry::Text(e->Name));
+      lines.push_back(e->Dir.Text() + e->Name.Text());
     }
     return lines;
   }

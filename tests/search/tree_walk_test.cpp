@@ -25,7 +25,7 @@ std::vector<std::string> Lines(const TFileCollection& list) {
   std::vector<std::string> lines;
   for (int i = 0; i < list.Count(); ++i) {
     auto* e = static_cast<TFileEntry*>(list.At(i));
-    lines.push_back(TFileEntry::Text(e->Dir) + TFileEntry::Text(e->Name));
+    lines.push_back(e->Dir.Text() + e->Name.Text());
   }
   return lines;
 }
