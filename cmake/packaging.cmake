@@ -19,7 +19,7 @@ add_custom_command(
   DEPENDS ${QUARVEL_HELP_SOURCES}
   COMMENT "Making the help table from doc/help.txt"
   VERBATIM)
-target_sources(quarvel_lib PRIVATE ${QUARVEL_GENERATED}/help_data.cpp)
+target_sources(dialogs PRIVATE ${QUARVEL_GENERATED}/help_data.cpp)
 
 set(QUARVEL_MAN_PAGE ${CMAKE_BINARY_DIR}/man/quarvel.1)
 add_custom_command(

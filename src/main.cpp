@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/finder_app.h"
+#include "app/init_printer.h"
 #include "dialogs/help_text.h"
-#include "finder/print_file_list.h"
+#include "dos/settings.h"
 #include "quarvel_version.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A mistyped setting is refused before the screen is taken over.
+  if (std::optional<std::string> problem = dos::CheckSettings()) {
+    std::fprintf(stderr, "quarvel: %s\n", problem->c_str());
+    return 1;
+  }
   std::string error;
   if (!tv::OpenTerminal(error)) {
     std::fprintf(stderr, "quarvel: %s\n", error.c_str());

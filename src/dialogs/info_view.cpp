@@ -1,12 +1,12 @@
 #include "dialogs/info_view.h"
 
-#include "finder/date_text.h"
-#include "finder/file_entry.h"
+#include "search/date_text.h"
+#include "search/file_entry.h"
 
 TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
     : TView(bounds),
-      Name(NewStr(TFileEntry::Text(entry.Name))),
-      Dir(NewStr(TFileEntry::Text(entry.Dir))),
+      Name(tv::NewStr(entry.Name.Text())),
+      Dir(tv::NewStr(entry.Dir.Text())),
       Time(entry.Time),
       Size(entry.Size) {
   GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
@@ -14,8 +14,8 @@ TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
 
 void TInfoView::Draw() {
   TView::Draw();
-  WriteStr(4, 2, TFileEntry::Text(Name), 1);
-  WriteStr(4, 4, TFileEntry::Text(Dir), 1);
+  WriteStr(4, 2, Name.Text(), 1);
+  WriteStr(4, 4, Dir.Text(), 1);
   WriteStr(4, 6, DateTimeText(Time), 1);
   WriteStr(4, 8, SizeText(Size), 1);
 }

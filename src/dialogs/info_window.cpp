@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "dialogs/info_view.h"
-#include "finder/file_entry.h"
+#include "search/file_entry.h"
 
 tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry) {
-  int m = static_cast<int>(
-      std::max(TFileEntry::Text(entry.Dir).size(), TFileEntry::Text(entry.Name).size()));
+  int m = static_cast<int>(std::max(entry.Dir.Text().size(), entry.Name.Text().size()));
   m = std::max(m, 20);
   // Sizes of 10 GB and more make the size line longer than 20 columns
   // allow: the window widens so that it shows whole (the view's text starts

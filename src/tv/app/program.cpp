@@ -5,9 +5,9 @@
 
 #include "tv/app/message_box.h"
 #include "tv/app/services.h"
+#include "tv/core/display.h"
+#include "tv/core/input.h"
 #include "tv/core/screen.h"
-#include "tv/driver/display.h"
-#include "tv/driver/input.h"
 #include "tv/views/desktop.h"
 #include "tv/views/menu_bar.h"
 #include "tv/views/status_line.h"

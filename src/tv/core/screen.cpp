@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 
 TDisplay* TScreen::display_ = nullptr;
+bool TScreen::attached_ = false;
 int TScreen::width_ = 0;
 int TScreen::height_ = 0;
 std::vector<TCell> TScreen::cells_;
@@ -26,8 +27,8 @@ std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
   return runs;
 }
 
-void TScreen::Attach(TDisplay* display) {
-  display_ = display;
+void TScreen::Attach() {
+  attached_ = true;
   if (display_)
     Resize(display_->Size());
 }
@@ -51,7 +52,7 @@ void TScreen::Invalidate() {
 }
 
 void TScreen::Flush() {
-  if (!display_ || lock_ > 0)
+  if (!display_ || !attached_ || lock_ > 0)
     return;
   if (beforeFlush_)
     beforeFlush_();

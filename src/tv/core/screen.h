@@ -54,11 +54,19 @@ std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
                                   int height);
 
 // The in-memory screen that every view draws into, and the display it is
-// flushed to. There is one screen per program.
+// flushed to. There is one screen per program, and it is the one holder of
+// the display.
 class TScreen {
  public:
-  static void Attach(TDisplay* display);
+  // The display, installed by the program's entry point (or a test) before
+  // the application is built; null for none.
+  static void Install(TDisplay* display) { display_ = display; }
   static TDisplay* Display() { return display_; }
+  // Video on: the buffer takes the display's size and flushes reach the
+  // display. Off: nothing reaches it, as while a child process owns the
+  // terminal.
+  static void Attach();
+  static void Detach() { attached_ = false; }
 
   static int Width() { return width_; }
   static int Height() { return height_; }
@@ -85,6 +93,7 @@ class TScreen {
 
  private:
   static TDisplay* display_;
+  static bool attached_;
   static int width_;
   static int height_;
   static std::vector<TCell> cells_;
