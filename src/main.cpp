@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
 
     auto* app = new (appStorage) TFinderApp();
     app->Run();
-    app->~TFinderApp();
+    // The terminal layer gives the terminal back as it was found, the
+    // shell's screen included: the program's services, switched off as the
+    // application goes, only let go of the drivers.
     tv::InstallDrivers(nullptr, nullptr);
+    app->~TFinderApp();
   }
   tv::CloseTerminal();
   return 0;

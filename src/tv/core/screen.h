@@ -64,15 +64,19 @@ class TScreen {
   static TDisplay* Display() { return display_; }
   // Video on: the buffer takes the display's size and flushes reach the
   // display. Off: nothing reaches it, as while a child process owns the
-  // terminal.
-  static void Attach();
+  // terminal. Attach returns false when the heap could not give the screen
+  // the display's size (see Resize): it is attached at its old size.
+  static bool Attach() noexcept;
   static void Detach() { attached_ = false; }
 
   static int Width() { return width_; }
   static int Height() { return height_; }
   static TPoint Size() { return {width_, height_}; }
-  // Resizes the buffer (to the display's size when one is attached).
-  static void Resize(TPoint size);
+  // Resizes the buffer (to the display's size when one is attached). The new
+  // size holds only once both buffers have their room: when the heap cannot
+  // give it, the screen keeps its old size and cells and this returns false.
+  // The same size keeps the cells and has the next flush send them all.
+  static bool Resize(TPoint size) noexcept;
 
   static TCell& At(int x, int y) { return cells_[y * width_ + x]; }
   static const std::vector<TCell>& Cells() { return cells_; }
