@@ -5,14 +5,15 @@ JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
 
-.PHONY: run test build build-tests deps bench clean format format-check
+.PHONY: run test build build-tests deps bench clean format format-check layer-check
 
 deps:
 	@bash tools/install-deps.sh
 
+# The unit tests are registered here too but built only by `make test`.
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUARVEL_UNIT=OFF -DQUARVEL_E2E=ON >/dev/null
+	  -DQUARVEL_UNIT=ON -DQUARVEL_E2E=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quarvel
 
 run: build
@@ -22,12 +23,14 @@ build-tests: build
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS)
 
-# Unit and view tests run sanitized; the end-to-end tests drive the program
-# that `make run` starts.
-test: format-check build-tests
+# Unit and view tests run sanitized, then again in the optimised build that
+# users run (the optimiser changes what a fault looks like), together with
+# the end-to-end tests that drive the program `make run` starts.
+test: format-check layer-check build-tests
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^e2e\.'
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -44,3 +47,7 @@ format:
 	@clang-format -i $(SOURCES)
 format-check: deps
 	@clang-format --dry-run --Werror $(SOURCES)
+
+# Each folder of src/ includes only the layers below it.
+layer-check:
+	@bash tools/check-layers.sh

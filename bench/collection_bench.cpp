@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dos/heap.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
 
 namespace {
 

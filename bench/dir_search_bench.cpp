@@ -19,9 +19,10 @@
 #include "dos/drives.h"
 #include "dos/find.h"
 #include "dos/heap.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
-#include "finder/file_search.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "search/search_problems.h"
+#include "search/tree_walk.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/finder_app.h"
-#include "finder/print_file_list.h"
+#include "app/init_printer.h"
+#include "dos/settings.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"
@@ -37,6 +39,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A mistyped setting is refused before the screen is taken over.
+  if (std::optional<std::string> problem = dos::CheckSettings()) {
+    std::fprintf(stderr, "quarvel: %s\n", problem->c_str());
+    return 1;
+  }
   std::string error;
   if (!tv::OpenTerminal(error)) {
     std::fprintf(stderr, "quarvel: %s\n", error.c_str());
@@ -51,8 +58,11 @@ int main(int argc, char** argv) {
 
     auto* app = new (appStorage) TFinderApp();
     app->Run();
-    app->~TFinderApp();
+    // The terminal layer gives the terminal back as it was found, the
+    // shell's screen included: the program's services, switched off as the
+    // application goes, only let go of the drivers.
     tv::InstallDrivers(nullptr, nullptr);
+    app->~TFinderApp();
   }
   tv::CloseTerminal();
   return 0;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "finder/date_text.h"
-#include "finder/file_entry.h"
+#include "search/date_text.h"
+#include "search/file_entry.h"
 #include "tv/core/text.h"
 
 TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
     : TView(bounds),
-      Name(NewStr(TFileEntry::Text(entry.Name))),
-      Dir(NewStr(TFileEntry::Text(entry.Dir))),
+      Name(tv::NewStr(entry.Name.Text())),
+      Dir(tv::NewStr(entry.Dir.Text())),
       Time(entry.Time),
       Size(entry.Size) {
   GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
@@ -23,9 +23,9 @@ void TInfoView::Draw() {
   // moving the lines below it down.
   int room = std::max(TView::Size.x - 6, 1);
   int y = 2;
-  for (const std::string& line : tv::SplitToWidth(TFileEntry::Text(Name), room))
+  for (const std::string& line : tv::SplitToWidth(Name.Text(), room))
     WriteStr(4, y++, line, 1);
-  WriteStr(4, y + 1, tv::CutLeftToWidth(TFileEntry::Text(Dir), room, '\\'), 1);
+  WriteStr(4, y + 1, tv::CutLeftToWidth(Dir.Text(), room, '\\'), 1);
   WriteStr(4, y + 3, DateTimeText(Time), 1);
   WriteStr(4, y + 5, SizeText(Size), 1);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/info_view.h"
-#include "finder/file_entry.h"
+#include "search/file_entry.h"
 #include "tv/app/program.h"
 #include "tv/core/text.h"
 #include "tv/views/desktop.h"
@@ -18,8 +18,7 @@ constexpr int kBottom = 18;
 }  // namespace
 
 tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry, int desktopWidth) {
-  int m = std::max(tv::TextWidth(TFileEntry::Text(entry.Dir)),
-                   tv::TextWidth(TFileEntry::Text(entry.Name)));
+  int m = std::max(tv::TextWidth(entry.Dir.Text()), tv::TextWidth(entry.Name.Text()));
   m = std::max(m, 20);
   // Sizes of 10 GB and more make the size line longer than 20 columns
   // allow: the window widens so that it shows whole (the view's text starts

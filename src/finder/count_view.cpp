@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/commands.h"
+#include "finder/finder_commands.h"
 
 using namespace tv;
 

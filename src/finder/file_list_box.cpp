@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
+#include <utility>
 
-#include "app/commands.h"
 #include "dialogs/show_file_info.h"
-#include "dos/current_dir.h"
-#include "dos/path.h"
 #include "finder/count_view.h"
-#include "finder/date_text.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
-#include "finder/file_search.h"
 #include "finder/find_dialog.h"
+#include "finder/finder_commands.h"
 #include "finder/print_file_list.h"
+#include "search/date_text.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "search/file_search.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/text.h"
@@ -27,14 +25,6 @@ using namespace tv;
 namespace {
 
 constexpr int kNameColumns = 13;
-constexpr int kMaskMax = 79;
-// Kept aside during a search so that, should the heap run out, there is
-// room left to show what was found and to say what happened.
-constexpr size_t kReserveBytes = 64 * 1024;
-
-bool HoldsWildcards(const std::string& text) {
-  return text.find_first_of("*?") != std::string::npos;
-}
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -56,7 +46,7 @@ void ShowSearchProblems(const std::string& text) {
 std::string EntryLineText(const TFileEntry& entry) {
   // Long names are the host's; nothing is cut, so the printout and the
   // Information window never lose a character.
-  std::string line = TFileEntry::Text(entry.Name);
+  std::string line = entry.Name.Text();
   int width = TextWidth(line);
   for (int w = width; w < kNameColumns; ++w)
     line += ' ';
@@ -66,7 +56,7 @@ std::string EntryLineText(const TFileEntry& entry) {
     line += ' ';
   line += DateTimeText(entry.Time);
   line += ' ';
-  line += TFileEntry::Text(entry.Dir);
+  line += entry.Dir.Text();
   return line;
 }
 
@@ -111,61 +101,24 @@ void TFileListBox::HandleEvent(TEvent& event) {
   }
 }
 
-void TFileListBox::SearchFiles(const std::string& maskText) {
-  std::string mask = CutToWidth(maskText, kMaskMax);
+void TFileListBox::SearchFiles(const std::string& mask) {
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);
   FileList = nullptr;
-  TSearchProblems problems;
-  std::unique_ptr<char[]> reserve;
-  std::unique_ptr<TFileCollection> files;
-  try {
-    reserve.reset(new char[kReserveBytes]);
-    files = std::make_unique<TFileCollection>(500, 100);
-    StartDir = dos::GetDir();
-  } catch (const std::bad_alloc&) {
-    reserve.reset();
-    files.reset();
+  TSearchResult result = RunFileSearch(
+      mask, [this] { Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this); });
+  if (!result.Files) {
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
-  FileList = files.release();
-
-  // The heap may run out at any step up to the end of the walk, not only
-  // while entries are collected; the reserve pays for what comes after.
-  try {
-    dos::SplitPath parts = dos::FSplit(mask);
-    std::string pattern = parts.Name + parts.Ext;
-    bool entered = true;
-    if (!IsRelativeMask(mask)) {
-      std::string dir = PrepareMaskDir(parts.Dir);
-      dos::Status s;
-      if (HoldsWildcards(dir)) {
-        problems.StartReason = "wildcards belong in the file name, not in the directory";
-        entered = false;
-      } else if (!(s = dos::ChDir(dir)).Ok()) {
-        problems.StartReason = s.Message();
-        entered = false;
-      }
-      if (!entered)
-        problems.StartDir = dos::FExpand(dir);
-    }
-    if (entered) {
-      Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
-      TTreeWalk(pattern, *FileList, problems).WalkTree();
-    }
-  } catch (const std::bad_alloc&) {
-    reserve.reset();
-    problems.OutOfMemory = true;
-  }
-  reserve.reset();
-  RecordCountText = std::to_string(FileList->Count());
-  ReturnToDir(StartDir, problems);
+  StartDir = std::move(result.StartDir);
+  RecordCountText = std::to_string(result.Count);
+  FileList = result.Files.release();
   NewList(FileList);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
-  if (problems.Any())
-    ShowSearchProblems(SearchProblemsText(problems));
+  if (result.Problems.Any())
+    ShowSearchProblems(SearchProblemsText(result.Problems));
 }
 
 void TFileListBox::PrintFileList() {

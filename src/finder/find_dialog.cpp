@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 
-#include "app/commands.h"
 #include "dos/current_dir.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
+#include "finder/finder_commands.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/stream_registry.h"

@@ -1,12 +1,10 @@
 #include "finder/print_file_list.h"
 
 #include "dialogs/ask_yes_no.h"
-#include "dos/critical_error.h"
 #include "dos/printer.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
 #include "finder/file_list_box.h"
-#include "tv/app/system_error.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
 
 void PrintFileList(const TFileCollection* list) {
   PrintFileList(list, dos::Lpt1());
@@ -23,9 +21,4 @@ void PrintFileList(const TFileCollection* list, dos::Printer& printer) {
   }
   if (printer.Write("\f"))
     printer.EndPrintout();
-}
-
-void InitPrinter() {
-  dos::SetCriticalErrorHandler(&tv::SystemError);
-  dos::OpenLpt1();
 }

@@ -13,7 +13,3 @@ class Printer;
 void PrintFileList(const TFileCollection* list);
 // The same on a given printer instead of LPT1.
 void PrintFileList(const TFileCollection* list, dos::Printer& printer);
-
-// Start-up, before the application is built: printer failures go to the
-// framework's Retry/Cancel box, and LPT1 is opened.
-void InitPrinter();

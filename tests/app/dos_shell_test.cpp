@@ -15,6 +15,7 @@
 
 #include "app/commands.h"
 #include "app/finder_app.h"
+#include "dos/heap.h"
 #include "fixed_readings.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
@@ -191,6 +192,31 @@ TEST_F(DosShellTest, AnInterpreterThatCannotStartReturnsAtOnce) {
               (std::vector<std::string>{"input off", "display off", "display on", "input on"}));
     ExpectBackAsBefore();
   }
+}
+
+TEST_F(DosShellTest, HeapExhaustionDuringTheHandOffStillBringsTheServicesBack) {
+  // Reading a long COMSPEC needs more heap than is left.
+  std::string comspec = (dir_ / std::string(4000, 'c')).string();
+  setenv("COMSPEC", comspec.c_str(), 1);
+  CapturedStdout out(dir_ / "stdout");
+  drivers.log.reserve(16);
+  std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld() + 1024);
+  bool threw = false;
+  try {
+    RunCommandShell(app);
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  dos::SetHeapLimit(limit);
+  EXPECT_EQ(out.Take(), "Type EXIT to return...");
+  // The event loop says that memory ran out, with events and video on.
+  EXPECT_TRUE(threw);
+  EXPECT_FALSE(drivers.display.Suspended());
+  EXPECT_FALSE(drivers.input.Suspended());
+  EXPECT_TRUE(tv::VideoActive());
+  EXPECT_TRUE(tv::EventsActive());
+  EXPECT_TRUE(tv::SysErrorActive());
 }
 
 int interruptsSeen = 0;

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "dos/drives.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "dos/current_dir.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dos/dos_time.h"
 #include "dos/drives.h"
 #include "dos/pseudo_mounts.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dos/critical_error.h"
-#include "dos/temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/commands.h"
 #include "dos/find.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
 #include "finder/file_list_box.h"
+#include "finder/finder_commands.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "tv/app/application.h"

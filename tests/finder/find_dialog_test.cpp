@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "dos/current_dir.h"
-#include "dos/temp_tree.h"
 #include "finder/count_view.h"
-#include "finder/file_collection.h"
 #include "finder/file_list_box.h"
 #include "finder/find_dialog.h"
+#include "finder/finder_commands.h"
+#include "search/file_collection.h"
 #include "support/headless_app.h"
+#include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
 #include "tv/views/dialog.h"

@@ -14,10 +14,10 @@
 
 #include "dos/critical_error.h"
 #include "dos/printer.h"
-#include "dos/temp_tree.h"
-#include "finder/file_collection.h"
+#include "search/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
+#include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/app/system_error.h"
 

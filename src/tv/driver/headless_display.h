@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 

@@ -23,6 +23,18 @@ std::vector<TView*>& Graveyard() {
 
 TView* TView::Root = nullptr;
 
+std::array<TRect, 2> TView::ShadowStrips(const TRect& r) {
+  return {TRect(r.b.x, r.a.y + kShadowSize.y, r.b.x + kShadowSize.x, r.b.y + kShadowSize.y),
+          TRect(r.a.x + kShadowSize.x, r.b.y, r.b.x, r.b.y + kShadowSize.y)};
+}
+
+TRect TView::ShadedBounds() const {
+  TRect r = GetBounds();
+  if (State & sfShadow)
+    r.b += kShadowSize;
+  return r;
+}
+
 TView::TView(const TRect& bounds) {
   SetBounds(bounds);
 }
@@ -88,33 +100,39 @@ uint16_t TView::GetColor(uint16_t color) const {
 }
 
 void TView::RowExposure(TPoint global, int count, int8_t* shown) const {
-  std::fill(shown, shown + count, int8_t{1});
+  std::fill(shown, shown + count, int8_t{0});
+  // First the part of the row that every owner's clip lets through: one run
+  // of columns [lo, hi), or nothing.
+  int lo = std::max(global.x, 0), hi = std::min(global.x + count, TScreen::Width());
+  if (global.y < 0 || global.y >= TScreen::Height())
+    return;
+  const TView* v = this;
+  for (; v->Owner && lo < hi; v = v->Owner) {
+    const TGroup* g = v->Owner;
+    TRect clip = g->Clip();
+    TPoint origin = g->MakeGlobal({0, 0});
+    clip.Move(origin.x, origin.y);
+    if (global.y < clip.a.y || global.y >= clip.b.y)
+      return;
+    lo = std::max(lo, clip.a.x);
+    hi = std::min(hi, clip.b.x);
+  }
+  if (lo >= hi || v != Root)
+    return;
+  std::fill(shown + (lo - global.x), shown + (hi - global.x), int8_t{1});
   auto hide = [&](int from, int to, int8_t how) {
     // Screen columns [from, to) of the row; a shadow never shows through a
     // cell that something in front already hides.
-    for (int gx = std::max(from, global.x); gx < std::min(to, global.x + count); ++gx)
+    for (int gx = std::max(from, lo); gx < std::min(to, hi); ++gx)
       if (how == 0 || shown[gx - global.x] != 0)
         shown[gx - global.x] = how;
   };
-  if (global.y < 0 || global.y >= TScreen::Height()) {
-    hide(global.x, global.x + count, 0);
-    return;
-  }
-  hide(global.x, 0, 0);
-  hide(TScreen::Width(), global.x + count, 0);
-  // Level by level up to the root: the owner's extent clips, and every
-  // visible view in front of this one (or of its owners) covers or shades.
-  const TView* v = this;
-  while (v->Owner) {
+  // Level by level up to the root: every visible view in front of this one
+  // (or of its owners) covers or shades.
+  for (v = this; v->Owner; v = v->Owner) {
     const TGroup* g = v->Owner;
     TPoint origin = g->MakeGlobal({0, 0});
     int y = global.y - origin.y;
-    if (y < 0 || y >= g->Size.y) {
-      hide(global.x, global.x + count, 0);
-      return;
-    }
-    hide(global.x, origin.x, 0);
-    hide(origin.x + g->Size.x, global.x + count, 0);
     const auto& subs = g->Subviews();
     auto it = std::find(subs.begin(), subs.end(), v);
     for (++it; it != subs.end(); ++it) {
@@ -133,10 +151,7 @@ void TView::RowExposure(TPoint global, int count, int8_t* shown) const {
           hide(origin.x + r.a.x + kShadowSize.x, origin.x + r.b.x, 2);
       }
     }
-    v = g;
   }
-  if (v != Root)
-    hide(global.x, global.x + count, 0);
 }
 
 void TView::WriteCells(int x, int y, const TCell* cells, int count) {
@@ -307,14 +322,28 @@ void TView::SetState(uint16_t flag, bool enable) {
   if (!Owner)
     return;
   switch (flag) {
-    case sfVisible:
+    case sfVisible: {
+      TScreenLock lock;
       if ((Options & ofSelectable) || Owner->Current == this)
         Owner->ResetCurrent();
-      Owner->DrawView();
+      // Only what the view covers or shades changes: what it lets show
+      // again when hidden, itself and its shadow when shown.
+      if (!enable) {
+        Owner->DrawBehind(this, ShadedBounds());
+      } else {
+        DrawView();
+        if (State & sfShadow)
+          for (const TRect& strip : ShadowStrips(GetBounds()))
+            Owner->DrawBehind(this, strip);
+      }
       break;
-    case sfShadow:
-      Owner->DrawView();
+    }
+    case sfShadow: {
+      TRect shaded = GetBounds();
+      shaded.b += kShadowSize;
+      Owner->DrawBehind(this, shaded);
       break;
+    }
     case sfFocused:
       Message(Owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
       break;
@@ -412,14 +441,15 @@ void TView::Locate(TRect& bounds) {
   bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
   if (bounds == GetBounds())
     return;
-  TScreen::Lock();
+  TScreenLock lock;
+  TRect was = ShadedBounds();
   ChangeBounds(bounds);
-  TScreen::Unlock();
-  // The owner draws what the old place uncovered, shadows included.
-  if (Owner && (State & sfVisible))
-    Owner->DrawView();
-  else
-    DrawView();
+  // The views behind draw what the old place uncovered and what the new
+  // shadow falls on.
+  if (Owner && (State & sfVisible)) {
+    was.Union(ShadedBounds());
+    Owner->DrawBehind(this, was);
+  }
 }
 
 void TView::SizeLimits(TPoint& min, TPoint& max) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,11 @@ class TView : public TObject {
   uint8_t MapColor(uint8_t index) const;
   // The attributes of two colour indexes: `color` low byte and high byte.
   uint16_t GetColor(uint16_t color) const;
+
+  // The bounds and, when the view casts one, its shadow.
+  TRect ShadedBounds() const;
+  // The two strips of the shadow of a view at `bounds`: at the right and below.
+  static std::array<TRect, 2> ShadowStrips(const TRect& bounds);
 
   // Writing into the view, clipped to what is visible of it.
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "dos/current_dir.h"
-#include "dos/temp_tree.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
-#include "finder/file_search.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "search/file_search.h"
+#include "search/search_problems.h"
+#include "search/tree_walk.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -23,38 +25,9 @@ std::vector<std::string> Lines(const TFileCollection& list) {
   std::vector<std::string> lines;
   for (int i = 0; i < list.Count(); ++i) {
     auto* e = static_cast<TFileEntry*>(list.At(i));
-    lines.push_back(TFileEntry::Text(e->Dir) + TFileEntry::Text(e->Name));
+    lines.push_back(e->Dir.Text() + e->Name.Text());
   }
   return lines;
-}
-
-TEST(IsRelativeMask, DecidesOnTheMaskWithoutItsOuterBlanks) {
-  const struct {
-    const char* mask;
-    bool relative;
-  } cases[] = {
-      {"*.TXT", true},      {"", true},           {"   ", true},      {"SRC\\*.PAS", true},
-      {"\\*.TXT", false},   {"C:\\*.BAT", false}, {"  C:\\X", false}, {"D:*.TXT", false},
-      {" \\SRC\\ ", false}, {"C", true},          {":x", true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(IsRelativeMask(c.mask), c.relative) << c.mask;
-}
-
-TEST(PrepareMaskDir, DropsATrailingBackslashExceptAtARoot) {
-  const struct {
-    const char* part;
-    const char* prepared;
-  } cases[] = {
-      {"C:\\SRC\\", "C:\\SRC"},
-      {"\\SRC\\", "\\SRC"},
-      {"C:\\", "C:\\"},
-      {"\\", "\\"},
-      {"D:", "D:"},
-      {"C:\\A\\B\\", "C:\\A\\B"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(PrepareMaskDir(c.part), c.prepared) << c.part;
 }
 
 class WalkTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "finder/file_collection.h"
+#include "search/file_collection.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "finder/date_text.h"
-#include "finder/file_entry.h"
+#include "search/date_text.h"
+#include "search/file_entry.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(TFileEntry, TakesNameDateSizeAndDirectory) {
   std::unique_ptr<TFileEntry> empty(Entry("", "", {1980, 1, 1, 0, 0, 0}));
   EXPECT_EQ(empty->Name, nullptr);
   EXPECT_EQ(empty->Dir, nullptr);
-  EXPECT_EQ(TFileEntry::Text(empty->Name), "");
+  EXPECT_EQ(empty->Name.Text(), "");
 }
 
 TEST(TFileCollection, SortsByNameThenNewestThenDirectory) {

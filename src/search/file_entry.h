@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "dos/dos_time.h"
 #include "dos/find.h"
+#include "tv/core/heap_string.h"
 #include "tv/core/object.h"
 
 // One found file: its name, the directory it was found in, its date and
@@ -17,15 +17,9 @@ class TFileEntry : public tv::TObject {
   TFileEntry(const dos::SearchRec& rec, const std::string& dir);
 
   // The entry's own heap strings, null for an empty text.
-  std::unique_ptr<std::string> Name;
-  std::unique_ptr<std::string> Dir;
+  tv::THeapString Name;
+  tv::THeapString Dir;
   dos::DateTime Time;
   std::int64_t Size = 0;  // 64 bits: files of 2 GiB and more are common
   std::string SortKey;    // SortKeyText of Time, at most 12 characters
-
-  // The text of a heap string, "" when it is null.
-  static const std::string& Text(const std::unique_ptr<std::string>& s);
 };
-
-// A heap copy of `text`, or null when it is empty.
-std::unique_ptr<std::string> NewStr(const std::string& text);

@@ -32,7 +32,8 @@ TEST(FrameTest, TheTitleStaysClearOfTheCloseIcon) {
        icon + " ABCDEFGHIJKLMNOPQR " + Line(4) + "\u2557"},
       {"a longer one loses its tail", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
        icon + " ABCDEFGHIJKLMNOPQR " + Line(4) + "\u2557"},
-      {"wide characters count two cells", "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587",
+      {"wide characters count two cells",
+       "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587",
        icon + " \u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D " + Line(4) + "\u2557"},
   };
   testing_support::HeadlessDrivers drivers;

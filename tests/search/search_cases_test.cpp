@@ -1,25 +1,17 @@
-// The search as the list box runs it, mask by mask, over two small drives:
-// where it searches, what it collects, what the title shows, and where the
-// drives stand afterwards.
+// The whole search, mask by mask, over two small drives, with no view:
+// where it searches, what it collects, what it says went wrong, and where
+// the drives stand afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "dos/current_dir.h"
 #include "dos/heap.h"
-#include "dos/temp_tree.h"
-#include "finder/count_view.h"
-#include "finder/file_collection.h"
-#include "finder/file_entry.h"
-#include "finder/file_list_box.h"
-#include "finder/find_dialog.h"
-#include "support/headless_app.h"
-#include "tv/app/application.h"
-#include "tv/views/desktop.h"
-
-using namespace tv;
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "search/file_search.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -48,49 +40,29 @@ class SearchCasesTest : public ::testing::Test {
     d.File("X/Y/TWO.TXT");
     ASSERT_TRUE(dos::MountDrives({{'C', c.Root()}, {'D', d.Root()}}).Ok());
     ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
-    RecordCountText.clear();
-    dialog = new TFindDialog("start", "*.txt");
-    TProgram::DeskTop->Insert(dialog);
-    for (TView* v : dialog->Subviews())
-      if (auto* l = dynamic_cast<TFileListBox*>(v))
-        list = l;
+  }
+
+  // Runs the search; keeps where it stood when the walk began ("" when it
+  // never began) and its result. Returns what it has to tell the user.
+  std::string Search(const std::string& mask) {
+    started.clear();
+    result = RunFileSearch(mask, [&] { started = dos::FExpand("."); });
+    return SearchProblemsText(result.Problems);
   }
 
   // Each found entry as its directory and name.
   std::vector<std::string> Found() const {
     std::vector<std::string> lines;
-    for (int i = 0; i < list->Range; ++i) {
-      auto* e = static_cast<TFileEntry*>(list->FileList->At(i));
-      lines.push_back(TFileEntry::Text(e->Dir) + TFileEntry::Text(e->Name));
+    for (int i = 0; i < result.Count; ++i) {
+      auto* e = static_cast<TFileEntry*>(result.Files->At(i));
+      lines.push_back(e->Dir.Text() + e->Name.Text());
     }
     return lines;
   }
 
-  // Runs the search; a message box it shows is read and closed with Enter.
-  // Returns the screen's text while the box was up, "" when none came.
-  std::string Search(const std::string& mask) {
-    std::string shown;
-    drivers.input.OnEmpty = [&] {
-      for (const std::string& row : drivers.display.Rows())
-        shown += row + "\n";
-      drivers.input.PushKey(kbEnter);
-    };
-    list->SearchFiles(mask);
-    drivers.input.OnEmpty = nullptr;
-    return shown;
-  }
-
-  // The counter's five cells as drawn.
-  std::string Counter() const {
-    TPoint at = dialog->MakeGlobal({54, 12});
-    return drivers.display.Text(at.x, at.y, 5);
-  }
-
   TempTree c, d;
-  testing_support::HeadlessDrivers drivers;
-  TApplication app;
-  TFindDialog* dialog = nullptr;
-  TFileListBox* list = nullptr;
+  TSearchResult result;
+  std::string started;
 };
 
 TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
@@ -123,16 +95,12 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
   for (const auto& k : cases) {
     EXPECT_EQ(Search(k.mask), "") << k.mask;
     EXPECT_EQ(Found(), k.found) << k.mask;
-    EXPECT_EQ(dialog->Title, k.title) << k.mask;
-    EXPECT_EQ(RecordCountText, std::to_string(k.found.size())) << k.mask;
+    EXPECT_EQ(started, k.title) << k.mask;
+    EXPECT_EQ(std::to_string(result.Count), std::to_string(k.found.size())) << k.mask;
+    EXPECT_EQ(result.Count, result.Files->Count()) << k.mask;
+    EXPECT_EQ(result.StartDir, "C:\\WORK") << k.mask;
     EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
   }
-}
-
-TEST_F(SearchCasesTest, AnEmptySearchShowsZeroInTheCounter) {
-  Search("");
-  EXPECT_EQ(Counter(), "   0 ");
-  EXPECT_EQ(list->Range, 0);
 }
 
 TEST_F(SearchCasesTest, AnotherDrivesSearchLeavesThatDriveWhereItSearched) {
@@ -150,7 +118,7 @@ TEST_F(SearchCasesTest, AnotherDrivesSearchLeavesThatDriveWhereItSearched) {
     ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
     EXPECT_EQ(Search(k.mask), "") << k.mask;
     EXPECT_EQ(Found(), k.found) << k.mask;
-    EXPECT_EQ(dialog->Title, "D:\\X") << k.mask;
+    EXPECT_EQ(started, "D:\\X") << k.mask;
     // Only the current drive is put back, as DOS keeps one directory per
     // drive.
     EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
@@ -170,15 +138,14 @@ TEST_F(SearchCasesTest, AMaskDirectoryThatCannotBeEnteredIsReported) {
       {"Q:\\*.*", "Q:\\", "invalid drive"},
   };
   for (const auto& k : cases) {
-    Search("*.TXT");  // a list and a title that the failure must replace
     std::string shown = Search(k.mask);
     EXPECT_NE(shown.find(std::string("Cannot search ") + k.dir + ":"), std::string::npos)
         << k.mask << "\n"
         << shown;
     EXPECT_NE(shown.find(k.reason), std::string::npos) << k.mask << "\n" << shown;
-    EXPECT_EQ(list->Range, 0) << k.mask;
-    EXPECT_EQ(RecordCountText, "0") << k.mask;
-    EXPECT_EQ(Counter(), "   0 ") << k.mask;
+    EXPECT_EQ(started, "") << k.mask;  // no walk began
+    ASSERT_NE(result.Files, nullptr) << k.mask;
+    EXPECT_EQ(result.Count, 0) << k.mask;
     EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
   }
 }
@@ -189,35 +156,35 @@ TEST_F(SearchCasesTest, AMaskDirectoryThatCannotBeEnteredIsReported) {
 TEST_F(SearchCasesTest, ABlankBeforeAnAbsoluteMaskStaysInItsDirectory) {
   std::string shown = Search(" C:\\SRC\\*.PAS");
   EXPECT_NE(shown.find("Cannot search"), std::string::npos) << shown;
-  EXPECT_EQ(list->Range, 0);
+  EXPECT_EQ(result.Count, 0);
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
 
-// Takes the heap's last byte the moment the search stands in its directory,
-// as a retitle that finds no memory would.
-class THeapEater : public TView {
- public:
-  THeapEater() : TView(TRect(0, 0, 0, 0)) { EventMask |= evBroadcast; }
-  void HandleEvent(TEvent& event) override {
-    TView::HandleEvent(event);
-    if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
-      dos::SetHeapLimit(dos::HeapHeld());
-      std::string title(200, 'x');
-    }
-  }
-};
-
 TEST_F(SearchCasesTest, RunningOutOfHeapBeforeTheWalkIsReportedToo) {
-  auto* eater = new THeapEater;
-  TProgram::DeskTop->Insert(eater);  // in front: it hears the broadcast first
   std::int64_t limit = dos::HeapLimit();
-  std::string shown = Search("C:\\SRC\\*.PAS");
+  std::string title;
+  // Takes the heap's last byte the moment the search stands in its
+  // directory, as a retitle that finds no memory would.
+  result = RunFileSearch("C:\\SRC\\*.PAS", [&] {
+    dos::SetHeapLimit(dos::HeapHeld());
+    title = std::string(200, 'x');
+  });
+  std::string shown = SearchProblemsText(result.Problems);
   dos::SetHeapLimit(limit);
-  TProgram::DeskTop->Remove(eater);
-  delete eater;
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
-  EXPECT_EQ(list->Range, 0);
-  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(title, "");
+  EXPECT_EQ(result.Count, 0);
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+TEST_F(SearchCasesTest, NoMemoryToBeginSearchesNothing) {
+  std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld());
+  bool walked = false;
+  TSearchResult none = RunFileSearch("C:\\SRC\\*.PAS", [&] { walked = true; });
+  dos::SetHeapLimit(limit);
+  EXPECT_EQ(none.Files, nullptr);
+  EXPECT_FALSE(walked);
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
 
@@ -238,21 +205,22 @@ class SearchHeapTest : public SearchCasesTest {
 TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   const int total = kDirs * kFilesPerDir + 2;  // and TODO.TXT, DEEP.TXT
   Search("*.TXT");
-  ASSERT_EQ(list->Range, total);
-  Search("");  // the big list goes before the limit is measured
+  ASSERT_EQ(result.Count, total);
+  result = {};  // the big list goes before the limit is measured
   // Room for the search's reserve and a few hundred entries, not for all.
   std::int64_t limit = dos::HeapLimit();
   dos::SetHeapLimit(dos::HeapHeld() + 160 * 1024);
   std::string shown = Search("*.TXT");
   dos::SetHeapLimit(limit);
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
-  EXPECT_GT(list->Range, 0);
-  EXPECT_LT(list->Range, total);
-  EXPECT_EQ(RecordCountText, std::to_string(list->Range));
+  EXPECT_GT(result.Count, 0);
+  EXPECT_LT(result.Count, total);
+  EXPECT_EQ(result.Count, result.Files->Count());
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
   // With the heap back, the same search finds everything.
+  result = {};
   EXPECT_EQ(Search("*.TXT"), "");
-  EXPECT_EQ(list->Range, total);
+  EXPECT_EQ(result.Count, total);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "finder/date_text.h"
+#include "search/date_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,10 @@
 // occlusion by views in front, shadows, and what reaches the display.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "support/headless_app.h"
 #include "tv/app/application.h"
 #include "tv/core/screen.h"
@@ -14,11 +18,14 @@ using namespace tv;
 
 namespace {
 
-// A view that fills itself with one letter in its colour index 1.
+// A view that fills itself with one letter in its colour index 1, and
+// counts how often it is drawn.
 class TFill : public TView {
  public:
   TFill(const TRect& r, char32_t ch) : TView(r), ch_(ch) {}
+  int Draws = 0;
   void Draw() override {
+    ++Draws;
     TDrawBuffer b;
     b.MoveChar(0, ch_, static_cast<uint8_t>(GetColor(1)), Size.x);
     WriteLine(0, 0, Size.x, Size.y, b);
@@ -128,6 +135,87 @@ TEST(DiffScreens, FindsRunsOfChangedCellsAndKeepsWideCharactersWhole) {
   EXPECT_EQ(runs[0].count, 2);
   EXPECT_EQ(runs[1].x, 5);
   EXPECT_EQ(runs[1].count, 2);
+}
+
+TEST_F(ViewTest, AWindowInFrontDrawsItselfAndWhatItsShadowFallsOnOnly) {
+  // Five views stacked at one place, one under where the window's shadow
+  // will fall, and one far away.
+  std::vector<TFill*> stack;
+  for (int i = 0; i < 5; ++i) {
+    stack.push_back(new TFill(TRect(10, 2, 30, 10), static_cast<char32_t>('a' + i)));
+    TProgram::DeskTop->Insert(stack.back());
+  }
+  auto* below = new TFill(TRect(10, 10, 30, 12), 's');
+  auto* away = new TFill(TRect(50, 2, 60, 4), 'z');
+  TProgram::DeskTop->Insert(below);
+  TProgram::DeskTop->Insert(away);
+  auto counts = [&] {
+    std::vector<int> n;
+    for (TFill* f : stack)
+      n.push_back(std::exchange(f->Draws, 0));
+    n.push_back(std::exchange(below->Draws, 0));
+    n.push_back(std::exchange(away->Draws, 0));
+    return n;
+  };
+  counts();
+  auto* window = new TWindow(TRect(10, 2, 30, 10), "W", wnNoNumber);
+  TProgram::DeskTop->Insert(window);
+  // Only the view under the shadow's bottom strip is drawn again.
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(display.Attr(12, 11), 0x08);
+  EXPECT_EQ(display.Attr(11, 11), below->MapColor(1));
+  // Closing it draws the frontmost of the stack, which hides the others.
+  TProgram::DeskTop->Remove(window);
+  delete window;
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 0, 0, 1, 1, 0}));
+  EXPECT_EQ(display.Text(10, 3, 20), std::string(20, 'e'));
+  EXPECT_EQ(display.Attr(12, 11), below->MapColor(1));
+}
+
+TEST_F(ViewTest, DrawingOnlyWhatChangesGivesTheScreenThatAWholeRedrawGives) {
+  // Windows with shadows opened, closed, moved, raised, hidden and shown at
+  // random: after each step the screen must equal a redraw of everything.
+  std::mt19937 random(20240229);
+  std::vector<TWindow*> windows;
+  auto pick = [&] { return windows[random() % windows.size()]; };
+  for (int step = 0; step < 300; ++step) {
+    int op = windows.empty() ? 0 : static_cast<int>(random() % 6);
+    std::string what;
+    if (op == 0 || windows.size() < 3) {
+      int x = static_cast<int>(random() % 70) - 5, y = static_cast<int>(random() % 20) - 2;
+      int w = 16 + static_cast<int>(random() % 20), h = 6 + static_cast<int>(random() % 8);
+      auto* window = new TWindow(TRect(x, y, x + w, y + h), "W", wnNoNumber);
+      window->Insert(new TFill(TRect(1, 1, w - 1, h - 1), static_cast<char32_t>('a' + step % 26)));
+      TProgram::DeskTop->Insert(window);
+      windows.push_back(window);
+      what = "open";
+    } else if (op == 1) {
+      TWindow* window = pick();
+      std::erase(windows, window);
+      delete window;
+      what = "close";
+    } else if (op == 2) {
+      pick()->MoveTo(static_cast<int>(random() % 70) - 5, static_cast<int>(random() % 20) - 2);
+      what = "move";
+    } else if (op == 3) {
+      pick()->Select();
+      what = "raise";
+    } else if (op == 4) {
+      TWindow* window = pick();
+      window->GrowTo(16 + static_cast<int>(random() % 30), 6 + static_cast<int>(random() % 10));
+      what = "resize";
+    } else {
+      TWindow* window = pick();
+      if (window->GetState(sfVisible))
+        window->Hide();
+      else
+        window->Show();
+      what = "hide or show";
+    }
+    std::vector<TCell> drawn = TScreen::Cells();
+    app.Redraw();
+    ASSERT_TRUE(drawn == TScreen::Cells()) << "step " << step << ": " << what;
+  }
 }
 
 TEST_F(ViewTest, ResizeLaysTheDesktopOutAgain) {

@@ -1,0 +1,150 @@
+// The search as the list box runs it: the list emptied, the dialog
+// retitled, the new list and its count shown, and a box for what went
+// wrong. What each mask finds is the engine's (tests/search).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/current_dir.h"
+#include "dos/heap.h"
+#include "finder/count_view.h"
+#include "finder/file_list_box.h"
+#include "finder/find_dialog.h"
+#include "finder/finder_commands.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "support/headless_app.h"
+#include "support/temp_tree.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+
+using namespace tv;
+
+namespace {
+
+class SearchFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c.File("AUTOEXEC.BAT");
+    c.File("NOTE.TXT");
+    c.Dir("WORK");
+    c.File("WORK/TODO.TXT");
+    c.File("WORK/OLD.PAS");
+    c.File("WORK/DOCS");  // a file named like the directory C:\DOCS
+    c.Dir("WORK/SUB");
+    c.File("WORK/SUB/DEEP.TXT");
+    c.Dir("SRC");
+    c.File("SRC/A.PAS");
+    c.File("SRC/MAKE.BAT");
+    c.Dir("SRC/UTIL");
+    c.File("SRC/UTIL/B.PAS");
+    c.Dir("DOCS");
+    c.File("DOCS/GUIDE.TXT");
+    d.File("TOP.TXT");
+    d.Dir("X");
+    d.File("X/ONE.TXT");
+    d.Dir("X/Y");
+    d.File("X/Y/TWO.TXT");
+    ASSERT_TRUE(dos::MountDrives({{'C', c.Root()}, {'D', d.Root()}}).Ok());
+    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
+    RecordCountText.clear();
+    dialog = new TFindDialog("start", "*.txt");
+    TProgram::DeskTop->Insert(dialog);
+    for (TView* v : dialog->Subviews())
+      if (auto* l = dynamic_cast<TFileListBox*>(v))
+        list = l;
+  }
+
+  // Each found entry as its directory and name.
+  std::vector<std::string> Found() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->Range; ++i) {
+      auto* e = static_cast<TFileEntry*>(list->FileList->At(i));
+      lines.push_back(e->Dir.Text() + e->Name.Text());
+    }
+    return lines;
+  }
+
+  // Runs the search; a message box it shows is read and closed with Enter.
+  // Returns the screen's text while the box was up, "" when none came.
+  std::string Search(const std::string& mask) {
+    std::string shown;
+    drivers.input.OnEmpty = [&] {
+      for (const std::string& row : drivers.display.Rows())
+        shown += row + "\n";
+      drivers.input.PushKey(kbEnter);
+    };
+    list->SearchFiles(mask);
+    drivers.input.OnEmpty = nullptr;
+    return shown;
+  }
+
+  // The counter's five cells as drawn.
+  std::string Counter() const {
+    TPoint at = dialog->MakeGlobal({54, 12});
+    return drivers.display.Text(at.x, at.y, 5);
+  }
+
+  TempTree c, d;
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  TFindDialog* dialog = nullptr;
+  TFileListBox* list = nullptr;
+};
+
+TEST_F(SearchFilesTest, AnEmptySearchShowsZeroInTheCounter) {
+  Search("");
+  EXPECT_EQ(Counter(), "   0 ");
+  EXPECT_EQ(list->Range, 0);
+}
+
+TEST_F(SearchFilesTest, TheListTheTitleAndTheCounterShowTheSearch) {
+  EXPECT_EQ(Search("C:\\SRC\\*.PAS"), "");
+  EXPECT_EQ(Found(), (std::vector<std::string>{"C:\\SRC\\A.PAS", "C:\\SRC\\UTIL\\B.PAS"}));
+  EXPECT_EQ(dialog->Title, "C:\\SRC");
+  EXPECT_EQ(RecordCountText, "2");
+  EXPECT_EQ(Counter(), "   2 ");
+  EXPECT_EQ(list->StartDir, "C:\\WORK");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+TEST_F(SearchFilesTest, WhatWentWrongIsToldInABoxAndTheCountIsZero) {
+  Search("*.TXT");  // a list and a title that the failure must replace
+  std::string shown = Search("Q:\\*.*");
+  EXPECT_NE(shown.find("Cannot search Q:\\: invalid drive"), std::string::npos) << shown;
+  EXPECT_EQ(list->Range, 0);
+  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(Counter(), "   0 ");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+// Takes the heap's last byte the moment the search stands in its directory,
+// as a retitle that finds no memory would.
+class THeapEater : public TView {
+ public:
+  THeapEater() : TView(TRect(0, 0, 0, 0)) { EventMask |= evBroadcast; }
+  void HandleEvent(TEvent& event) override {
+    TView::HandleEvent(event);
+    if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
+      dos::SetHeapLimit(dos::HeapHeld());
+      std::string title(200, 'x');
+    }
+  }
+};
+
+TEST_F(SearchFilesTest, RunningOutOfHeapBeforeTheWalkIsReportedToo) {
+  auto* eater = new THeapEater;
+  TProgram::DeskTop->Insert(eater);  // in front: it hears the broadcast first
+  std::int64_t limit = dos::HeapLimit();
+  std::string shown = Search("C:\\SRC\\*.PAS");
+  dos::SetHeapLimit(limit);
+  TProgram::DeskTop->Remove(eater);
+  delete eater;
+  EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
+  EXPECT_EQ(list->Range, 0);
+  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+}  // namespace
