@@ -4,6 +4,8 @@
 #include "app/commands.h"
 #include "app/dos_shell.h"
 #include "app/heap_indicator.h"
+#include "app/run_editor.h"
+#include "dialogs/edit_file.h"
 #include "finder/find_dialog.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
@@ -75,6 +77,10 @@ void TFinderApp::HandleEvent(TEvent& event) {
       break;
     case cmAbout:
       MessageBox(kAboutText, mfInformation | mfOKButton);
+      break;
+    case cmEditFile:
+      if (event.message.infoPtr)
+        RunEditor(*this, *static_cast<const std::string*>(event.message.infoPtr));
       break;
     default:
       return;

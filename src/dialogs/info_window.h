@@ -15,6 +15,9 @@ class TInfoWindow : public tv::TWindow {
  public:
   explicit TInfoWindow(const TFileEntry& entry);
 
+  // F3 views the file, F4 edits it, while the window is active.
+  void HandleEvent(tv::TEvent& event) override;
+
   // The window's bounds for `entry` on a desktop `desktopWidth` columns
   // wide, in the desktop's coordinates.
   static tv::TRect BoundsFor(const TFileEntry& entry, int desktopWidth);
