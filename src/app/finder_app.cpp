@@ -6,6 +6,7 @@
 #include "app/heap_indicator.h"
 #include "app/run_editor.h"
 #include "dialogs/edit_file.h"
+#include "dialogs/help_window.h"
 #include "finder/find_dialog.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
@@ -86,6 +87,15 @@ void TFinderApp::HandleEvent(TEvent& event) {
       return;
   }
   ClearEvent(event);
+}
+
+void TFinderApp::EventError(TEvent& event) {
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbF1) {
+    ClearEvent(event);
+    ShowHelp();
+    return;
+  }
+  TApplication::EventError(event);
 }
 
 void TFinderApp::Idle() {
