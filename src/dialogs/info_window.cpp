@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/file_action_keys.h"
 #include "dialogs/info_view.h"
 #include "search/file_entry.h"
 
@@ -21,4 +22,17 @@ TInfoWindow::TInfoWindow(const TFileEntry& entry)
   tv::TRect interior = GetExtent();
   interior.Grow(-1, -1);
   Insert(new TInfoView(interior, entry));
+}
+
+void TInfoWindow::HandleEvent(tv::TEvent& event) {
+  TWindow::HandleEvent(event);
+  if (event.what != tv::evKeyDown)
+    return;
+  for (tv::TView* view : Subviews()) {
+    if (auto* info = dynamic_cast<TInfoView*>(view)) {
+      if (FileActionKey(event.keyDown.keyCode, info->Dir.Text(), info->Name.Text(), this))
+        ClearEvent(event);
+      return;
+    }
+  }
 }

@@ -12,6 +12,9 @@ class TInfoWindow : public tv::TWindow {
  public:
   explicit TInfoWindow(const TFileEntry& entry);
 
+  // F3 views the file, F4 edits it, while the window is active.
+  void HandleEvent(tv::TEvent& event) override;
+
   // The window's bounds for `entry` in the desktop's coordinates; the left
   // edge lies left of the desktop for texts of more than 72 characters.
   static tv::TRect BoundsFor(const TFileEntry& entry);

@@ -111,6 +111,27 @@ TEST_F(FindDialogTest, EnterInTheMaskLineListsSortedByNameThenNewestFirst) {
             });
 }
 
+TEST_F(FindDialogTest, AfterANarrowScreenTheDialogHasItsOwnLayoutAgain) {
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              std::vector<std::string> rows;
+              for (int y = 0; y < 15; ++y)
+                rows.push_back(DialogRow(y));
+              for (TPoint size : {TPoint{50, 25}, TPoint{80, 25}}) {
+                drivers.display.SetSize(size);
+                app.ScreenChanged();
+              }
+              EXPECT_EQ(Dialog()->GetBounds(), TRect(9, 4, 71, 19));
+              EXPECT_EQ(DialogRow(2, 0, 22), "\u2551  File Mask:   *.txt ");
+              EXPECT_EQ(DialogRow(2, 58, 4), "   \u2551");
+              EXPECT_EQ(DialogRow(4, 0, 14), "\u2551  README.TXT ");
+              EXPECT_EQ(DialogRow(12, 43, 19), "# Records:    3   \u2551");
+              EXPECT_EQ(DialogRow(12, 0, 14), "\u2551    List   \u2584 ");
+              for (int y = 0; y < 15; ++y)
+                EXPECT_EQ(DialogRow(y), rows[y]) << "row " << y;
+            });
+}
+
 TEST_F(FindDialogTest, AnAbsoluteMaskSearchesThereRetitlesAndComesBack) {
   RunFinder(
       [&] {
