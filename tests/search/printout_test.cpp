@@ -46,7 +46,8 @@ TEST(TPrintout, ControlBytesOfNamesAndDirectoriesPrintAsQuestionMarks) {
       {"del\x7f.txt", "C:\\\x01\\", "del?.txt     03/15/2021 14:05 C:\\?\\"},
       {"ff\f.txt", "C:\\", "ff?.txt      03/15/2021 14:05 C:\\"},
       // Bytes from 128 up are characters of other scripts: kept.
-      {"caf\xc3\xa9.txt", "C:\\\xe6\x97\xa5\\", "caf\xc3\xa9.txt     03/15/2021 14:05 C:\\\xe6\x97\xa5\\"},
+      {"caf\xc3\xa9.txt", "C:\\\xe6\x97\xa5\\",
+       "caf\xc3\xa9.txt     03/15/2021 14:05 C:\\\xe6\x97\xa5\\"},
   };
   for (const auto& c : cases) {
     TFileCollection list(10, 10);
