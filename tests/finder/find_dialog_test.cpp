@@ -146,6 +146,28 @@ TEST_F(FindDialogTest, AnAbsoluteMaskSearchesThereRetitlesAndComesBack) {
       });
 }
 
+TEST_F(FindDialogTest, ALongTitleKeepsTheDirectorySearched) {
+  std::string deep = "SRC";
+  for (const char* level : {"level01", "level02", "level03", "level04", "level05", "level06",
+                            "level07", "the_directory_searched"}) {
+    deep += "/";
+    deep += level;
+    tree.Dir(deep);
+  }
+  tree.File(deep + "/x.txt", "", kOld);
+  ASSERT_TRUE(dos::ChDir("C:\\SRC\\level01\\level02\\level03\\level04\\level05\\level06\\"
+                         "level07\\the_directory_searched")
+                  .Ok());
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              // 50 cells between the blanks, after the close icon and a blank.
+              EXPECT_EQ(DialogRow(0, 0, 57),
+                        "\u2554\u2550[\u25A0] ...\\level05\\level06\\level07\\the_directory_"
+                        "searched ");
+              EXPECT_EQ(ListLines().size(), 1u);
+            });
+}
+
 TEST_F(FindDialogTest, EnterInTheListRunsListToo) {
   RunFinder(
       [&] {

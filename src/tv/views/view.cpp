@@ -172,10 +172,10 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
     TCell cell = cells[first + i];
     // Half a wide character is never drawn: its other half is hidden or cut.
     if (cell.ch == kWideTail && (i == 0 || !shown[i - 1] || cells[first + i - 1].ch == kWideTail))
-      cell.ch = ' ';
+      cell = TCell{' ', cell.attr};
     else if (cell.ch != kWideTail && i + 1 < count - first &&
              cells[first + i + 1].ch == kWideTail && (i + 1 >= n || !shown[i + 1]))
-      cell.ch = ' ';
+      cell = TCell{' ', cell.attr};
     if (shown[i] == 2)
       cell.attr = kShadowAttr;
     TScreen::At(start.x + i, start.y) = cell;
