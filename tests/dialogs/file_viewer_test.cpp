@@ -271,10 +271,11 @@ TEST_F(FileViewerScreen, AFileThatCannotBeOpenedGivesAMessageAndNoViewer) {
   for (const auto& c : cases) {
     std::string screen;
     drivers.input.OnEmpty = [&] {
-      drivers.input.OnEmpty = nullptr;
       for (const std::string& row : drivers.display.Rows())
         screen += row + "\n";
-      drivers.input.PushKey(kbEnter);
+      THeadlessInput* input = &drivers.input;
+      input->OnEmpty = nullptr;  // destroys this lambda: only locals from here
+      input->PushKey(kbEnter);
     };
     ViewFile(c.path, c.name, nullptr);
     EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
