@@ -11,7 +11,9 @@ extern char** environ;
 
 namespace dos {
 
-ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
+namespace {
+
+ExecResult Run(const std::string& path, const std::vector<std::string>& args, bool onPath) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -22,7 +24,8 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
   ChildSignalDefaults attr{SIGINT, SIGQUIT, SIGXFSZ};
   ExecResult result;
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ);
+  int rc = onPath ? posix_spawnp(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ)
+                  : posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ);
   if (rc != 0) {
     result.Error = rc;
     return result;
@@ -39,6 +42,16 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
   else if (WIFSIGNALED(status))
     result.Signal = WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
+  return Run(path, args, false);
+}
+
+ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args) {
+  return Run(program, args, true);
 }
 
 std::string ExecFailureText(const std::string& path, int error) {

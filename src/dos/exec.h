@@ -23,6 +23,9 @@ struct ExecResult {
 // and waits until it ends. The child starts with the default handling of
 // SIGINT, SIGQUIT and SIGXFSZ even when the caller ignores them.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
+// Like Exec, but a `program` without a slash is looked up on the PATH, as
+// a shell would; still no shell in between.
+ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args);
 
 // Why the program at `path` could not be started, given the errno that
 // Exec reported, in a few words for the user: "no such file", "it is a

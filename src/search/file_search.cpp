@@ -63,11 +63,16 @@ TSearchResult RunFileSearch(const std::string& maskText, const std::function<voi
         problems.StartReason = "wildcards belong in the file name, not in the directory";
         entered = false;
       } else if (!(s = dos::ChDir(split.Dir)).Ok()) {
+        problems.StartError = s.Code;
         problems.StartReason = s.Message();
         entered = false;
       }
+      // A directory that names no drive or goes above a root has no full
+      // path: it is named as the mask gives it.
+      bool asGiven = problems.StartError == dos::DosError::InvalidDrive ||
+                     problems.StartError == dos::DosError::AboveRoot;
       if (!entered)
-        problems.StartDir = dos::FExpand(split.Dir);
+        problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
     }
     if (entered) {
       if (atStart)
@@ -79,6 +84,10 @@ TSearchResult RunFileSearch(const std::string& maskText, const std::function<voi
   }
   reserve.Release();
   result.Count = result.Files->Count();
+  if (result.Count == 0 && !mask.empty()) {
+    problems.LeadingBlank = mask.front() == ' ';
+    problems.TrailingBlank = mask.back() == ' ';
+  }
   try {
     ReturnToDir(result.StartDir, problems);
   } catch (const std::bad_alloc&) {

@@ -17,6 +17,7 @@
 #include "app/finder_app.h"
 #include "dos/heap.h"
 #include "fixed_readings.h"
+#include "shell_drivers.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
 #include "tv/driver/headless_display.h"
@@ -28,46 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Headless back ends that note when they are switched off and on, and
-// whether the interpreter had run by then (it leaves a marker file).
-struct ShellDrivers {
-  struct Display : tv::THeadlessDisplay {
-    ShellDrivers* owner;
-    explicit Display(ShellDrivers* o) : owner(o) {}
-    void Suspend() override {
-      owner->Note("display off");
-      THeadlessDisplay::Suspend();
-    }
-    void Resume() override {
-      owner->Note("display on");
-      THeadlessDisplay::Resume();
-    }
-  };
-  struct Input : tv::THeadlessInput {
-    ShellDrivers* owner;
-    explicit Input(ShellDrivers* o) : owner(o) {}
-    void Suspend() override {
-      owner->Note("input off");
-      THeadlessInput::Suspend();
-    }
-    void Resume() override {
-      owner->Note("input on");
-      THeadlessInput::Resume();
-    }
-  };
-
-  ShellDrivers() { tv::InstallDrivers(&display, &input); }
-  ~ShellDrivers() { tv::InstallDrivers(nullptr, nullptr); }
-
-  void Note(const std::string& what) {
-    log.push_back(what + (fs::exists(marker) ? " after the child" : ""));
-  }
-
-  fs::path marker;
-  std::vector<std::string> log;
-  Display display{this};
-  Input input{this};
-};
+using app_testing::ShellDrivers;
 
 // Standard output goes to a file while it lives; Take gives what came.
 class CapturedStdout {

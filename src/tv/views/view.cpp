@@ -172,10 +172,10 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
     TCell cell = cells[first + i];
     // Half a wide character is never drawn: its other half is hidden or cut.
     if (cell.ch == kWideTail && (i == 0 || !shown[i - 1] || cells[first + i - 1].ch == kWideTail))
-      cell.ch = ' ';
+      cell = TCell{' ', cell.attr};
     else if (cell.ch != kWideTail && i + 1 < count - first &&
              cells[first + i + 1].ch == kWideTail && (i + 1 >= n || !shown[i + 1]))
-      cell.ch = ' ';
+      cell = TCell{' ', cell.attr};
     if (shown[i] == 2)
       cell.attr = kShadowAttr;
     TScreen::At(start.x + i, start.y) = cell;
@@ -409,36 +409,59 @@ void TView::ChangeBounds(const TRect& bounds) {
   DrawView();
 }
 
+namespace {
+
+// Sizes within the limits; where the limits cross (an owner smaller than
+// the least size) the least size wins.
+void ClampSize(TRect& bounds, TPoint min, TPoint max) {
+  bounds.b.x = bounds.a.x + std::max(min.x, std::min(bounds.b.x - bounds.a.x, max.x));
+  bounds.b.y = bounds.a.y + std::max(min.y, std::min(bounds.b.y - bounds.a.y, max.y));
+}
+
+}  // namespace
+
 void TView::CalcBounds(TRect& bounds, TPoint delta) {
-  bounds = GetBounds();
-  // The owner already has its new size; a relative view scales with it.
+  // The owner already has its new size.
   TPoint now = Owner ? Owner->Size : Size;
-  TPoint before = now - delta;
-  auto grow = [&](int& coord, int d, int was, int is) {
+  // Growing starts from the bounds the view was given and the owner's size
+  // then, not from what the limits made of them: a view squeezed by a small
+  // owner gets its own size back when the owner grows again. A move since
+  // moves the start with it; a new size is the new start.
+  TRect here = GetBounds();
+  if (grown_ && here.b - here.a == grownBounds_.b - grownBounds_.a) {
+    growFrom_.Move(here.a.x - grownBounds_.a.x, here.a.y - grownBounds_.a.y);
+  } else if (!grown_ || here != grownBounds_) {
+    growFrom_ = here;
+    growOwnerSize_ = now - delta;
+  }
+  TPoint before = growOwnerSize_;
+  TPoint d = now - before;
+  bounds = growFrom_;
+  auto grow = [&](int& coord, int dd, int was, int is) {
     if ((GrowMode & gfGrowRel) && was > 0)
       coord = (coord * is + was / 2) / was;
     else
-      coord += d;
+      coord += dd;
   };
   if (GrowMode & gfGrowLoX)
-    grow(bounds.a.x, delta.x, before.x, now.x);
+    grow(bounds.a.x, d.x, before.x, now.x);
   if (GrowMode & gfGrowHiX)
-    grow(bounds.b.x, delta.x, before.x, now.x);
+    grow(bounds.b.x, d.x, before.x, now.x);
   if (GrowMode & gfGrowLoY)
-    grow(bounds.a.y, delta.y, before.y, now.y);
+    grow(bounds.a.y, d.y, before.y, now.y);
   if (GrowMode & gfGrowHiY)
-    grow(bounds.b.y, delta.y, before.y, now.y);
+    grow(bounds.b.y, d.y, before.y, now.y);
   TPoint min, max;
   SizeLimits(min, max);
-  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
-  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
+  ClampSize(bounds, min, max);
+  grownBounds_ = bounds;
+  grown_ = true;
 }
 
 void TView::Locate(TRect& bounds) {
   TPoint min, max;
   SizeLimits(min, max);
-  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
-  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
+  ClampSize(bounds, min, max);
   if (bounds == GetBounds())
     return;
   TScreenLock lock;

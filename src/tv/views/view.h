@@ -123,6 +123,13 @@ class TView : public TObject {
   // 0 hidden, 1 visible, 2 visible under a shadow.
   void RowExposure(TPoint global, int count, int8_t* shown) const;
   void WriteCells(int x, int y, const TCell* cells, int count);
+
+  // Where growing with the owner starts (see CalcBounds): the bounds, the
+  // owner's size they were made for, and the bounds that growing gave last.
+  TRect growFrom_;
+  TPoint growOwnerSize_;
+  TRect grownBounds_;
+  bool grown_ = false;
 };
 
 // Sends an event to a view at once and returns what answered it: the

@@ -218,6 +218,58 @@ TEST_F(ViewTest, DrawingOnlyWhatChangesGivesTheScreenThatAWholeRedrawGives) {
   }
 }
 
+TEST_F(ViewTest, ViewsSqueezedByASmallScreenGetTheirOwnBoundsBack) {
+  // A dialog with views that follow its right edge in each way, and a
+  // window that scales with the desktop.
+  auto* dialog = new TDialog(TRect(0, 0, 62, 15), "Dialog");
+  dialog->Options |= ofCentered;
+  auto* label = new TFill(TRect(2, 2, 14, 3), 'l');
+  label->GrowMode = gfGrowHiX;
+  auto* list = new TFill(TRect(2, 4, 59, 11), 'L');
+  list->GrowMode = gfGrowHiX | gfGrowHiY;
+  auto* counter = new TFill(TRect(54, 12, 59, 13), 'c');
+  counter->GrowMode = gfGrowLoX | gfGrowHiX;
+  for (TView* v :
+       {static_cast<TView*>(label), static_cast<TView*>(list), static_cast<TView*>(counter)})
+    dialog->Insert(v);
+  auto* window = new TWindow(TRect(52, 2, 80, 18), "W", wnNoNumber);
+  TProgram::DeskTop->Insert(window);
+  TProgram::DeskTop->Insert(dialog);
+  std::vector<TView*> views{dialog, label, list, counter, window};
+  std::vector<TRect> bounds;
+  for (TView* v : views)
+    bounds.push_back(v->GetBounds());
+  std::vector<std::string> screen = display.Rows();
+
+  const struct {
+    const char* what;
+    std::vector<TPoint> sizes;
+  } cases[] = {
+      {"narrower than the dialog", {{50, 25}, {80, 25}}},
+      {"narrower in two steps, wider in two", {{50, 25}, {40, 25}, {60, 25}, {80, 25}}},
+      {"narrower than a window may be", {{10, 8}, {80, 25}}},
+      {"lower than the dialog", {{80, 12}, {80, 25}}},
+      {"wider first, then narrower, then back", {{120, 40}, {45, 20}, {80, 25}}},
+  };
+  for (const auto& c : cases) {
+    for (TPoint size : c.sizes) {
+      display.SetSize(size);
+      app.ScreenChanged();
+    }
+    for (size_t i = 0; i < views.size(); ++i)
+      EXPECT_EQ(views[i]->GetBounds(), bounds[i]) << c.what << ", view " << i;
+    EXPECT_EQ(display.Rows(), screen) << c.what;
+  }
+  // A window moved while squeezed keeps its own size, at its new place.
+  display.SetSize({50, 25});
+  app.ScreenChanged();
+  dialog->MoveTo(0, 2);
+  display.SetSize({80, 25});
+  app.ScreenChanged();
+  EXPECT_EQ(dialog->GetBounds(), TRect(0, 2, 62, 17));
+  EXPECT_EQ(counter->GetBounds(), TRect(54, 12, 59, 13));
+}
+
 TEST_F(ViewTest, ResizeLaysTheDesktopOutAgain) {
   display.SetSize({100, 30});
   app.ScreenChanged();
