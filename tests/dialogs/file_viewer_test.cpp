@@ -300,6 +300,9 @@ TEST_F(FileViewerScreen, AFileThatCannotBeOpenedGivesAMessageAndNoViewer) {
   } cases[] = {
       {tree.Path("gone.txt"), "gone.txt", "Cannot view gone.txt: No such file"},
       {tree.Path("folder"), "folder", "Cannot view folder: Is a directory."},
+      // A name's control characters show as the list shows them; a CR
+      // does not break the message's line.
+      {tree.Path("a\rb\x03.txt"), "a\rb\x03.txt", "Cannot view a\u240Db\u2403.txt: No such"},
   };
   for (const auto& c : cases) {
     std::string screen;
