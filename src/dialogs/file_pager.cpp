@@ -233,7 +233,8 @@ std::string TFilePager::TextRow(std::int64_t start, std::int64_t end) {
     bool control = ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0);
     char32_t shown = control ? tv::VisibleChar(ch) : ch;
     tv::AppendUtf8(text, shown);
-    column += tv::CharWidth(shown);
+    // A combining mark joins the cell before it.
+    column += tv::IsZeroWidth(shown) ? 0 : tv::CharWidth(shown);
   }
   return text;
 }

@@ -45,7 +45,7 @@ void TFileViewer::Draw() {
       // A wide character cut by the left edge leaves its right half blank.
       if (int skipped = TextWidth(text.substr(0, skip)); skipped < indent_ && skip < text.size()) {
         size_t next = skip;
-        x = skipped + CharWidth(DecodeUtf8(text, next)) - indent_;
+        x = skipped + NextGrapheme(text, next).width - indent_;
         skip = next;
       }
       b.MoveStr(x, text.substr(skip), color, Size.x - x);

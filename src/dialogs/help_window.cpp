@@ -35,15 +35,20 @@ THelpWindow::THelpWindow(const tv::TRect& bounds) : TWindow(bounds, "Help", tv::
 
 void THelpWindow::HandleEvent(tv::TEvent& event) {
   TWindow::HandleEvent(event);
+  bool modal = (State & tv::sfModal) != 0;
   if (event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbF1) {
     ClearEvent(event);  // the help is already here
-  } else if (State & tv::sfModal) {
-    bool esc = event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbEsc;
-    bool cancel = event.what == tv::evCommand && event.message.command == tv::cmCancel;
-    if (esc || cancel) {
+  } else if (event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbEsc) {
+    // One is done reading: Esc closes the help as it closes a viewer.
+    ClearEvent(event);
+    if (modal)
       EndModal(tv::cmCancel);
-      ClearEvent(event);
-    }
+    else
+      Close();
+  } else if (event.what == tv::evCommand && event.message.command == tv::cmCancel && modal) {
+    // The close icon and the keys that close a window end a modal run so.
+    ClearEvent(event);
+    EndModal(tv::cmCancel);
   }
 }
 

@@ -6,8 +6,8 @@ class THelpView;
 
 // The help window: the keys, how masks match, the drives and the
 // environment, scrolled by the keys, the wheel and its scroll bar. An
-// ordinary window on the desktop: movable, resizable, zoomable, closable,
-// unnumbered. Run modally (from inside a dialog), Esc closes it too.
+// ordinary window on the desktop: movable, resizable, zoomable, closable
+// (by its icon and by Esc), unnumbered.
 class THelpWindow : public tv::TWindow {
  public:
   explicit THelpWindow(const tv::TRect& bounds);

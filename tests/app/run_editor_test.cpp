@@ -163,9 +163,10 @@ TEST_F(RunEditorTest, AnEditorThatCannotStartIsNamedWithTheReason) {
     ScopedEnv visual("VISUAL", c.editor);
     std::string message;
     drivers.input.OnEmpty = [&] {
-      drivers.input.OnEmpty = nullptr;
       message = MessageShown();
-      drivers.input.PushKey(tv::kbEnter);
+      tv::THeadlessInput* input = &drivers.input;
+      input->OnEmpty = nullptr;  // destroys this lambda: only locals from here
+      input->PushKey(tv::kbEnter);
     };
     Edit("/tmp/x.txt");
     EXPECT_EQ(message, c.message);

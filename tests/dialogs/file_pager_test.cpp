@@ -74,6 +74,7 @@ TEST_F(FilePagerTest, TextRowsShowLinesAsTheListShowsNames) {
        "\tx\nab\tc\n12345678\ty\n",
        {"        x", "ab      c", "12345678        y"}},
       {"a wide character takes two columns before a tab", "\u65E5\tx", {"\u65E5      x"}},
+      {"a combining mark takes none", "e\u0301\tx", {"e\u0301       x"}},
       {"control bytes",
        "a\x01"
        "b\x1B[0m\x7F",

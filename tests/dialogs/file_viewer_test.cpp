@@ -85,13 +85,13 @@ class FileViewerScreen : public ::testing::Test {
 TEST_F(FileViewerScreen, ShowsTheFileTitledWithItsName) {
   Open(
       "first\n\tafter a tab\nbell\x07 and escape\x1B[1m\nbad \xFF "
-      "byte\n\xE6\x97\xA5\xE6\x9C\xAC|\n");
+      "byte\n\xE6\x97\xA5\xE6\x9C\xAC|\ncafe\u0301\t|\n");
   EXPECT_EQ(OpenViewers(), 1);
   EXPECT_NE(drivers.display.Row(1).find(" notes.txt "), std::string::npos)
       << drivers.display.Row(1);
-  EXPECT_EQ(Rows(6), (std::vector<std::string>{"first", "        after a tab",
+  EXPECT_EQ(Rows(7), (std::vector<std::string>{"first", "        after a tab",
                                                "bell\u2407 and escape\u241B[1m", "bad \uFFFD byte",
-                                               "\u65E5\u672C|", ""}));
+                                               "\u65E5\u672C|", "cafe\u0301    |", ""}));
   // Text in the window's text colour, yellow on blue.
   EXPECT_EQ(drivers.display.Attr(1, kTextTop), 0x1E);
 }
@@ -271,10 +271,11 @@ TEST_F(FileViewerScreen, AFileThatCannotBeOpenedGivesAMessageAndNoViewer) {
   for (const auto& c : cases) {
     std::string screen;
     drivers.input.OnEmpty = [&] {
-      drivers.input.OnEmpty = nullptr;
       for (const std::string& row : drivers.display.Rows())
         screen += row + "\n";
-      drivers.input.PushKey(kbEnter);
+      THeadlessInput* input = &drivers.input;
+      input->OnEmpty = nullptr;  // destroys this lambda: only locals from here
+      input->PushKey(kbEnter);
     };
     ViewFile(c.path, c.name, nullptr);
     EXPECT_NE(screen.find(c.message), std::string::npos) << screen;

@@ -139,17 +139,27 @@ TEST_F(HelpWindowScreen, TheWheelAndTheScrollBarScrollIt) {
             "\u25A0");
 }
 
-TEST_F(HelpWindowScreen, OneHelpWindowComesUpAgainAndItsCloseIconClosesIt) {
+TEST_F(HelpWindowScreen, OneHelpWindowComesUpAgain) {
   ShowHelp();
   THelpWindow* help = Help();
   ShowHelp();
   EXPECT_EQ(OpenHelpWindows(), 1);
   EXPECT_EQ(Help(), help);
+}
 
-  drivers.input.PushClick(help->MakeGlobal({3, 0}));
-  Run();
-  EXPECT_EQ(OpenHelpWindows(), 0);
-  EXPECT_EQ(drivers.display.Text(8, 3, 13), drivers.display.Text(30, 3, 13));  // desktop
+TEST_F(HelpWindowScreen, ItsCloseIconAndEscCloseIt) {
+  for (bool byIcon : {true, false}) {
+    SCOPED_TRACE(byIcon ? "close icon" : "Esc");
+    ShowHelp();
+    ASSERT_EQ(OpenHelpWindows(), 1);
+    if (byIcon)
+      drivers.input.PushClick(Help()->MakeGlobal({3, 0}));
+    else
+      drivers.input.PushKey(kbEsc);
+    Run();
+    EXPECT_EQ(OpenHelpWindows(), 0);
+    EXPECT_EQ(drivers.display.Text(8, 3, 12), drivers.display.Text(0, 3, 12));  // desktop
+  }
 }
 
 TEST_F(HelpWindowScreen, ANarrowerWindowLaysTheTextOutAgainAndKeepsItsPlaceInRange) {

@@ -43,6 +43,10 @@ for ((i = 0; i < 40; i++)); do [[ $(help_text 4) == "$line4" ]] && break; sleep 
 check "the wheel scrolls three lines" "$(help_text 4)" "$line4"
 e2e_click 10 2
 e2e_wait_gone " Help "
+e2e_keys F1
+e2e_wait_for " Help "
+e2e_keys Escape
+e2e_wait_gone " Help "
 
 # Inside the finder the help runs above it; Esc gives the finder back.
 e2e_keys M-f

@@ -3,6 +3,7 @@
 // file by its host path.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,19 +44,21 @@ class FileActionKeysTest : public ::testing::Test {
     list->FileList = files;
     list->NewList(files);
   }
-  // Runs the finder modally with `keys`; `look` runs each time they are
-  // used up, and gives the next keys (none: the finder is closed).
-  void RunFinder(std::vector<uint16_t> keys, std::function<std::vector<uint16_t>()> look) {
+  // Runs the finder modally with `keys`; `look` runs each time the input
+  // is used up and gives what to put into it next (nothing: Esc closes the
+  // finder).
+  void RunFinder(std::vector<uint16_t> keys, std::function<std::function<void()>()> look) {
     for (uint16_t key : keys)
       drivers.input.PushKey(key);
-    drivers.input.OnEmpty = [&] {
-      std::vector<uint16_t> next = look();
-      if (next.empty()) {
-        drivers.input.OnEmpty = nullptr;
-        next = {kbEsc};
+    drivers.input.OnEmpty = [this, look] {
+      THeadlessInput* input = &drivers.input;
+      std::function<void()> next = look();
+      if (!next) {
+        input->OnEmpty = nullptr;  // destroys this lambda: only locals from here
+        input->PushKey(kbEsc);
+        return;
       }
-      for (uint16_t key : next)
-        drivers.input.PushKey(key);
+      next();
     };
     TProgram::DeskTop->ExecView(dialog);
   }
@@ -68,35 +71,51 @@ class FileActionKeysTest : public ::testing::Test {
   TFileListBox* list = nullptr;
 };
 
-TEST_F(FileActionKeysTest, F3ViewsTheFocusedFileOverTheFinderAndEscReturnsToIt) {
+TEST_F(FileActionKeysTest, F3ViewsTheFocusedFileOverTheFinderAndClosingReturnsToIt) {
+  const struct {
+    const char* what;
+    std::function<void(THeadlessInput&)> close;
+  } ways[] = {
+      {"Esc", [](THeadlessInput& in) { in.PushKey(kbEsc); }},
+      {"the close icon",
+       [](THeadlessInput& in) {
+         in.PushClick({3, 1});
+       }},
+      {"the close command", [](THeadlessInput& in) { in.PushCommand(cmClose); }},
+  };
   Fill();
-  int step = 0;
-  std::string viewerTitle, viewerText;
-  bool viewerModal = false;
-  int focusedAfter = -1;
-  RunFinder({kbDown, kbF3}, [&]() -> std::vector<uint16_t> {
-    if (step++ == 0) {
-      TViewerWindow* viewer = Viewer();
-      if (!viewer)
-        return {};
-      viewerTitle = viewer->Title;
-      viewerModal = viewer->GetState(sfModal);
-      viewerText = drivers.display.Text(1, 2, 11);
-      return {kbEsc};
-    }
-    focusedAfter = list->Focused;
-    return {};
-  });
-  EXPECT_EQ(viewerTitle, "two.txt");
-  EXPECT_TRUE(viewerModal);
-  EXPECT_EQ(viewerText, "second file");
-  EXPECT_EQ(focusedAfter, 1);
-  EXPECT_EQ(step, 2);
+  for (const auto& way : ways) {
+    int step = 0;
+    std::string viewerTitle, viewerText;
+    bool viewerModal = false;
+    int focusedAfter = -1;
+    bool viewerAfter = true;
+    RunFinder({kbDown, kbF3}, [&]() -> std::function<void()> {
+      if (step++ == 0) {
+        if (TViewerWindow* viewer = Viewer()) {
+          viewerTitle = viewer->Title;
+          viewerModal = viewer->GetState(sfModal);
+          viewerText = drivers.display.Text(1, 2, 11);
+        }
+        return [&] { way.close(drivers.input); };
+      }
+      focusedAfter = list->Focused;
+      viewerAfter = Viewer() != nullptr;
+      return nullptr;
+    });
+    EXPECT_EQ(viewerTitle, "two.txt") << way.what;
+    EXPECT_TRUE(viewerModal) << way.what;
+    EXPECT_EQ(viewerText, "second file") << way.what;
+    EXPECT_FALSE(viewerAfter) << way.what;
+    EXPECT_EQ(focusedAfter, 1) << way.what;
+    EXPECT_EQ(step, 2) << way.what;
+    list->FocusItem(0);
+  }
 }
 
 TEST_F(FileActionKeysTest, F4AsksForTheEditorOnTheFocusedFilesHostPath) {
   Fill();
-  RunFinder({kbF4, kbDown, kbF4}, [] { return std::vector<uint16_t>{}; });
+  RunFinder({kbF4, kbDown, kbF4}, [] { return std::function<void()>(); });
   EXPECT_EQ(app.Edited,
             (std::vector<std::string>{tree.Path("sub/one.txt"), tree.Path("sub/two.txt")}));
 }
@@ -105,7 +124,7 @@ TEST_F(FileActionKeysTest, AnEmptyListHasNoFileToActOn) {
   bool viewerSeen = false;
   RunFinder({kbF3, kbF4}, [&] {
     viewerSeen = Viewer() != nullptr;
-    return std::vector<uint16_t>{};
+    return std::function<void()>();
   });
   EXPECT_FALSE(viewerSeen);
   EXPECT_TRUE(app.Edited.empty());
