@@ -3,19 +3,28 @@
 #include "search/date_text.h"
 #include "search/file_entry.h"
 
+namespace {
+
+// A heap copy of `text`, or null when it is empty.
+std::unique_ptr<std::string> NewStr(std::string_view text) {
+  return text.empty() ? nullptr : std::make_unique<std::string>(text);
+}
+
+}  // namespace
+
 TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
     : TView(bounds),
-      Name(NewStr(TFileEntry::Text(entry.Name))),
-      Dir(NewStr(TFileEntry::Text(entry.Dir))),
-      Time(entry.Time),
+      Name(NewStr(entry.Name())),
+      Dir(NewStr(entry.Dir())),
+      Time(entry.Time()),
       Size(entry.Size) {
   GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
 }
 
 void TInfoView::Draw() {
   TView::Draw();
-  WriteStr(4, 2, TFileEntry::Text(Name), 1);
-  WriteStr(4, 4, TFileEntry::Text(Dir), 1);
+  WriteStr(4, 2, Name ? *Name : std::string(), 1);
+  WriteStr(4, 4, Dir ? *Dir : std::string(), 1);
   WriteStr(4, 6, DateTimeText(Time), 1);
   WriteStr(4, 8, SizeText(Size), 1);
 }

@@ -7,7 +7,7 @@
 
 tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry) {
   int m = static_cast<int>(
-      std::max(TFileEntry::Text(entry.Dir).size(), TFileEntry::Text(entry.Name).size()));
+      std::max(entry.Dir().size(), entry.Name().size()));
   m = std::max(m, 20);
   // Sizes of 10 GB and more make the size line longer than 20 columns
   // allow: the window widens so that it shows whole (the view's text starts

@@ -46,7 +46,7 @@ void ShowSearchProblems(const std::string& text) {
 std::string EntryLineText(const TFileEntry& entry) {
   // Long names are the host's; nothing is cut, so the printout and the
   // Information window never lose a character.
-  std::string line = TFileEntry::Text(entry.Name);
+  std::string line(entry.Name());
   int width = TextWidth(line);
   for (int w = width; w < kNameColumns; ++w)
     line += ' ';
@@ -54,9 +54,9 @@ std::string EntryLineText(const TFileEntry& entry) {
   // name does.
   if (width >= kNameColumns)
     line += ' ';
-  line += DateTimeText(entry.Time);
+  line += DateTimeText(entry.Time());
   line += ' ';
-  line += TFileEntry::Text(entry.Dir);
+  line += entry.Dir();
   return line;
 }
 

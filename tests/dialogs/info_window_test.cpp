@@ -124,8 +124,8 @@ TEST_F(InfoWindowScreen, KeepsItsOwnCopiesWhenTheEntryIsGone) {
   entry.reset();
   auto* view = dynamic_cast<TInfoView*>(Front()->Front());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(TFileEntry::Text(view->Name), "GONE.TXT");
-  EXPECT_EQ(TFileEntry::Text(view->Dir), "C:\\OLD\\");
+  EXPECT_EQ(*view->Name, "GONE.TXT");
+  EXPECT_EQ(*view->Dir, "C:\\OLD\\");
   EXPECT_EQ(view->Time, kMarch15);
   EXPECT_EQ(view->Size, 7);
   app.Redraw();
@@ -152,7 +152,7 @@ TEST_F(InfoWindowScreen, EachChoiceOpensAnotherWindowInFront) {
   ShowFileInfo(*first);
   ShowFileInfo(*second);
   EXPECT_EQ(OpenWindows(), 3);
-  EXPECT_EQ(TFileEntry::Text(static_cast<TInfoView*>(Front()->Front())->Name), "B.TXT");
+  EXPECT_EQ(*static_cast<TInfoView*>(Front()->Front())->Name, "B.TXT");
   EXPECT_EQ(drivers.display.Text(57, 6, 5), "B.TXT");
 }
 

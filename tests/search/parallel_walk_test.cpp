@@ -2,6 +2,7 @@
 // trees made for each test.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +13,12 @@
 #include <vector>
 
 #include "dos/current_dir.h"
+#include "dos/drives.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
+#include "search/parallel_walk.h"
 #include "search/search_problems.h"
-#include "search/tree_walk.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -25,9 +27,23 @@ std::vector<std::string> Lines(const TFileCollection& list) {
   std::vector<std::string> lines;
   for (int i = 0; i < list.Count(); ++i) {
     auto* e = static_cast<TFileEntry*>(list.At(i));
-    lines.push_back(TFileEntry::Text(e->Dir) + TFileEntry::Text(e->Name));
+    lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
   }
   return lines;
+}
+
+// The walk of the DOS layer's current directory, as the search runs it.
+std::vector<std::string> WalkHere(const std::string& pattern,
+                                  TSearchProblems& problems,
+                                  TParallelWalk::Options options = {}) {
+  TFileCollection list(500, 100);
+  TParallelWalk walk(pattern, options);
+  std::string text = dos::GetDir();
+  if (text.back() != '\\')
+    text += '\\';
+  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text, dos::FindDrive(0)->Dirs.empty());
+  walk.Finish(list, problems);
+  return Lines(list);
 }
 
 class WalkTest : public ::testing::Test {
@@ -43,11 +59,7 @@ class WalkTest : public ::testing::Test {
     tree.File(".hidden.txt/INSIDE.TXT");
     tree.MountAsC();
   }
-  std::vector<std::string> Walk(const std::string& pattern) {
-    TFileCollection list(500, 100);
-    TTreeWalk(pattern, list, problems).WalkTree();
-    return Lines(list);
-  }
+  std::vector<std::string> Walk(const std::string& pattern) { return WalkHere(pattern, problems); }
   TempTree tree;
   TSearchProblems problems;
 };
