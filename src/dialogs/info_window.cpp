@@ -6,8 +6,7 @@
 #include "search/file_entry.h"
 
 tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry) {
-  int m = static_cast<int>(
-      std::max(entry.Dir().size(), entry.Name().size()));
+  int m = static_cast<int>(std::max(entry.Dir().size(), entry.Name().size()));
   m = std::max(m, 20);
   // Sizes of 10 GB and more make the size line longer than 20 columns
   // allow: the window widens so that it shows whole (the view's text starts

@@ -42,6 +42,7 @@ struct alignas(64) TParallelWalk::Worker {
   std::vector<Dir*> children;  // of the directory being read
   std::atomic<std::uint64_t> found{0};
   std::atomic<std::uint64_t> dirs{0};
+  dos::HostTimePacker times;
   bool outOfMemory = false;
   std::thread thread;
 };
@@ -201,16 +202,31 @@ TParallelWalk::Dir* TParallelWalk::Pop() {
 }
 
 void TParallelWalk::Run(Worker& worker) {
-  while (Dir* dir = Pop()) {
+  Dir* dir = Pop();
+  while (dir != nullptr) {
+    // A thread goes on with the first subdirectory of what it read, so a
+    // deep narrow tree costs no hand-over between threads.
+    Dir* next = nullptr;
     try {
-      Read(worker, dir);
+      next = Read(worker, dir);
     } catch (const std::bad_alloc&) {
       worker.outOfMemory = true;
-      stop_.store(true, std::memory_order_relaxed);
+      Stop();
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    --busy_;
-    wake_.notify_all();
+    if (next != nullptr && Stopped()) {
+      Release(next->Parent);
+      next = nullptr;
+    }
+    if (next != nullptr) {
+      dir = next;
+      continue;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--busy_ == 0 && queue_.empty())
+        wake_.notify_all();
+    }
+    dir = Pop();
   }
   // What this thread found goes in order now, beside the others.
   worker.run.Sort();
@@ -294,7 +310,7 @@ std::string TParallelWalk::SkippedText(const Dir* dir) const {
   return rootText_ + text;
 }
 
-void TParallelWalk::Read(Worker& worker, Dir* dir) {
+TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
   int error = 0;
   int fd = dir->Parent == nullptr ? dir->Fd : Open(dir, error);
   dir->Fd = -1;
@@ -311,7 +327,7 @@ void TParallelWalk::Read(Worker& worker, Dir* dir) {
     dir->Error = error != 0 ? error : EACCES;
     worker.skipped.reserve(worker.skipped.size() + 1);
     worker.skipped.push_back(dir);
-    return;
+    return nullptr;
   }
   struct Closer {
     TParallelWalk* walk;
@@ -376,7 +392,7 @@ void TParallelWalk::Read(Worker& worker, Dir* dir) {
         std::memcpy(copy, cname, size);
         std::int64_t bytes = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
         auto* entry = new (block) TFileEntry(std::string_view(copy, size),
-                                             dos::PackHostTime(st.st_mtime), bytes, &dir->Place);
+                                             worker.times.Pack(st.st_mtime), bytes, &dir->Place);
         worker.run.Push({NamePrefixKey(entry->Name()), entry});
         Bump(worker.found);
       }
@@ -402,10 +418,13 @@ void TParallelWalk::Read(Worker& worker, Dir* dir) {
   if (options_.AfterRead)
     options_.AfterRead(HostPath(dir));
   if (worker.children.empty() || Stopped())
-    return;
+    return nullptr;
 
-  std::lock_guard<std::mutex> lock(mutex_);
-  queue_.reserve(queue_.size() + worker.children.size());
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  if (worker.children.size() > 1) {
+    lock.lock();
+    queue_.reserve(queue_.size() + worker.children.size() - 1);
+  }
   // Kept for the subdirectories unless the walk holds too many already;
   // they are then opened from the start.
   if (open_.load(std::memory_order_relaxed) < budget_) {
@@ -413,10 +432,13 @@ void TParallelWalk::Read(Worker& worker, Dir* dir) {
     closer.fd = -1;
   }
   dir->Waiting.store(static_cast<int>(worker.children.size()), std::memory_order_relaxed);
-  // Last first: the first subdirectory is taken first.
-  for (size_t i = worker.children.size(); i-- > 0;)
-    queue_.push_back(worker.children[i]);
-  wake_.notify_all();
+  if (worker.children.size() > 1) {
+    // Last first: the earlier subdirectories are taken first.
+    for (size_t i = worker.children.size(); i-- > 1;)
+      queue_.push_back(worker.children[i]);
+    wake_.notify_all();
+  }
+  return worker.children.front();
 }
 
 void TParallelWalk::Finish(TFileCollection& list, TSearchProblems& problems) {

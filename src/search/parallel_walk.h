@@ -79,7 +79,7 @@ class TParallelWalk {
 
   void Run(Worker& worker);
   Dir* Pop();
-  void Read(Worker& worker, Dir* dir);
+  Dir* Read(Worker& worker, Dir* dir);
   int Open(Dir* dir, int& error);
   void Release(Dir* dir);
   void CloseAll();

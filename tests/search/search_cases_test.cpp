@@ -210,7 +210,7 @@ TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   // Room for the search's reserve and a few hundred entries, not for all.
   std::int64_t limit = dos::HeapLimit();
   dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(TParallelWalk::DefaultThreads()) +
-                    160 * 1024);
+                    96 * 1024);
   std::string shown = Search("*.TXT");
   dos::SetHeapLimit(limit);
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
