@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
 
-.PHONY: run test build build-tests deps bench clean format format-check
+.PHONY: run test build build-tests deps bench clean format format-check layer-check install
 
 deps:
 	@bash tools/install-deps.sh
@@ -14,12 +14,13 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUARVEL_UNIT=ON -DQUARVEL_E2E=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target quarvel
+	@cmake --build $(BUILD) -j $(JOBS) --target quarvel -- --quiet
 
 run: build
 	@./$(BUILD)/bin/quarvel
 
 build-tests: build
+	@bash tools/install-deps.sh --tests
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
@@ -28,7 +29,7 @@ build-tests: build
 # Unit and view tests run sanitized, then again in the optimised build that
 # users run (the optimiser changes what a fault looks like), together with
 # the end-to-end tests that drive the program `make run` starts.
-test: format-check build-tests
+test: format-check layer-check build-tests
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -37,6 +38,12 @@ bench: deps
 	  -DQUARVEL_TESTS=OFF -DQUARVEL_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@bash bench/run.sh build/bench
+
+# Installs the program, its man page and its licence under PREFIX, inside
+# DESTDIR when one is given (as packages are built).
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)
@@ -47,3 +54,7 @@ format:
 	@clang-format -i $(SOURCES)
 format-check: deps
 	@clang-format --dry-run --Werror $(SOURCES)
+
+# Each folder of src/ includes only the layers below it.
+layer-check:
+	@bash tools/check-layers.sh

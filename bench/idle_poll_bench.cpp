@@ -7,8 +7,8 @@
 
 #include "app/finder_app.h"
 #include "tv/app/services.h"
-#include "tv/driver/display.h"
-#include "tv/driver/input.h"
+#include "tv/core/display.h"
+#include "tv/core/input.h"
 
 namespace {
 

@@ -1,21 +1,20 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/finder_app.h"
 #include "app/init_printer.h"
+#include "dialogs/help_text.h"
+#include "dos/settings.h"
+#include "quarvel_version.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"
 #include "tv/driver/terminal.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: quarvel\n"
-    "A full-screen file finder for the terminal. It takes no arguments.\n"
-    "Keys: F10 opens the menu, Alt+X leaves.\n";
 
 // The one application object, built in place and never freed, so that its
 // storage is static like the program's other data.
@@ -25,18 +24,23 @@ alignas(TFinderApp) unsigned char appStorage[sizeof(TFinderApp)];
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(kUsage, stdout);
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      std::fputs(HelpUsageText().c_str(), stdout);
       return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::puts("quarvel 0.1.0");
+      std::puts("quarvel " QUARVEL_VERSION);
       return 0;
     }
     std::fprintf(stderr, "quarvel: unexpected argument '%s' (try --help)\n", argv[1]);
     return 1;
   }
 
+  // A mistyped setting is refused before the screen is taken over.
+  if (std::optional<std::string> problem = dos::CheckSettings()) {
+    std::fprintf(stderr, "quarvel: %s\n", problem->c_str());
+    return 1;
+  }
   std::string error;
   if (!tv::OpenTerminal(error)) {
     std::fprintf(stderr, "quarvel: %s\n", error.c_str());
@@ -51,8 +55,11 @@ int main(int argc, char** argv) {
 
     auto* app = new (appStorage) TFinderApp();
     app->Run();
-    app->~TFinderApp();
+    // The terminal layer gives the terminal back as it was found, the
+    // shell's screen included: the program's services, switched off as the
+    // application goes, only let go of the drivers.
     tv::InstallDrivers(nullptr, nullptr);
+    app->~TFinderApp();
   }
   tv::CloseTerminal();
   return 0;

@@ -5,6 +5,10 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libncurses-dev libgtest-dev
           libgmock-dev libbenchmark-dev tmux locales clang-format git)
+# The tests also read the man page the way users do.
+if [[ ${1:-} == --tests ]]; then
+  packages+=(man-db)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -9,14 +9,9 @@
 #include "dos/environment.h"
 #include "dos/exec.h"
 #include "tv/app/program.h"
-#include "tv/app/services.h"
+#include "tv/app/services_guard.h"
 
 namespace {
-
-// The host gives a program's memory back by itself; there is no block to
-// shrink or grow, so both ends of the heap are nothing in particular.
-void* const kHeapTop = nullptr;
-void* const kHeapEnd = nullptr;
 
 void WriteStandardOutput(std::string_view text) {
   while (!text.empty()) {
@@ -42,17 +37,12 @@ void RunInterpreter() {
 }  // namespace
 
 void RunCommandShell(tv::TProgram& app) {
-  tv::DoneSysError();
-  tv::DoneEvents();
-  tv::DoneVideo();
-  tv::DoneMemory();
-  tv::SetMemTop(kHeapTop);
-  WriteStandardOutput("Type EXIT to return...");
-  RunInterpreter();
-  tv::SetMemTop(kHeapEnd);
-  tv::InitMemory();
-  tv::InitVideo();
-  tv::InitEvents();
-  tv::InitSysError();
+  {
+    // Whatever happens while the interpreter has the terminal, even heap
+    // exhaustion, the services come back on at the end of this scope.
+    tv::TServicesGuard handOff(tv::TServicesGuard::Off);
+    WriteStandardOutput("Type EXIT to return...");
+    RunInterpreter();
+  }
   app.Redraw();
 }

@@ -4,6 +4,9 @@
 #include "app/commands.h"
 #include "app/dos_shell.h"
 #include "app/heap_indicator.h"
+#include "app/run_editor.h"
+#include "dialogs/edit_file.h"
+#include "dialogs/help_window.h"
 #include "finder/find_dialog.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
@@ -76,10 +79,23 @@ void TFinderApp::HandleEvent(TEvent& event) {
     case cmAbout:
       MessageBox(kAboutText, mfInformation | mfOKButton);
       break;
+    case cmEditFile:
+      if (event.message.infoPtr)
+        RunEditor(*this, *static_cast<const std::string*>(event.message.infoPtr));
+      break;
     default:
       return;
   }
   ClearEvent(event);
+}
+
+void TFinderApp::EventError(TEvent& event) {
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbF1) {
+    ClearEvent(event);
+    ShowHelp();
+    return;
+  }
+  TApplication::EventError(event);
 }
 
 void TFinderApp::Idle() {

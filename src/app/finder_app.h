@@ -12,6 +12,8 @@ class TFinderApp : public tv::TApplication {
   TFinderApp();
 
   void HandleEvent(tv::TEvent& event) override;
+  // F1 that no view took, in any dialog or none, opens the help.
+  void EventError(tv::TEvent& event) override;
   void Idle() override;
   static tv::TMenuBar* InitMenuBar(tv::TRect r);
   static tv::TStatusLine* InitStatusLine(tv::TRect r);

@@ -1,21 +1,15 @@
 #include "dialogs/info_view.h"
 
+#include <algorithm>
+
 #include "search/date_text.h"
 #include "search/file_entry.h"
-
-namespace {
-
-// A heap copy of `text`, or null when it is empty.
-std::unique_ptr<std::string> NewStr(std::string_view text) {
-  return text.empty() ? nullptr : std::make_unique<std::string>(text);
-}
-
-}  // namespace
+#include "tv/core/text.h"
 
 TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
     : TView(bounds),
-      Name(NewStr(entry.Name())),
-      Dir(NewStr(entry.Dir())),
+      Name(tv::NewStr(std::string(entry.Name()))),
+      Dir(tv::NewStr(std::string(entry.Dir()))),
       Time(entry.Time()),
       Size(entry.Size) {
   GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
@@ -23,10 +17,17 @@ TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
 
 void TInfoView::Draw() {
   TView::Draw();
-  WriteStr(4, 2, Name ? *Name : std::string(), 1);
-  WriteStr(4, 4, Dir ? *Dir : std::string(), 1);
-  WriteStr(4, 6, DateTimeText(Time), 1);
-  WriteStr(4, 8, SizeText(Size), 1);
+  // The lines start at column 4 and keep two columns clear at the right. In
+  // a window narrowed to the desktop the directory is shortened from the
+  // left, and a name too long for one line goes on over the next ones,
+  // moving the lines below it down.
+  int room = std::max(TView::Size.x - 6, 1);
+  int y = 2;
+  for (const std::string& line : tv::SplitToWidth(Name.Text(), room))
+    WriteStr(4, y++, line, 1);
+  WriteStr(4, y + 1, tv::CutLeftToWidth(Dir.Text(), room, '\\'), 1);
+  WriteStr(4, y + 3, DateTimeText(Time), 1);
+  WriteStr(4, y + 5, SizeText(Size), 1);
 }
 
 std::string TInfoView::SizeText(std::int64_t size) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "dos/dos_time.h"
+#include "tv/core/heap_string.h"
 #include "tv/views/view.h"
 
 class TFileEntry;
@@ -21,8 +21,8 @@ class TInfoView : public tv::TView {
   // "Size: 1234 bytes": the decimal size, nothing in front.
   static std::string SizeText(std::int64_t size);
 
-  std::unique_ptr<std::string> Name;  // null for an empty text
-  std::unique_ptr<std::string> Dir;
+  tv::THeapString Name;  // null for an empty text
+  tv::THeapString Dir;
   dos::DateTime Time;
   std::int64_t Size = 0;
 };

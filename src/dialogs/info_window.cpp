@@ -2,23 +2,54 @@
 
 #include <algorithm>
 
+#include "dialogs/file_action_keys.h"
 #include "dialogs/info_view.h"
 #include "search/file_entry.h"
+#include "tv/app/program.h"
+#include "tv/core/text.h"
+#include "tv/views/desktop.h"
 
-tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry) {
-  int m = static_cast<int>(std::max(entry.Dir().size(), entry.Name().size()));
+namespace {
+
+// The window's home: against column 80, rows 2 to 17 of the desktop.
+constexpr int kRight = 80;
+constexpr int kTop = 2;
+constexpr int kBottom = 18;
+
+}  // namespace
+
+tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry, int desktopWidth) {
+  int m =
+      std::max(tv::TextWidth(std::string(entry.Dir())), tv::TextWidth(std::string(entry.Name())));
   m = std::max(m, 20);
   // Sizes of 10 GB and more make the size line longer than 20 columns
   // allow: the window widens so that it shows whole (the view's text starts
   // at column 4 of its m + 6).
   m = std::max(m, static_cast<int>(TInfoView::SizeText(entry.Size).size()) - 2);
-  return tv::TRect(72 - m, 2, 80, 18);
+  int width = std::min(m + 8, std::max(desktopWidth, 0));
+  int right = std::min(std::max(kRight, width), desktopWidth);
+  return tv::TRect(right - width, kTop, right, kBottom);
 }
 
 TInfoWindow::TInfoWindow(const TFileEntry& entry)
-    : TWindow(BoundsFor(entry), "Information", tv::wnNoNumber) {
+    : TWindow(BoundsFor(entry, tv::TProgram::DeskTop ? tv::TProgram::DeskTop->Size.x : kRight),
+              "Information",
+              tv::wnNoNumber) {
   Flags = tv::wfMove | tv::wfClose;
   tv::TRect interior = GetExtent();
   interior.Grow(-1, -1);
   Insert(new TInfoView(interior, entry));
+}
+
+void TInfoWindow::HandleEvent(tv::TEvent& event) {
+  TWindow::HandleEvent(event);
+  if (event.what != tv::evKeyDown)
+    return;
+  for (tv::TView* view : Subviews()) {
+    if (auto* info = dynamic_cast<TInfoView*>(view)) {
+      if (FileActionKey(event.keyDown.keyCode, info->Dir.Text(), info->Name.Text(), this))
+        ClearEvent(event);
+      return;
+    }
+  }
 }

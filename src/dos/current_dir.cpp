@@ -99,7 +99,7 @@ Status SwitchDrive(Drive& drive) {
 
 Status Up(Drive& drive) {
   if (drive.Dirs.empty())
-    return Status::Failure(DosError::PathNotFound, ENOENT);
+    return Status::Failure(DosError::AboveRoot);
   std::vector<Held>& held = HeldDirs();
   size_t level = drive.Dirs.size();
   if (held.size() >= 2 && HeldAt(held.back(), drive, level) &&
@@ -218,7 +218,7 @@ Status NamesOf(std::string_view path, Drive*& drive, std::vector<std::string>& n
   for (const std::string& name : parsed.Components) {
     if (name == "..") {
       if (names.empty())
-        return Status::Failure(DosError::PathNotFound, ENOENT);
+        return Status::Failure(DosError::AboveRoot);
       names.pop_back();
     } else if (name != ".") {
       names.push_back(name);
@@ -250,6 +250,9 @@ Status OpenDosDirectory(std::string_view path, UniqueFd& fd, bool& atRoot) {
 Status ChDir(std::string_view path) {
   if (path.empty())
     return {};
+  // "1:\" names no drive; only a subdirectory of that very name is entered.
+  if (HasBadDrive(path) && !IsSubdirectory(path))
+    return Status::Failure(DosError::InvalidDrive);
   // One plain name, or the exact name of a subdirectory that holds a
   // backslash, is entered as a single component.
   bool relative = !HasDrive(path) && path[0] != '\\' && path[0] != '/';

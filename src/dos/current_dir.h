@@ -31,7 +31,9 @@ std::string FExpand(std::string_view path);
 //
 // On failure nothing changes, and the status says why: PathNotFound for a
 // missing directory or a file (OsError ENOENT / ENOTDIR), AccessDenied for
-// one that may not be entered, InvalidDrive for an unknown drive letter.
+// one that may not be entered, InvalidDrive for an unknown drive letter or
+// for what stands in a drive's place but is no letter ("1:\"), AboveRoot
+// for ".." at a drive's root ("C:\..").
 Status ChDir(std::string_view path);
 
 // Enters the subdirectory of the current directory whose host name is

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "dos/path.h"
@@ -120,6 +121,54 @@ Status Build(const std::vector<DriveMount>& mounts, bool skipMissing, Table& out
   return {};
 }
 
+constexpr const char* kExample = "drive=directory items such as C=/srv/data;D=/mnt/usb";
+
+// The mounts of a table, and with `items` the text of the item of each.
+std::optional<std::vector<DriveMount>> ParseItems(std::string_view text,
+                                                  DriveTableProblem* problem,
+                                                  std::vector<std::string_view>* items) {
+  auto fail = [&](std::string_view item, std::string reason) {
+    if (problem != nullptr)
+      *problem = {std::string(item), std::move(reason)};
+    return std::nullopt;
+  };
+  if (text.empty())
+    return fail(text, std::string("the value is empty (unset it for the default, or give ") +
+                          kExample + ")");
+  std::string_view whole = text;
+  std::vector<DriveMount> mounts;
+  while (!text.empty()) {
+    size_t end = text.find(';');
+    std::string_view item = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (item.empty())
+      continue;
+    size_t equals = item.find('=');
+    if (equals == std::string_view::npos)
+      return fail(item, "an item is a drive letter, \"=\" and a directory, such as C=/srv/data");
+    std::string_view letter = item.substr(0, equals);
+    std::string_view root = item.substr(equals + 1);
+    if (letter.empty())
+      return fail(item, "no drive letter before \"=\"");
+    char upper = AsciiUpper(letter[0]);
+    if (letter.size() != 1 || upper < 'A' || upper > 'Z')
+      return fail(item, std::string(letter) + " is not a drive letter (A to Z)");
+    if (root.empty())
+      return fail(item, "no directory after \"=\"");
+    if (root[0] != '/')
+      return fail(item, "the directory must be an absolute path, beginning with /");
+    for (const DriveMount& mount : mounts)
+      if (mount.Letter == upper)
+        return fail(item, std::string("drive ") + upper + ": is given twice");
+    mounts.push_back({upper, std::string(root)});
+    if (items != nullptr)
+      items->push_back(item);
+  }
+  if (mounts.empty())
+    return fail(whole, std::string("no drive is given (give ") + kExample + ")");
+  return mounts;
+}
+
 std::vector<DriveMount> DefaultMounts() {
   return {{'C', "/"}};
 }
@@ -139,22 +188,26 @@ Table& TheTable() {
 
 }  // namespace
 
-std::optional<std::vector<DriveMount>> ParseDriveTable(std::string_view text) {
-  std::vector<DriveMount> mounts;
-  while (!text.empty()) {
-    size_t end = text.find(';');
-    std::string_view item = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (item.empty())
-      continue;
-    char letter = AsciiUpper(item[0]);
-    if (item.size() < 3 || letter < 'A' || letter > 'Z' || item[1] != '=')
-      return std::nullopt;
-    mounts.push_back({letter, std::string(item.substr(2))});
+std::optional<std::vector<DriveMount>> ParseDriveTable(std::string_view text,
+                                                       DriveTableProblem* problem) {
+  return ParseItems(text, problem, nullptr);
+}
+
+std::optional<DriveTableProblem> CheckDriveTable(std::string_view text) {
+  DriveTableProblem problem;
+  std::vector<std::string_view> items;
+  auto mounts = ParseItems(text, &problem, &items);
+  if (!mounts)
+    return problem;
+  for (size_t i = 0; i < mounts->size(); ++i) {
+    std::string root;
+    Status status = CanonicalRoot((*mounts)[i].Root, root);
+    if (!status.Ok()) {
+      int error = status.OsError != 0 ? status.OsError : ENOENT;
+      return DriveTableProblem{std::string(items[i]), std::strerror(error)};
+    }
   }
-  if (mounts.empty())
-    return std::nullopt;
-  return mounts;
+  return std::nullopt;
 }
 
 Status MountDrives(const std::vector<DriveMount>& mounts) {

@@ -16,9 +16,22 @@ struct DriveMount {
   std::string Root;
 };
 
+// What is wrong with a mount table: the item at fault, as given, and why.
+struct DriveTableProblem {
+  std::string Item;
+  std::string Reason;
+};
+
 // Reads a mount table in the QUARVEL_DRIVES form, "C=/srv/data;D=/mnt/usb"
-// (letters in either case, empty items ignored). Nothing when malformed.
-std::optional<std::vector<DriveMount>> ParseDriveTable(std::string_view text);
+// (letters in either case, empty items between the semicolons ignored).
+// Each item is a letter, "=" and an absolute directory; a letter may be
+// given once. Nothing when malformed, and `problem` says where and why.
+std::optional<std::vector<DriveMount>> ParseDriveTable(std::string_view text,
+                                                       DriveTableProblem* problem = nullptr);
+
+// Reads a mount table as ParseDriveTable does and also checks that every
+// root is an existing directory; nothing when the table can be mounted.
+std::optional<DriveTableProblem> CheckDriveTable(std::string_view text);
 
 // Replaces the mount table. Every root must be an existing host directory;
 // otherwise the old table stays and the failure is returned. Each drive's

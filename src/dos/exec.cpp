@@ -8,7 +8,9 @@ extern char** environ;
 
 namespace dos {
 
-ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
+namespace {
+
+ExecResult Run(const std::string& path, const std::vector<std::string>& args, bool onPath) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -19,7 +21,8 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
   ChildSignalDefaults attr{SIGINT, SIGQUIT};
   ExecResult result;
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ);
+  int rc = onPath ? posix_spawnp(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ)
+                  : posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ);
   if (rc != 0) {
     result.Error = rc;
     return result;
@@ -36,6 +39,16 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
   else if (WIFSIGNALED(status))
     result.Signal = WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
+  return Run(path, args, false);
+}
+
+ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args) {
+  return Run(program, args, true);
 }
 
 ChildSignalDefaults::ChildSignalDefaults(std::initializer_list<int> signals) {

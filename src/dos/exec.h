@@ -23,6 +23,9 @@ struct ExecResult {
 // and waits until it ends. The child starts with the default handling of
 // SIGINT and SIGQUIT even when the caller ignores them.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
+// Like Exec, but a `program` without a slash is looked up on the PATH, as
+// a shell would; still no shell in between.
+ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args);
 
 // Spawn attributes under which a child starts with the default handling of
 // `signals`, whatever the finder does with them: ignored dispositions would

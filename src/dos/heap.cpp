@@ -20,7 +20,8 @@ std::int64_t Limit() {
   std::int64_t limit = g_limit.load(std::memory_order_relaxed);
   if (limit < 0) {
     const char* text = std::getenv("QUARVEL_HEAP");
-    limit = ParseHeapSize(text != nullptr ? text : "").value_or(kDefaultHeapLimit);
+    std::optional<std::int64_t> set = ParseHeapSize(text != nullptr ? text : "");
+    limit = set && *set >= kMinHeapLimit ? *set : kDefaultHeapLimit;
     g_limit.store(limit, std::memory_order_relaxed);
   }
   return limit;

@@ -16,9 +16,14 @@ namespace dos {
 // program linking this library gets it (the build makes the linker take it).
 
 constexpr std::int64_t kDefaultHeapLimit = 512ll << 20;
+// The smallest limit that QUARVEL_HEAP may set: the program starts with it
+// and can open the finder on an ordinary terminal.
+constexpr std::int64_t kMinHeapLimit = 256ll << 10;
 
 // The limit a QUARVEL_HEAP text gives: "1048576", "64K", "512M", "2g".
-// Nothing for an empty, malformed or zero text.
+// Nothing for an empty, malformed or zero text. A QUARVEL_HEAP that gives
+// nothing or less than kMinHeapLimit leaves the default in force: the
+// program refuses to start with it (CheckSettings) before it needs more.
 std::optional<std::int64_t> ParseHeapSize(std::string_view text);
 
 std::int64_t HeapLimit();

@@ -2,11 +2,11 @@
 
 namespace dos {
 
-namespace {
-
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
+
+namespace {
 
 std::string Cut(std::string_view text, size_t limit) {
   return std::string(text.substr(0, limit));
@@ -15,7 +15,9 @@ std::string Cut(std::string_view text, size_t limit) {
 }  // namespace
 
 SplitPath FSplit(std::string_view path) {
-  size_t dirEnd = path.find_last_of("\\:");
+  // A slash separates as a backslash does, as in DOS's own file services;
+  // no host name can hold one.
+  size_t dirEnd = path.find_last_of("\\/:");
   dirEnd = dirEnd == std::string_view::npos ? 0 : dirEnd + 1;
   std::string_view rest = path.substr(dirEnd);
   size_t point = rest.find('.');
@@ -28,6 +30,10 @@ SplitPath FSplit(std::string_view path) {
 bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool HasBadDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && !HasDrive(path);
 }
 
 DosPath ParseDosPath(std::string_view path) {

@@ -25,6 +25,9 @@ std::string Status::Message() const {
     case DosError::NoMoreFiles:
       text = "no more files";
       break;
+    case DosError::AboveRoot:
+      text = "the path goes above the root";
+      break;
   }
   std::string message = text;
   if (OsError != 0)

@@ -12,6 +12,9 @@ enum class DosError : int {
   AccessDenied = 5,
   InvalidDrive = 15,
   NoMoreFiles = 18,
+  // The layer's own, beside DOS's codes (DOS says "path not found"): a path
+  // whose ".." lead above its drive's root.
+  AboveRoot = 0x100,
 };
 
 // The outcome of a DOS service: the DOS error code and, when a host call

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "dialogs/file_action_keys.h"
 #include "dialogs/show_file_info.h"
 #include "finder/count_view.h"
 #include "finder/find_dialog.h"
@@ -83,6 +84,14 @@ void TFileListBox::SelectItem(int item) {
 
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
+  // F3 and F4 act on the focused file, when there is one.
+  if (event.what == evKeyDown && FileList && Focused < Range) {
+    auto* entry = static_cast<TFileEntry*>(FileList->At(Focused));
+    if (FileActionKey(event.keyDown.keyCode, std::string(entry->Dir()), std::string(entry->Name()),
+                      this))
+      ClearEvent(event);
+    return;
+  }
   if (event.what != evBroadcast)
     return;
   switch (event.message.command) {

@@ -65,6 +65,10 @@ void TFindDialog::HandleEvent(TEvent& event) {
   }
 }
 
+std::string TFindDialog::GetTitle(int maxSize) const {
+  return CutLeftToWidth(Title, maxSize, '\\');
+}
+
 void OpenFindDialog(const std::string& mask) {
   std::unique_ptr<TFindDialog> dialog;
   try {

@@ -17,6 +17,9 @@ class TFindDialog : public tv::TDialog {
   TFindDialog(const std::string& title, const std::string& mask);
 
   void HandleEvent(tv::TEvent& event) override;
+  // The directory searched, shortened from the left where it is long: its
+  // tail is where the search stands.
+  std::string GetTitle(int maxSize) const override;
 
   tv::TInputLine* MaskLine = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "search/date_text.h"
 
-#include <algorithm>
-
 std::string TwoDigitText(std::uint16_t value) {
   std::string text = std::to_string(value).substr(0, kFieldTextMax);
   if (value < 10)
@@ -25,14 +23,7 @@ std::string DateTimeText(const dos::DateTime& dt) {
 }
 
 int CompareText(const std::string& a, const std::string& b) {
-  size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (x != y)
-      return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size())
-    return 0;
-  return a.size() < b.size() ? -1 : 1;
+  // The standard's character traits compare char as unsigned bytes.
+  int order = a.compare(b);
+  return (order > 0) - (order < 0);
 }

@@ -66,11 +66,16 @@ bool TFileSearch::Begin() {
         problems.StartReason = "wildcards belong in the file name, not in the directory";
         entered_ = false;
       } else if (!(s = dos::ChDir(split.Dir)).Ok()) {
+        problems.StartError = s.Code;
         problems.StartReason = s.Message();
         entered_ = false;
       }
+      // A directory that names no drive or goes above a root has no full
+      // path: it is named as the mask gives it.
+      bool asGiven = problems.StartError == dos::DosError::InvalidDrive ||
+                     problems.StartError == dos::DosError::AboveRoot;
       if (!entered_)
-        problems.StartDir = dos::FExpand(split.Dir);
+        problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
     }
     if (entered_)
       searchDir_ = dos::GetDir();
@@ -137,6 +142,10 @@ TSearchResult TFileSearch::Finish() {
     walk_.reset();
   }
   result_.Count = result_.Files->Count();
+  if (result_.Count == 0 && !mask_.empty()) {
+    problems.LeadingBlank = mask_.front() == ' ';
+    problems.TrailingBlank = mask_.back() == ' ';
+  }
   try {
     ReturnToDir(result_.StartDir, problems);
   } catch (const std::bad_alloc&) {

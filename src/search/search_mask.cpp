@@ -27,7 +27,7 @@ bool IsRelativeMask(const std::string& mask) {
   std::string trimmed = TrimLeft(TrimRight(mask));
   if (trimmed.empty())
     return true;
-  if (trimmed[0] == '\\')
+  if (dos::IsSeparator(trimmed[0]))
     return false;
   return !(trimmed.size() >= 2 && trimmed[1] == ':');
 }
@@ -35,7 +35,7 @@ bool IsRelativeMask(const std::string& mask) {
 std::string PrepareMaskDir(const std::string& dirPart) {
   std::string dir = dirPart;
   size_t n = dir.size();
-  if (n >= 2 && dir[n - 1] == '\\' && dir[n - 2] != ':')
+  if (n >= 2 && dos::IsSeparator(dir[n - 1]) && dir[n - 2] != ':')
     dir.pop_back();
   return dir;
 }

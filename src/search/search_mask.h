@@ -14,19 +14,20 @@ struct TSearchMask {
 
 // Splits `mask` as it is passed in (blanks included) into its directory
 // part and its pattern, name and extension; whether it is relative is
-// decided on the mask without its outer blanks.
+// decided on the mask without its outer blanks. A slash separates as a
+// backslash does: "/tmp/*.txt" and "c:/include/*.h" are absolute.
 TSearchMask SplitMask(const std::string& mask);
 
 std::string TrimLeft(std::string text);
 std::string TrimRight(std::string text);
 
 // Whether a mask leaves the walk where the user stands: true unless,
-// without its outer blanks, it begins with a backslash or with a letter and
-// a colon.
+// without its outer blanks, it begins with a backslash or a slash, or has a
+// colon second.
 bool IsRelativeMask(const std::string& mask);
 
 // The directory part of an absolute mask made ready for the change into
-// it: a trailing backslash goes, except after a drive's colon ("C:\") and
+// it: a trailing backslash or slash goes, except after a drive's colon ("C:\") and
 // when it is all there is ("\", the current drive's root); "D:" stays, the
 // current directory of drive D.
 std::string PrepareMaskDir(const std::string& dirPart);

@@ -1,5 +1,7 @@
 #include "search/search_problems.h"
 
+#include "dos/path.h"
+
 std::string SearchProblemsText(const TSearchProblems& p) {
   std::string text;
   auto line = [&](const std::string& s) {
@@ -7,8 +9,14 @@ std::string SearchProblemsText(const TSearchProblems& p) {
       text += '\r';
     text += s;
   };
-  if (!p.StartDir.empty())
-    line("Cannot search " + p.StartDir + ": " + p.StartReason + ".");
+  if (!p.StartDir.empty()) {
+    std::string why = p.StartReason;
+    if (p.StartError == dos::DosError::InvalidDrive)
+      why = std::string{dos::AsciiUpper(p.StartDir[0]), ':'} + " is not a drive";
+    else if (p.StartError == dos::DosError::AboveRoot)
+      why = "it goes above the root of its drive";
+    line("Cannot search " + p.StartDir + ": " + why + ".");
+  }
   if (p.OutOfMemory)
     line("Out of memory: the list holds the files found until then.");
   if (!p.BrokenAt.empty())
@@ -20,5 +28,12 @@ std::string SearchProblemsText(const TSearchProblems& p) {
          p.FirstSkipped + ": " + p.FirstSkippedReason + ".");
   if (!p.LostStartDir.empty())
     line("Cannot return to " + p.LostStartDir + ": " + p.LostReason + ".");
+  if (p.LeadingBlank || p.TrailingBlank) {
+    const char* where = p.LeadingBlank && p.TrailingBlank ? "begins and ends with a blank"
+                        : p.LeadingBlank                  ? "begins with a blank"
+                                                          : "ends with a blank";
+    line(std::string("Nothing was found, and the mask ") + where +
+         ": blanks count as part of the mask.");
+  }
   return text;
 }

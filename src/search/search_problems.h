@@ -2,10 +2,15 @@
 
 #include <string>
 
+#include "dos/status.h"
+
 // What went wrong on a search's way, to be told to the user afterwards.
 struct TSearchProblems {
-  // The directory the mask names could not be entered ("" when it was).
+  // The directory the mask names could not be entered ("" when it was):
+  // its full path, or as the mask gives it when it names no drive or goes
+  // above a root; the error and the reason in words.
   std::string StartDir;
+  dos::DosError StartError = dos::DosError::None;
   std::string StartReason;
   // Subdirectories that could not be entered and were left out.
   int SkippedDirs = 0;
@@ -20,10 +25,14 @@ struct TSearchProblems {
   // search stopped in the nearest one that could.
   std::string LostStartDir;
   std::string LostReason;
+  // Nothing was found, and the mask begins or ends with a blank, which the
+  // user cannot see but which is searched for as part of the mask.
+  bool LeadingBlank = false;
+  bool TrailingBlank = false;
 
   bool Any() const {
     return !StartDir.empty() || SkippedDirs || !BrokenAt.empty() || OutOfMemory ||
-           !LostStartDir.empty();
+           !LostStartDir.empty() || LeadingBlank || TrailingBlank;
   }
 };
 

@@ -15,7 +15,9 @@
 
 #include "app/commands.h"
 #include "app/finder_app.h"
+#include "dos/heap.h"
 #include "fixed_readings.h"
+#include "shell_drivers.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
 #include "tv/driver/headless_display.h"
@@ -27,46 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Headless back ends that note when they are switched off and on, and
-// whether the interpreter had run by then (it leaves a marker file).
-struct ShellDrivers {
-  struct Display : tv::THeadlessDisplay {
-    ShellDrivers* owner;
-    explicit Display(ShellDrivers* o) : owner(o) {}
-    void Suspend() override {
-      owner->Note("display off");
-      THeadlessDisplay::Suspend();
-    }
-    void Resume() override {
-      owner->Note("display on");
-      THeadlessDisplay::Resume();
-    }
-  };
-  struct Input : tv::THeadlessInput {
-    ShellDrivers* owner;
-    explicit Input(ShellDrivers* o) : owner(o) {}
-    void Suspend() override {
-      owner->Note("input off");
-      THeadlessInput::Suspend();
-    }
-    void Resume() override {
-      owner->Note("input on");
-      THeadlessInput::Resume();
-    }
-  };
-
-  ShellDrivers() { tv::InstallDrivers(&display, &input); }
-  ~ShellDrivers() { tv::InstallDrivers(nullptr, nullptr); }
-
-  void Note(const std::string& what) {
-    log.push_back(what + (fs::exists(marker) ? " after the child" : ""));
-  }
-
-  fs::path marker;
-  std::vector<std::string> log;
-  Display display{this};
-  Input input{this};
-};
+using app_testing::ShellDrivers;
 
 // Standard output goes to a file while it lives; Take gives what came.
 class CapturedStdout {
@@ -191,6 +154,31 @@ TEST_F(DosShellTest, AnInterpreterThatCannotStartReturnsAtOnce) {
               (std::vector<std::string>{"input off", "display off", "display on", "input on"}));
     ExpectBackAsBefore();
   }
+}
+
+TEST_F(DosShellTest, HeapExhaustionDuringTheHandOffStillBringsTheServicesBack) {
+  // Reading a long COMSPEC needs more heap than is left.
+  std::string comspec = (dir_ / std::string(4000, 'c')).string();
+  setenv("COMSPEC", comspec.c_str(), 1);
+  CapturedStdout out(dir_ / "stdout");
+  drivers.log.reserve(16);
+  std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld() + 1024);
+  bool threw = false;
+  try {
+    RunCommandShell(app);
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  dos::SetHeapLimit(limit);
+  EXPECT_EQ(out.Take(), "Type EXIT to return...");
+  // The event loop says that memory ran out, with events and video on.
+  EXPECT_TRUE(threw);
+  EXPECT_FALSE(drivers.display.Suspended());
+  EXPECT_FALSE(drivers.input.Suspended());
+  EXPECT_TRUE(tv::VideoActive());
+  EXPECT_TRUE(tv::EventsActive());
+  EXPECT_TRUE(tv::SysErrorActive());
 }
 
 int interruptsSeen = 0;

@@ -38,16 +38,43 @@ TEST(TInfoWindow, BoundsFollowTheLongerOfNameAndDirectory) {
       {"20 exactly", std::string(20, 'N'), std::string(20, 'D'), TRect(52, 2, 80, 18)},
       {"30-character directory", "A.TXT", "C:\\" + std::string(27, 'D'), TRect(42, 2, 80, 18)},
       {"name longer than directory", std::string(25, 'N'), "C:\\", TRect(47, 2, 80, 18)},
-      {"79-character directory", "A.TXT", "C:\\" + std::string(76, 'D'), TRect(-7, 2, 80, 18)},
+      {"72-character directory: the last that fits", "A.TXT", "C:\\" + std::string(69, 'D'),
+       TRect(0, 2, 80, 18)},
+      {"79-character directory: kept on the screen", "A.TXT", "C:\\" + std::string(76, 'D'),
+       TRect(0, 2, 80, 18)},
       {"empty name and directory", "", "", TRect(52, 2, 80, 18)},
+      // Widths are cells, not bytes.
+      {"25 CJK characters are 50 cells", Repeat("\u4E2D", 25), "C:\\", TRect(22, 2, 80, 18)},
+      {"30 decomposed letters are 30 cells", Repeat("e\u0301", 30), "C:\\", TRect(42, 2, 80, 18)},
+      {"a joined family is 2 cells", Repeat("\U0001F468\u200D\U0001F469\u200D\U0001F467", 15),
+       "C:\\", TRect(42, 2, 80, 18)},
   };
   testing_support::HeadlessDrivers drivers;
   TApplication app;
   for (const auto& c : cases) {
     auto entry = MakeEntry(c.name, c.dir);
-    EXPECT_EQ(TInfoWindow::BoundsFor(*entry), c.bounds) << c.what;
+    EXPECT_EQ(TInfoWindow::BoundsFor(*entry, 80), c.bounds) << c.what;
     TInfoWindow window(*entry);
     EXPECT_EQ(window.GetBounds(), c.bounds) << c.what;
+  }
+}
+
+TEST(TInfoWindow, StaysWholeOnTheDesktopOfAnyWidth) {
+  const struct {
+    const char* what;
+    int dirLength;
+    int desktopWidth;
+    TRect bounds;
+  } cases[] = {
+      {"wider desktop, short directory: at home", 10, 120, TRect(52, 2, 80, 18)},
+      {"wider desktop, long directory: right of 80 as far as needed", 90, 120, TRect(0, 2, 98, 18)},
+      {"wider desktop, longer directory still: the whole desktop", 200, 120, TRect(0, 2, 120, 18)},
+      {"narrower desktop: moves left", 10, 70, TRect(42, 2, 70, 18)},
+      {"narrower desktop, long directory: the whole desktop", 79, 70, TRect(0, 2, 70, 18)},
+  };
+  for (const auto& c : cases) {
+    auto entry = MakeEntry("A.TXT", std::string(c.dirLength, 'D'));
+    EXPECT_EQ(TInfoWindow::BoundsFor(*entry, c.desktopWidth), c.bounds) << c.what;
   }
 }
 
@@ -124,8 +151,8 @@ TEST_F(InfoWindowScreen, KeepsItsOwnCopiesWhenTheEntryIsGone) {
   entry.reset();
   auto* view = dynamic_cast<TInfoView*>(Front()->Front());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(*view->Name, "GONE.TXT");
-  EXPECT_EQ(*view->Dir, "C:\\OLD\\");
+  EXPECT_EQ(view->Name.Text(), "GONE.TXT");
+  EXPECT_EQ(view->Dir.Text(), "C:\\OLD\\");
   EXPECT_EQ(view->Time, kMarch15);
   EXPECT_EQ(view->Size, 7);
   app.Redraw();
@@ -133,16 +160,35 @@ TEST_F(InfoWindowScreen, KeepsItsOwnCopiesWhenTheEntryIsGone) {
   EXPECT_EQ(drivers.display.Text(57, 8, 7), "C:\\OLD\\");
 }
 
-TEST_F(InfoWindowScreen, WindowLeftOfTheDesktopDrawsClipped) {
-  std::string dir = "C:\\" + std::string(74, 'D') + "\\X";  // 79 characters
-  auto entry = MakeEntry("DEEP.TXT", dir);
+TEST_F(InfoWindowScreen, ALongDirectoryIsShortenedFromTheLeftOnTheScreen) {
+  std::string dir = "C:\\" + std::string(60, 'D') + "\\level1\\level2\\tail\\";  // 83
+  auto entry = MakeEntry("DEEP.TXT", dir, 42);
   ShowFileInfo(*entry);
-  ASSERT_EQ(Front()->GetBounds().a.x, -7);
-  // Window column k is screen column k - 7: the view's column 4 (window
-  // column 5) lies two columns left of the screen.
-  EXPECT_EQ(drivers.display.Text(0, 6, 80), "EP.TXT" + std::string(73, ' ') + "\u2551");
-  EXPECT_EQ(drivers.display.Text(0, 8, 80), dir.substr(2) + "  \u2551");
-  EXPECT_EQ(drivers.display.Text(0, 3, 1), "\u2550");  // the top row, cut
+  ASSERT_EQ(Front()->GetBounds(), TRect(0, 2, 80, 18));
+  // Screen rows 3 to 11: the frame's corner and the view's lines whole,
+  // the directory in the 72 cells it has.
+  EXPECT_EQ(drivers.display.Text(0, 3, 5), "\u2554\u2550[\u25A0]");
+  EXPECT_EQ(drivers.display.Text(0, 6, 80), "\u2551    DEEP.TXT" + std::string(66, ' ') + "\u2551");
+  std::string shown = "...\\level1\\level2\\tail\\";
+  EXPECT_EQ(drivers.display.Text(0, 8, 80),
+            "\u2551    " + shown + std::string(74 - shown.size(), ' ') + "\u2551");
+  EXPECT_EQ(drivers.display.Text(0, 10, 21), "\u2551    03/15/2021 14:05");
+  EXPECT_EQ(drivers.display.Text(0, 12, 19), "\u2551    Size: 42 bytes");
+}
+
+TEST_F(InfoWindowScreen, ANameLongerThanTheScreenGoesOnOverTheNextLines) {
+  std::string name = std::string(70, 'N') + "\u4E2D\u6587" + std::string(10, 'X');  // 84 cells
+  auto entry = MakeEntry(name, "C:\\");
+  ShowFileInfo(*entry);
+  ASSERT_EQ(Front()->GetBounds(), TRect(0, 2, 80, 18));
+  // 72 cells a line: the second wide character does not fit after 70 + 2;
+  // the lines below move down by the one the name took more.
+  EXPECT_EQ(drivers.display.Text(5, 6, 74), std::string(70, 'N') + "\u4E2D  ");
+  EXPECT_EQ(drivers.display.Text(5, 7, 13), "\u6587" + std::string(10, 'X') + " ");
+  EXPECT_EQ(drivers.display.Text(5, 8, 72), std::string(72, ' '));
+  EXPECT_EQ(drivers.display.Text(5, 9, 3), "C:\\");
+  EXPECT_EQ(drivers.display.Text(5, 11, 16), "03/15/2021 14:05");
+  EXPECT_EQ(drivers.display.Text(5, 13, 13), "Size: 0 bytes");
 }
 
 TEST_F(InfoWindowScreen, EachChoiceOpensAnotherWindowInFront) {
@@ -152,7 +198,7 @@ TEST_F(InfoWindowScreen, EachChoiceOpensAnotherWindowInFront) {
   ShowFileInfo(*first);
   ShowFileInfo(*second);
   EXPECT_EQ(OpenWindows(), 3);
-  EXPECT_EQ(*static_cast<TInfoView*>(Front()->Front())->Name, "B.TXT");
+  EXPECT_EQ(static_cast<TInfoView*>(Front()->Front())->Name.Text(), "B.TXT");
   EXPECT_EQ(drivers.display.Text(57, 6, 5), "B.TXT");
 }
 

@@ -86,8 +86,11 @@ TEST_F(CurrentDirTest, FailuresSayWhyAndChangeNothing) {
       {"C:\\file.txt", dos::DosError::PathNotFound, ENOTDIR},
       {"Q:", dos::DosError::InvalidDrive, 0},
       {"Q:\\SRC", dos::DosError::InvalidDrive, 0},
-      {"C:\\..", dos::DosError::PathNotFound, ENOENT},
-      {"D:\\X\\..\\..", dos::DosError::PathNotFound, ENOENT},
+      {"1:\\", dos::DosError::InvalidDrive, 0},
+      {"?:SRC", dos::DosError::InvalidDrive, 0},
+      {"C:\\..", dos::DosError::AboveRoot, 0},
+      {"D:\\X\\..\\..", dos::DosError::AboveRoot, 0},
+      {"c:/SRC/../..", dos::DosError::AboveRoot, 0},
       {"a/b", dos::DosError::PathNotFound, ENOENT},
   };
   for (const Case& c : cases) {
@@ -102,9 +105,17 @@ TEST_F(CurrentDirTest, FailuresSayWhyAndChangeNothing) {
   EXPECT_EQ(dos::ChDir("C:\\file.txt").Message(), "path not found (Not a directory)");
 }
 
+TEST_F(CurrentDirTest, ASubdirectoryNamedLikeABadDriveIsStillEntered) {
+  tree_.Dir("c/SRC/1:");
+  ASSERT_TRUE(dos::ChDir("C:\\SRC").Ok());
+  EXPECT_EQ(dos::ChDir("2:").Code, dos::DosError::InvalidDrive);
+  ASSERT_TRUE(dos::ChDir("1:").Ok());
+  EXPECT_EQ(dos::GetDir(), "C:\\SRC\\1:");
+}
+
 TEST_F(CurrentDirTest, UpAtTheRootFails) {
   ASSERT_TRUE(dos::ChDir("C:\\").Ok());
-  EXPECT_EQ(dos::ChDir("..").Code, dos::DosError::PathNotFound);
+  EXPECT_EQ(dos::ChDir("..").Code, dos::DosError::AboveRoot);
   EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c"));
 }
 

@@ -22,6 +22,23 @@ TEST(Exec, AMissingProgramIsNotStarted) {
   EXPECT_EQ(dos::Exec("").Error, ENOENT);
 }
 
+TEST(ExecOnPath, LooksUpANameWithoutASlashOnThePath) {
+  const struct {
+    const char* program;
+    int error;
+  } cases[] = {
+      {"sh", 0},
+      {"/bin/sh", 0},
+      {"quarvel-no-such-program", ENOENT},
+      {"./sh", ENOENT},  // a slash: taken as a path
+  };
+  for (const auto& c : cases) {
+    dos::ExecResult result = dos::ExecOnPath(c.program, {"-c", "exit 3"});
+    EXPECT_EQ(result.Error, c.error) << c.program;
+    EXPECT_EQ(result.ExitCode, c.error == 0 ? 3 : 0) << c.program;
+  }
+}
+
 TEST(Exec, TheChildGetsCtrlCWhileTheCallerIgnoresIt) {
   dos::IgnoreInterrupts ignoring;
   dos::ExecResult result = dos::Exec("/bin/sh", {"-c", "kill -INT $$; exit 0"});

@@ -30,6 +30,12 @@ TEST(FSplit, SplitsAtLastSeparatorAndFirstPoint) {
       {"*.html", "", "*", ".html"},
       {"document*.txt", "", "document*", ".txt"},
       {".bashrc", "", "", ".bashrc"},
+      // a slash separates as a backslash does
+      {"/tmp/*.txt", "/tmp/", "*", ".txt"},
+      {"c:/include/*.h", "c:/include/", "*", ".h"},
+      {"C:\\SRC/UTIL\\*.c", "C:\\SRC/UTIL\\", "*", ".c"},
+      {"a.d/b", "a.d/", "b", ""},
+      {"/", "/", "", ""},
   };
   for (const SplitCase& c : cases) {
     dos::SplitPath split = dos::FSplit(c.path);

@@ -111,6 +111,27 @@ TEST_F(FindDialogTest, EnterInTheMaskLineListsSortedByNameThenNewestFirst) {
             });
 }
 
+TEST_F(FindDialogTest, AfterANarrowScreenTheDialogHasItsOwnLayoutAgain) {
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              std::vector<std::string> rows;
+              for (int y = 0; y < 15; ++y)
+                rows.push_back(DialogRow(y));
+              for (TPoint size : {TPoint{50, 25}, TPoint{80, 25}}) {
+                drivers.display.SetSize(size);
+                app.ScreenChanged();
+              }
+              EXPECT_EQ(Dialog()->GetBounds(), TRect(9, 4, 71, 19));
+              EXPECT_EQ(DialogRow(2, 0, 22), "\u2551  File Mask:   *.txt ");
+              EXPECT_EQ(DialogRow(2, 58, 4), "   \u2551");
+              EXPECT_EQ(DialogRow(4, 0, 14), "\u2551  README.TXT ");
+              EXPECT_EQ(DialogRow(12, 43, 19), "# Records:    3   \u2551");
+              EXPECT_EQ(DialogRow(12, 0, 14), "\u2551    List   \u2584 ");
+              for (int y = 0; y < 15; ++y)
+                EXPECT_EQ(DialogRow(y), rows[y]) << "row " << y;
+            });
+}
+
 TEST_F(FindDialogTest, AnAbsoluteMaskSearchesThereRetitlesAndComesBack) {
   RunFinder(
       [&] {
@@ -123,6 +144,28 @@ TEST_F(FindDialogTest, AnAbsoluteMaskSearchesThereRetitlesAndComesBack) {
         EXPECT_NE(DialogRow(0).find(" C:\\SRC "), std::string::npos);  // kept after the search
         EXPECT_EQ(dos::GetDir(), "C:\\WORK");
       });
+}
+
+TEST_F(FindDialogTest, ALongTitleKeepsTheDirectorySearched) {
+  std::string deep = "SRC";
+  for (const char* level : {"level01", "level02", "level03", "level04", "level05", "level06",
+                            "level07", "the_directory_searched"}) {
+    deep += "/";
+    deep += level;
+    tree.Dir(deep);
+  }
+  tree.File(deep + "/x.txt", "", kOld);
+  ASSERT_TRUE(dos::ChDir("C:\\SRC\\level01\\level02\\level03\\level04\\level05\\level06\\"
+                         "level07\\the_directory_searched")
+                  .Ok());
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              // 50 cells between the blanks, after the close icon and a blank.
+              EXPECT_EQ(DialogRow(0, 0, 57),
+                        "\u2554\u2550[\u25A0] ...\\level05\\level06\\level07\\the_directory_"
+                        "searched ");
+              EXPECT_EQ(ListLines().size(), 1u);
+            });
 }
 
 TEST_F(FindDialogTest, EnterInTheListRunsListToo) {

@@ -112,7 +112,7 @@ TEST_F(SearchFilesTest, TheListTheTitleAndTheCounterShowTheSearch) {
 TEST_F(SearchFilesTest, WhatWentWrongIsToldInABoxAndTheCountIsZero) {
   Search("*.TXT");  // a list and a title that the failure must replace
   std::string shown = Search("Q:\\*.*");
-  EXPECT_NE(shown.find("Cannot search Q:\\: invalid drive"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Cannot search Q:\\: Q: is not a drive."), std::string::npos) << shown;
   EXPECT_EQ(list->Range, 0);
   EXPECT_EQ(RecordCountText, "0");
   EXPECT_EQ(Counter(), "   0 ");

@@ -45,8 +45,9 @@ struct SyntheticWalk {
 // texts of different directories (as a host name holding a backslash
 // gives).
 SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
-  static const char* const kNames[] = {"A.TXT", "a.txt", "A1.TXT", "README", "README.TXT",
-                                       "_x", "Z", "file_0001.dat", "file_0002.dat", "file_0001.da"};
+  static const char* const kNames[] = {"A.TXT",         "a.txt",       "A1.TXT", "README",
+                                       "README.TXT",    "_x",          "Z",      "file_0001.dat",
+                                       "file_0002.dat", "file_0001.da"};
   static const char* const kTexts[] = {"C:\\", "C:\\A\\", "C:\\A\\SUB\\", "C:\\B\\", "C:\\A\\B\\"};
   SyntheticWalk walk;
   for (int i = 0; i < dirCount; ++i) {
@@ -72,11 +73,14 @@ SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
     if (std::any_of(walk.entries[d].begin(), walk.entries[d].end(),
                     [&](const TFileEntry* e) { return e->Name() == name; }))
       continue;
-    dos::DateTime dt{2021, 3, 4, 5, static_cast<std::uint16_t>(random() % 3),
+    dos::DateTime dt{2021,
+                     3,
+                     4,
+                     5,
+                     static_cast<std::uint16_t>(random() % 3),
                      static_cast<std::uint16_t>(2 * (random() % 30))};
-    auto* entry = new (walk.arena.Allocate(sizeof(TFileEntry), alignof(TFileEntry)))
-        TFileEntry(std::string_view(walk.arena.Copy(name), name.size()), dos::PackTime(dt), i,
-                   walk.dirs[d]);
+    auto* entry = new (walk.arena.Allocate(sizeof(TFileEntry), alignof(TFileEntry))) TFileEntry(
+        std::string_view(walk.arena.Copy(name), name.size()), dos::PackTime(dt), i, walk.dirs[d]);
     walk.entries[d].push_back(entry);
   }
   return walk;
@@ -92,8 +96,8 @@ std::vector<const TFileEntry*> Items(const TFileCollection& list) {
 TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 60; ++round) {
-    SyntheticWalk walk = MakeWalk(random, 1 + static_cast<int>(random() % 40),
-                                  static_cast<int>(random() % 3000));
+    SyntheticWalk walk =
+        MakeWalk(random, 1 + static_cast<int>(random() % 40), static_cast<int>(random() % 3000));
     std::vector<TFileEntry*> order = walk.InWalkOrder();
 
     TFileCollection inserted(500, 100);
@@ -145,7 +149,8 @@ TEST(WalkedBefore, IsPreOrderWithSiblingsByRank) {
 }
 
 TEST(NamePrefixKey, OrdersAsTheBytesDo) {
-  const char* const sorted[] = {"", "A", "A.TXT", "A1", "AB", "ABCDEFGH", "ABCDEFGI", "Z", "_", "\xC3\xA9"};
+  const char* const sorted[] = {"",         "A",        "A.TXT", "A1", "AB",
+                                "ABCDEFGH", "ABCDEFGI", "Z",     "_",  "\xC3\xA9"};
   for (size_t i = 0; i + 1 < std::size(sorted); ++i)
     EXPECT_LT(NamePrefixKey(sorted[i]), NamePrefixKey(sorted[i + 1])) << sorted[i];
   // Only the first eight bytes count.

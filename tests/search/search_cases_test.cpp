@@ -3,6 +3,8 @@
 // the drives stand afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,9 +90,12 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
       {"\\*.TXT",
        "C:\\",
        {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\DOCS\\GUIDE.TXT", "C:\\NOTE.TXT", "C:\\WORK\\TODO.TXT"}},
-      // The decision ignores outer blanks; a trailing blank of an
-      // absolute mask ends up in the pattern, where no name has it.
-      {"\\*.TXT ", "C:\\", {}},
+      // A slash separates as a backslash does.
+      {"/SRC/*.PAS", "C:\\SRC", {"C:\\SRC\\A.PAS", "C:\\SRC\\UTIL\\B.PAS"}},
+      {"c:/src/util/*.PAS", "C:\\SRC\\UTIL", {"C:\\SRC\\UTIL\\B.PAS"}},
+      {"C:\\SRC/UTIL\\*.PAS", "C:\\SRC\\UTIL", {"C:\\SRC\\UTIL\\B.PAS"}},
+      {"/*.BAT", "C:\\", {"C:\\AUTOEXEC.BAT", "C:\\SRC\\MAKE.BAT"}},
+      {"SRC/*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Search(k.mask), "") << k.mask;
@@ -135,7 +140,12 @@ TEST_F(SearchCasesTest, AMaskDirectoryThatCannotBeEnteredIsReported) {
       {"C:\\WORK\\TODO.TXT\\*.*", "C:\\WORK\\TODO.TXT", "path not found"},
       {"C:\\W*\\*.TXT", "C:\\W*", "wildcards"},
       {"\\SRC\\U?IL\\*.PAS", "C:\\SRC\\U?IL", "wildcards"},
-      {"Q:\\*.*", "Q:\\", "invalid drive"},
+      {"Q:\\*.*", "Q:\\", "Q: is not a drive"},
+      {"1:\\*.*", "1:\\", "1: is not a drive"},
+      {"1:*.*", "1:", "1: is not a drive"},
+      {"C:\\..\\..\\*.TXT", "C:\\..\\..", "it goes above the root of its drive"},
+      {"c:/SRC/../../*.txt", "c:/SRC/../..", "it goes above the root of its drive"},
+      {"\\..\\*.TXT", "\\..", "it goes above the root of its drive"},
   };
   for (const auto& k : cases) {
     std::string shown = Search(k.mask);
@@ -148,6 +158,78 @@ TEST_F(SearchCasesTest, AMaskDirectoryThatCannotBeEnteredIsReported) {
     EXPECT_EQ(result.Count, 0) << k.mask;
     EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
   }
+}
+
+// Blanks at either end are searched for as the mask gives them; when that
+// finds nothing the user is told why, as no blank can be seen.
+TEST_F(SearchCasesTest, AMaskWithOuterBlanksThatFindsNothingSaysWhy) {
+  const std::string begins =
+      "Nothing was found, and the mask begins with a blank: blanks count as part of the mask.";
+  const std::string ends =
+      "Nothing was found, and the mask ends with a blank: blanks count as part of the mask.";
+  const std::string both =
+      "Nothing was found, and the mask begins and ends with a blank: blanks count as part of "
+      "the mask.";
+  const struct {
+    const char* mask;
+    const char* title;  // where the walk started, "" when it never did
+    std::string shown;
+  } cases[] = {
+      // The decision ignores outer blanks; a trailing blank of an
+      // absolute mask ends up in the pattern, where no name has it.
+      {"\\*.TXT ", "C:\\", ends},
+      {" *.TXT", "C:\\WORK", begins},
+      {"*.TXT  ", "C:\\WORK", ends},
+      {" *.TXT ", "C:\\WORK", both},
+      {"   ", "C:\\WORK", both},
+      {" C:\\SRC\\*.PAS", "",
+       "Cannot search C:\\WORK\\ C:\\SRC: path not found (No such file or directory).\r" + begins},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(Search(k.mask), k.shown) << "[" << k.mask << "]";
+    EXPECT_EQ(result.Count, 0) << k.mask;
+    EXPECT_EQ(started, k.title) << k.mask;
+    EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
+  }
+  // A name that does end in a blank is found, and nothing is said.
+  c.File("WORK/SPACE.TXT ");
+  EXPECT_EQ(Search("*.TXT "), "");
+  EXPECT_EQ(Found(), std::vector<std::string>{"C:\\WORK\\SPACE.TXT "});
+}
+
+// Random masks over the two drives: every search ends where it began, with
+// a list that matches its count and a report of one line per problem; a
+// slash always does what a backslash does.
+TEST_F(SearchCasesTest, StormOfRandomMasks) {
+  const std::string pieces[] = {"\\", "/",   ":", "C:",  "d:", "1:",   "Q:",   "..",  ".",  "*",
+                                "?",  "*.*", " ", "SRC", "x",  "UTIL", "WORK", "TXT", "\t", "~"};
+  std::mt19937 rng(78);
+  std::uniform_int_distribution<size_t> count(0, 7);
+  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+  int found = 0, refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string mask;
+    for (size_t n = count(rng); n > 0; --n)
+      mask += pieces[pick(rng)];
+    std::string shown = Search(mask);
+    ASSERT_EQ(dos::GetDir(), "C:\\WORK") << mask;
+    ASSERT_NE(result.Files, nullptr) << mask;
+    EXPECT_EQ(result.Count, result.Files->Count()) << mask;
+    EXPECT_EQ(started.empty(), !result.Problems.StartDir.empty()) << mask;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << mask;
+    EXPECT_EQ(shown.empty(), !result.Problems.Any()) << mask;
+    found += result.Count > 0;
+    refused += !result.Problems.StartDir.empty();
+
+    std::vector<std::string> withSlashes = Found();
+    std::string backslashed = mask;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    Search(backslashed);
+    EXPECT_EQ(Found(), withSlashes) << mask;
+  }
+  // The storm reached both ends.
+  EXPECT_GT(found, 20);
+  EXPECT_GT(refused, 20);
 }
 
 // A leading blank counts for the decision (absolute) but stays in the
@@ -209,8 +291,7 @@ TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   result = {};  // the big list goes before the limit is measured
   // Room for the search's reserve and a few hundred entries, not for all.
   std::int64_t limit = dos::HeapLimit();
-  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(TParallelWalk::DefaultThreads()) +
-                    96 * 1024);
+  dos::SetHeapLimit(dos::HeapHeld() + 160 * 1024);
   std::string shown = Search("*.TXT");
   dos::SetHeapLimit(limit);
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;

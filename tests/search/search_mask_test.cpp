@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace {
 
 TEST(IsRelativeMask, DecidesOnTheMaskWithoutItsOuterBlanks) {
@@ -11,9 +14,10 @@ TEST(IsRelativeMask, DecidesOnTheMaskWithoutItsOuterBlanks) {
     const char* mask;
     bool relative;
   } cases[] = {
-      {"*.TXT", true},      {"", true},           {"   ", true},      {"SRC\\*.PAS", true},
-      {"\\*.TXT", false},   {"C:\\*.BAT", false}, {"  C:\\X", false}, {"D:*.TXT", false},
-      {" \\SRC\\ ", false}, {"C", true},          {":x", true},
+      {"*.TXT", true},      {"", true},           {"   ", true},       {"SRC\\*.PAS", true},
+      {"\\*.TXT", false},   {"C:\\*.BAT", false}, {"  C:\\X", false},  {"D:*.TXT", false},
+      {" \\SRC\\ ", false}, {"C", true},          {":x", true},        {"/tmp/*.txt", false},
+      {" /x", false},       {"c:/x/*.h", false},  {"SRC/*.PAS", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsRelativeMask(c.mask), c.relative) << c.mask;
@@ -30,6 +34,10 @@ TEST(PrepareMaskDir, DropsATrailingBackslashExceptAtARoot) {
       {"\\", "\\"},
       {"D:", "D:"},
       {"C:\\A\\B\\", "C:\\A\\B"},
+      {"/tmp/", "/tmp"},
+      {"c:/", "c:/"},
+      {"/", "/"},
+      {"C:\\A/", "C:\\A"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PrepareMaskDir(c.part), c.prepared) << c.part;
@@ -50,12 +58,45 @@ TEST(SplitMask, GivesTheDirectoryToEnterOnlyForAnAbsoluteMask) {
       {"D:*.TXT", false, "D:", "*.TXT"},
       {"\\*.TXT ", false, "\\", "*.TXT "},
       {"", true, "", ""},
+      {"/tmp/*.txt", false, "/tmp", "*.txt"},
+      {"c:/include/*.h", false, "c:/include", "*.h"},
+      {"1:\\*.*", false, "1:\\", "*.*"},
   };
   for (const auto& c : cases) {
     TSearchMask split = SplitMask(c.mask);
     EXPECT_EQ(split.Relative, c.relative) << c.mask;
     EXPECT_EQ(split.Dir, c.dir) << c.mask;
     EXPECT_EQ(split.Pattern, c.pattern) << c.mask;
+  }
+}
+
+// Random masks from the characters that matter to the split: the split
+// never fails, and its parts always add up to what the mask says.
+TEST(SplitMask, StormOfRandomMasks) {
+  const std::string alphabet = "\\/:.*? aZ1\t";
+  std::mt19937 rng(56);
+  std::uniform_int_distribution<size_t> length(0, 12);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  for (int round = 0; round < 20000; ++round) {
+    std::string mask;
+    for (size_t n = length(rng); n > 0; --n)
+      mask += alphabet[pick(rng)];
+    TSearchMask split = SplitMask(mask);
+    std::string trimmed = TrimLeft(TrimRight(mask));
+    bool absolute = !trimmed.empty() && (trimmed[0] == '\\' || trimmed[0] == '/' ||
+                                         (trimmed.size() >= 2 && trimmed[1] == ':'));
+    ASSERT_EQ(split.Relative, !absolute) << mask;
+    // The pattern is what follows the last separator or colon.
+    size_t cut = mask.find_last_of("\\/:");
+    std::string rest = cut == std::string::npos ? mask : mask.substr(cut + 1);
+    ASSERT_EQ(split.Pattern, rest) << mask;
+    if (split.Relative) {
+      ASSERT_EQ(split.Dir, "") << mask;
+    } else {
+      // The directory part, less a trailing separator unless at a root.
+      std::string part = mask.substr(0, mask.size() - rest.size());
+      ASSERT_TRUE(split.Dir == part || split.Dir + part.back() == part) << mask;
+    }
   }
 }
 

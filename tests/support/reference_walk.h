@@ -32,7 +32,8 @@ inline void ReferenceWalk(const std::string& pattern, TFileCollection& list) {
            s = dos::FindNext(rec))
         list.Insert(new TFileEntry(rec, dir));
     Level level;
-    for (dos::Status s = dos::FindFirst("*.*", dos::faDirectory, rec, dos::FindDetail::NamesAndTypes);
+    for (dos::Status s =
+             dos::FindFirst("*.*", dos::faDirectory, rec, dos::FindDetail::NamesAndTypes);
          s.Ok(); s = dos::FindNext(rec))
       if (rec.Name[0] != '.' && (rec.Attr & dos::faDirectory))
         level.subdirs.push_back(rec.Name);

@@ -5,9 +5,9 @@
 
 #include "tv/app/message_box.h"
 #include "tv/app/services.h"
+#include "tv/core/display.h"
+#include "tv/core/input.h"
 #include "tv/core/screen.h"
-#include "tv/driver/display.h"
-#include "tv/driver/input.h"
 #include "tv/views/desktop.h"
 #include "tv/views/menu_bar.h"
 #include "tv/views/status_line.h"
@@ -71,10 +71,6 @@ TProgram::TProgram(const TProgInit& init) : TGroup(TRect(0, 0, 0, 0)) {
   Root = this;
   // Every flush of the screen places the cursor where the focused view wants.
   TScreen::SetBeforeFlush(&TView::ResetCursor);
-  InitMemory();
-  InitVideo();
-  InitEvents();
-  InitSysError();
   SetBounds(TRect({0, 0}, TScreen::Size()));
   State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   Options = 0;
@@ -231,7 +227,14 @@ void TProgram::ScreenChanged() {
   TDisplay* display = ActiveDisplay();
   if (!display)
     return;
-  TScreen::Resize(display->Size());
+  if (!TScreen::Resize(display->Size())) {
+    // No room for a screen of the new size: the old one stays as it is,
+    // shown again in full, and the user hears why.
+    TScreen::Invalidate();
+    DrawView();
+    OutOfMemory();
+    return;
+  }
   TScreenLock lock;
   ChangeBounds(TRect({0, 0}, TScreen::Size()));
   TScreen::Invalidate();

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 
+#include "tv/app/services_guard.h"
 #include "tv/views/group.h"
 
 namespace tv {
@@ -59,6 +60,9 @@ class TProgram : public TGroup {
   static int PollTimeoutMs();
 
  private:
+  // The services are on from the start of the construction to the end of
+  // the destruction, also when building the program fails half way.
+  TServicesGuard services_{TServicesGuard::On};
   std::deque<TEvent> pending_;
   std::unique_ptr<char[]> safetyPool_;
   TEvent lastMouse_;

@@ -1,13 +1,12 @@
 #include "tv/app/services.h"
 
+#include "tv/core/display.h"
+#include "tv/core/input.h"
 #include "tv/core/screen.h"
-#include "tv/driver/display.h"
-#include "tv/driver/input.h"
 
 namespace tv {
 
 namespace {
-TDisplay* gDisplay = nullptr;
 TInputSource* gInput = nullptr;
 bool gVideo = false;
 bool gEvents = false;
@@ -15,12 +14,12 @@ bool gSysError = false;
 }  // namespace
 
 void InstallDrivers(TDisplay* display, TInputSource* input) {
-  gDisplay = display;
+  TScreen::Install(display);
   gInput = input;
 }
 
 TDisplay* ActiveDisplay() {
-  return gDisplay;
+  return TScreen::Display();
 }
 
 TInputSource* ActiveInput() {
@@ -34,10 +33,9 @@ void SetMemTop(void*) {}
 void InitVideo() {
   if (gVideo)
     return;
-  if (gDisplay) {
-    gDisplay->Resume();
-    TScreen::Attach(gDisplay);
-  }
+  if (TDisplay* display = TScreen::Display())
+    display->Resume();
+  TScreen::Attach();
   TScreen::Invalidate();
   gVideo = true;
 }
@@ -46,9 +44,9 @@ void DoneVideo() {
   if (!gVideo)
     return;
   // Nothing may reach the terminal while it is handed back.
-  TScreen::Attach(nullptr);
-  if (gDisplay)
-    gDisplay->Suspend();
+  TScreen::Detach();
+  if (TDisplay* display = TScreen::Display())
+    display->Suspend();
   gVideo = false;
 }
 

@@ -1,17 +1,25 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace tv {
 
-// One character cell: a Unicode character and a PC colour attribute
-// (background in the high nibble, foreground in the low one).
+// The zero-width characters drawn in a cell after its base character
+// (combining marks, joiners, the rest of a joined emoji), 0 where unused.
+// As many as a terminal library's cell holds beside its base.
+constexpr int kCellMarks = 4;
+using TCellMarks = std::array<char32_t, kCellMarks>;
+
+// One character cell: a Unicode character with its marks and a PC colour
+// attribute (background in the high nibble, foreground in the low one).
 // A wide character takes two cells; the second holds kWideTail.
 constexpr char32_t kWideTail = 0xFFFFFFFF;
 
 struct TCell {
   char32_t ch = ' ';
   uint8_t attr = 0x07;
+  TCellMarks marks{};
 
   friend bool operator==(const TCell&, const TCell&) = default;
 };

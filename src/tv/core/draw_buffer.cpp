@@ -18,32 +18,31 @@ void TDrawBuffer::MoveChar(int indent, char32_t ch, uint8_t attr, int count) {
   count = std::min(count, kMaxWidth - indent);
   char32_t shown = ch ? VisibleChar(ch) : 0;
   for (int i = 0; i < count; ++i) {
-    if (shown)
+    if (shown) {
       cells_[indent + i].ch = shown;
+      cells_[indent + i].marks = {};
+    }
     if (attr)
       cells_[indent + i].attr = attr;
   }
 }
 
-// Puts one character at `indent` and returns the cells it took, 0 if it does
+// Puts one grapheme at `indent` and returns the cells it took, 0 if it does
 // not fit before `limit`.
-int TDrawBuffer::PutText(int indent, char32_t ch, uint8_t attr, int limit) {
-  char32_t shown = VisibleChar(ch);
-  int w = CharWidth(shown);
-  if (indent < 0 || indent + w > limit)
+int TDrawBuffer::PutGrapheme(int indent, const TGrapheme& g, uint8_t attr, int limit) {
+  if (indent < 0 || indent + g.width > limit)
     return 0;
-  cells_[indent] = TCell{shown, attr};
-  if (w == 2)
+  cells_[indent] = TCell{g.base, attr, g.marks};
+  if (g.width == 2)
     cells_[indent + 1] = TCell{kWideTail, attr};
-  return w;
+  return g.width;
 }
 
 int TDrawBuffer::MoveStr(int indent, std::string_view text, uint8_t attr, int maxWidth) {
   int limit = std::min(kMaxWidth, indent + std::max(0, maxWidth));
   int x = indent;
   for (size_t pos = 0; pos < text.size();) {
-    char32_t ch = DecodeUtf8(text, pos);
-    int w = PutText(x, ch, attr, limit);
+    int w = PutGrapheme(x, NextGrapheme(text, pos), attr, limit);
     if (w == 0)
       break;
     x += w;
@@ -55,13 +54,13 @@ int TDrawBuffer::MoveCStr(int indent, std::string_view text, uint16_t attrs) {
   int x = indent;
   bool high = false;
   for (size_t pos = 0; pos < text.size();) {
-    char32_t ch = DecodeUtf8(text, pos);
-    if (ch == '~') {
+    if (text[pos] == '~') {
       high = !high;
+      ++pos;
       continue;
     }
     uint8_t attr = high ? static_cast<uint8_t>(attrs >> 8) : static_cast<uint8_t>(attrs);
-    int w = PutText(x, ch, attr, kMaxWidth);
+    int w = PutGrapheme(x, NextGrapheme(text, pos), attr, kMaxWidth);
     if (w == 0)
       break;
     x += w;
@@ -80,8 +79,10 @@ void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
 }
 
 void TDrawBuffer::PutChar(int indent, char32_t ch) {
-  if (indent >= 0 && indent < kMaxWidth)
+  if (indent >= 0 && indent < kMaxWidth) {
     cells_[indent].ch = VisibleChar(ch);
+    cells_[indent].marks = {};
+  }
 }
 
 }  // namespace tv

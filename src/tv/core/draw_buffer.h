@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tv/core/cell.h"
+#include "tv/core/text.h"
 
 namespace tv {
 
@@ -19,7 +20,8 @@ class TDrawBuffer {
   // Fills `count` cells from `indent` with one character; a zero character or
   // attribute leaves that part of the cells as it was.
   void MoveChar(int indent, char32_t ch, uint8_t attr, int count);
-  // Copies a UTF-8 text from `indent`; returns the cells it took.
+  // Copies a UTF-8 text from `indent`, grapheme by grapheme; returns the
+  // cells it took.
   int MoveStr(int indent, std::string_view text, uint8_t attr, int maxWidth = kMaxWidth);
   // Like MoveStr, but each ~ toggles between the low byte of `attrs` and the
   // high byte (hot keys); the marks take no cells.
@@ -33,7 +35,7 @@ class TDrawBuffer {
   const TCell& operator[](int i) const { return cells_[i]; }
 
  private:
-  int PutText(int indent, char32_t ch, uint8_t attr, int limit);
+  int PutGrapheme(int indent, const TGrapheme& g, uint8_t attr, int limit);
 
   std::array<TCell, kMaxWidth> cells_;
 };

@@ -1,12 +1,14 @@
 #include "tv/core/screen.h"
 
 #include <algorithm>
+#include <new>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 
 TDisplay* TScreen::display_ = nullptr;
+bool TScreen::attached_ = false;
 int TScreen::width_ = 0;
 int TScreen::height_ = 0;
 std::vector<TCell> TScreen::cells_;
@@ -26,19 +28,30 @@ std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
   return runs;
 }
 
-void TScreen::Attach(TDisplay* display) {
-  display_ = display;
-  if (display_)
-    Resize(display_->Size());
+bool TScreen::Attach() noexcept {
+  attached_ = true;
+  return !display_ || Resize(display_->Size());
 }
 
-void TScreen::Resize(TPoint size) {
-  width_ = size.x > 0 ? size.x : 0;
-  height_ = size.y > 0 ? size.y : 0;
-  cells_.assign(static_cast<size_t>(width_) * height_, TCell{});
-  // Both buffers get their room now: a flush never allocates.
-  shown_.assign(cells_.size(), TCell{});
+bool TScreen::Resize(TPoint size) noexcept {
+  int width = size.x > 0 ? size.x : 0;
+  int height = size.y > 0 ? size.y : 0;
   shownValid_ = false;
+  if (width == width_ && height == height_)
+    return true;
+  // Both buffers get their room now, so a flush never allocates; the size
+  // changes only once both are there, so it always matches them.
+  try {
+    std::vector<TCell> cells(static_cast<size_t>(width) * height, TCell{});
+    std::vector<TCell> shown(cells.size(), TCell{});
+    cells_.swap(cells);
+    shown_.swap(shown);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
 }
 
 void TScreen::SetCursor(TPoint pos, bool visible) {
@@ -51,7 +64,7 @@ void TScreen::Invalidate() {
 }
 
 void TScreen::Flush() {
-  if (!display_ || lock_ > 0)
+  if (!display_ || !attached_ || lock_ > 0)
     return;
   if (beforeFlush_)
     beforeFlush_();

@@ -54,17 +54,29 @@ std::vector<TCellRun> DiffScreens(const std::vector<TCell>& prev,
                                   int height);
 
 // The in-memory screen that every view draws into, and the display it is
-// flushed to. There is one screen per program.
+// flushed to. There is one screen per program, and it is the one holder of
+// the display.
 class TScreen {
  public:
-  static void Attach(TDisplay* display);
+  // The display, installed by the program's entry point (or a test) before
+  // the application is built; null for none.
+  static void Install(TDisplay* display) { display_ = display; }
   static TDisplay* Display() { return display_; }
+  // Video on: the buffer takes the display's size and flushes reach the
+  // display. Off: nothing reaches it, as while a child process owns the
+  // terminal. Attach returns false when the heap could not give the screen
+  // the display's size (see Resize): it is attached at its old size.
+  static bool Attach() noexcept;
+  static void Detach() { attached_ = false; }
 
   static int Width() { return width_; }
   static int Height() { return height_; }
   static TPoint Size() { return {width_, height_}; }
-  // Resizes the buffer (to the display's size when one is attached).
-  static void Resize(TPoint size);
+  // Resizes the buffer (to the display's size when one is attached). The new
+  // size holds only once both buffers have their room: when the heap cannot
+  // give it, the screen keeps its old size and cells and this returns false.
+  // The same size keeps the cells and has the next flush send them all.
+  static bool Resize(TPoint size) noexcept;
 
   static TCell& At(int x, int y) { return cells_[y * width_ + x]; }
   static const std::vector<TCell>& Cells() { return cells_; }
@@ -85,6 +97,7 @@ class TScreen {
 
  private:
   static TDisplay* display_;
+  static bool attached_;
   static int width_;
   static int height_;
   static std::vector<TCell> cells_;

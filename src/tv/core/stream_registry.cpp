@@ -29,13 +29,4 @@ bool RegisterType(const TStreamRec& rec, std::string* error) {
   return false;
 }
 
-const TStreamRec* FindStreamType(uint16_t objType) {
-  auto it = Registry().find(objType);
-  return it == Registry().end() ? nullptr : &it->second;
-}
-
-void ClearStreamTypes() {
-  Registry().clear();
-}
-
 }  // namespace tv

@@ -21,8 +21,5 @@ struct TStreamRec {
 // type is a framework error: it is reported (false, with `error` set) and
 // the first record stays. The same record again is accepted.
 bool RegisterType(const TStreamRec& rec, std::string* error = nullptr);
-const TStreamRec* FindStreamType(uint16_t objType);
-// Forgets every registration (for tests that build several applications).
-void ClearStreamTypes();
 
 }  // namespace tv

@@ -1,63 +1,60 @@
 #include "tv/core/text.h"
 
-#include <iterator>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+#include <cwchar>
 
 namespace tv {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kJoiner = 0x200D;  // ZERO WIDTH JOINER
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
+int Wcwidth(char32_t ch) {
+  return wcwidth(static_cast<wchar_t>(ch));
+}
 
-// Characters that take two cells in a terminal.
-constexpr Range kWide[] = {
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
-    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
-    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
-    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
-    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
-    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
-    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
-    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
-    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
-    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
-    {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},
-    {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4},
-    {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF},
-    {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F251}, {0x1F300, 0x1F64F},
-    {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB}, {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF},
-    {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
+// The controls of writing direction: a terminal that honours them would
+// reorder the rest of the line, so a name could show as another.
+bool IsDirectionControl(char32_t ch) {
+  return ch == 0x061C || ch == 0x200E || ch == 0x200F || (ch >= 0x202A && ch <= 0x202E) ||
+         (ch >= 0x2066 && ch <= 0x2069);
+}
 
-// Characters that take no cell of their own (combining marks, joiners,
-// format characters): drawn alone they would merge into their neighbour.
-constexpr Range kZeroWidth[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489},   {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A},   {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
-    {0x2028, 0x202E}, {0x2060, 0x206F},   {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
-    {0xFEFF, 0xFEFF}, {0xE0000, 0xE0FFF},
-};
+// The visible substitute drawn for a character that cannot be drawn as
+// itself at all, or 0 when it can.
+char32_t Substitute(char32_t ch) {
+  if (ch < 0x20)
+    return 0x2400 + ch;  // the control pictures
+  if (ch == 0x7F)
+    return 0x2421;  // the delete picture
+  if (ch >= 0x80 && ch < 0xA0)
+    return kReplacement;  // C1 controls
+  if (IsDirectionControl(ch))
+    return kReplacement;
+  // Unassigned code points, noncharacters, line and paragraph separators.
+  if (Wcwidth(ch) < 0)
+    return kReplacement;
+  return 0;
+}
 
-template <size_t N>
-bool InRanges(const Range (&ranges)[N], char32_t ch) {
-  size_t lo = 0, hi = N;
-  while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    if (ch < ranges[mid].first)
-      hi = mid;
-    else if (ch > ranges[mid].last)
-      lo = mid + 1;
-    else
-      return true;
-  }
-  return false;
+bool IsUtf8Codeset() {
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 }  // namespace
+
+bool SetUtf8CharacterType() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr && IsUtf8Codeset())
+    return true;
+  for (const char* name : {"C.UTF-8", "C.utf8"})
+    if (std::setlocale(LC_CTYPE, name) != nullptr && IsUtf8Codeset())
+      break;
+  return false;
+}
 
 char32_t DecodeUtf8(std::string_view text, size_t& pos) {
   unsigned char c = static_cast<unsigned char>(text[pos++]);
@@ -114,46 +111,83 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+TGrapheme NextGrapheme(std::string_view text, size_t& pos) {
+  TGrapheme g;
+  int marks = 0;
+  char32_t ch = DecodeUtf8(text, pos);
+  if (char32_t shown = Substitute(ch)) {
+    g.base = shown;
+  } else if (int w = Wcwidth(ch); w > 0) {
+    g.base = ch;
+    g.width = w;
+  } else if (ch != kJoiner) {
+    g.marks[marks++] = ch;  // over the blank base
+  }
+  while (pos < text.size()) {
+    size_t next = pos;
+    char32_t mark = DecodeUtf8(text, next);
+    if (!IsZeroWidth(mark))
+      break;
+    if (mark == kJoiner) {
+      // Between two wide characters (emoji) the joiner makes them one
+      // glyph, as terminals draw it. Anywhere else it shows nothing and is
+      // left out: a terminal would join to it whatever comes next.
+      size_t after = next;
+      char32_t joined = after < text.size() ? DecodeUtf8(text, after) : 0;
+      bool joins = g.width == 2 && Substitute(joined) == 0 && Wcwidth(joined) == 2;
+      pos = next;
+      if (!joins)
+        continue;
+      if (marks + 2 > kCellMarks)
+        break;  // no room in the cell: the next one starts a glyph of its own
+      g.marks[marks++] = kJoiner;
+      g.marks[marks++] = joined;
+      pos = after;
+      continue;
+    }
+    // Marks past what a cell holds are not drawn; the cells stay the same.
+    if (marks < kCellMarks)
+      g.marks[marks++] = mark;
+    pos = next;
+  }
+  return g;
+}
+
 char32_t VisibleChar(char32_t ch) {
-  if (ch < 0x20)
-    return 0x2400 + ch;  // the control pictures
-  if (ch == 0x7F)
-    return 0x2421;  // the delete picture
-  if (ch >= 0x80 && ch < 0xA0)
-    return kReplacement;  // C1 controls
-  if (InRanges(kZeroWidth, ch))
-    return kReplacement;
-  if (ch >= 0xD800 && ch <= 0xDFFF)
-    return kReplacement;
-  if (ch > 0x10FFFF)
-    return kReplacement;
-  return ch;
+  if (char32_t shown = Substitute(ch))
+    return shown;
+  // A zero-width character alone has nothing to be drawn on.
+  return Wcwidth(ch) == 0 ? kReplacement : ch;
 }
 
 int CharWidth(char32_t ch) {
-  ch = VisibleChar(ch);
-  return InRanges(kWide, ch) ? 2 : 1;
+  return Wcwidth(VisibleChar(ch)) == 2 ? 2 : 1;
+}
+
+bool IsDrawable(char32_t ch) {
+  return Substitute(ch) == 0;
+}
+
+bool IsZeroWidth(char32_t ch) {
+  return Substitute(ch) == 0 && Wcwidth(ch) == 0;
 }
 
 int TextWidth(std::string_view text) {
   int width = 0;
   for (size_t pos = 0; pos < text.size();)
-    width += CharWidth(DecodeUtf8(text, pos));
+    width += NextGrapheme(text, pos).width;
   return width;
 }
 
 int CStrLen(std::string_view text) {
   int width = 0;
   for (size_t pos = 0; pos < text.size();) {
-    char32_t ch = DecodeUtf8(text, pos);
-    if (ch != '~')
-      width += CharWidth(ch);
+    if (text[pos] == '~')
+      ++pos;
+    else
+      width += NextGrapheme(text, pos).width;
   }
   return width;
-}
-
-std::string CutToWidth(std::string_view text, int cells) {
-  return std::string(text.substr(0, PrefixForWidth(text, cells)));
 }
 
 size_t PrefixForWidth(std::string_view text, int cells) {
@@ -161,13 +195,66 @@ size_t PrefixForWidth(std::string_view text, int cells) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t next = pos;
-    int w = CharWidth(DecodeUtf8(text, next));
+    int w = NextGrapheme(text, next).width;
     if (width + w > cells)
       break;
     width += w;
     pos = next;
   }
   return pos;
+}
+
+std::string CutToWidth(std::string_view text, int cells) {
+  return std::string(text.substr(0, PrefixForWidth(text, cells)));
+}
+
+std::string CutLeftToWidth(std::string_view text, int cells, char separator) {
+  int total = TextWidth(text);
+  if (total <= cells)
+    return std::string(text);
+  if (cells <= 0)
+    return {};
+  constexpr std::string_view kDots = "...";
+  // Too narrow for the dots: the plain tail.
+  bool dots = cells > static_cast<int>(kDots.size());
+  int room = dots ? cells - static_cast<int>(kDots.size()) : cells;
+  // A separator only helps while a name follows it.
+  size_t lastName = text.find_last_not_of(separator);
+  size_t inside = std::string_view::npos;
+  size_t atSeparator = std::string_view::npos;
+  int remaining = total;  // the cells from `pos` to the end
+  for (size_t pos = 0; pos < text.size();) {
+    if (remaining <= room) {
+      if (inside == std::string_view::npos)
+        inside = pos;
+      if (text[pos] == separator && pos < lastName) {
+        atSeparator = pos;
+        break;
+      }
+    }
+    size_t next = pos;
+    remaining -= NextGrapheme(text, next).width;
+    pos = next;
+  }
+  size_t start = atSeparator != std::string_view::npos ? atSeparator
+                 : inside != std::string_view::npos    ? inside
+                                                       : text.size();
+  std::string out = dots ? std::string(kDots) : std::string();
+  out += text.substr(start);
+  return out;
+}
+
+std::vector<std::string> SplitToWidth(std::string_view text, int cells) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  do {
+    size_t end = pos + PrefixForWidth(text.substr(pos), cells);
+    if (end == pos && pos < text.size())
+      NextGrapheme(text, end);  // wider than a line: alone on one
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end;
+  } while (pos < text.size());
+  return lines;
 }
 
 }  // namespace tv

@@ -31,9 +31,13 @@ void THeadlessDisplay::SetCursor(TPoint pos, bool visible) {
 std::string THeadlessDisplay::Text(int x, int y, int width) const {
   std::string out;
   for (int i = x; i < x + width && i < size_.x; ++i) {
-    char32_t ch = cells_[y * size_.x + i].ch;
-    if (ch != kWideTail)
-      AppendUtf8(out, ch);
+    const TCell& cell = cells_[y * size_.x + i];
+    if (cell.ch == kWideTail)
+      continue;
+    AppendUtf8(out, cell.ch);
+    for (char32_t mark : cell.marks)
+      if (mark)
+        AppendUtf8(out, mark);
   }
   return out;
 }

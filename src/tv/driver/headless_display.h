@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 
@@ -23,7 +23,8 @@ class THeadlessDisplay : public TDisplay {
   // Changes the size the display reports (the program is told separately).
   void SetSize(TPoint size);
 
-  // Row `y` as UTF-8 text; wide characters appear once.
+  // Row `y` as UTF-8 text; wide characters appear once, each cell's marks
+  // right after its character.
   std::string Row(int y) const;
   std::vector<std::string> Rows() const;
   // A part of a row: `width` cells from column `x`.

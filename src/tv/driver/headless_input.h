@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "tv/driver/input.h"
+#include "tv/core/input.h"
 
 namespace tv {
 

@@ -15,6 +15,10 @@ namespace {
 // Drawn in place of a character the terminal would not show in its cells.
 constexpr char32_t kMissing = '?';
 
+// A cell's base and marks, as many as a curses cell holds.
+constexpr int kCellCharacters = 1 + kCellMarks;
+static_assert(kCellCharacters <= CCHARW_MAX, "a curses cell holds a cell's characters");
+
 }  // namespace
 
 TNcursesDisplay::TNcursesDisplay()
@@ -33,7 +37,7 @@ short TNcursesDisplay::PairFor(int fg, int bg) {
   return pair;  // out of pairs: the terminal's default colours
 }
 
-void TNcursesDisplay::Put(int x, int y, char32_t glyph, uint8_t attr) {
+void TNcursesDisplay::Put(int x, int y, char32_t glyph, const TCellMarks* marks, uint8_t attr) {
   TCellStyle style = MapAttribute(attr, colors_);
   attr_t attrs = A_NORMAL;
   if (style.bold)
@@ -41,9 +45,20 @@ void TNcursesDisplay::Put(int x, int y, char32_t glyph, uint8_t attr) {
   if (style.reverse)
     attrs |= A_REVERSE;
   short pair = style.fg >= 0 ? PairFor(style.fg, style.bg) : 0;
-  wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+  wchar_t text[kCellCharacters + 1] = {};
+  int n = 0;
+  text[n++] = static_cast<wchar_t>(glyph);
+  if (marks)
+    for (char32_t mark : *marks)
+      if (mark)
+        text[n++] = static_cast<wchar_t>(mark);
   cchar_t cell;
   setcchar(&cell, text, attrs, pair, nullptr);
+  // setcchar keeps what follows the base only up to the next character
+  // that takes cells of its own; the emoji joined into one glyph go in
+  // after it, in the cell's own characters.
+  for (int i = 1; i < n; ++i)
+    cell.chars[i] = text[i];
   // The last cell of the screen cannot move the cursor on, so ncurses
   // reports an error there although the character is drawn.
   mvadd_wch(y, x, &cell);
@@ -65,12 +80,15 @@ void TNcursesDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) != width)
       glyph = kMissing;
     if (width == 2 && (glyph == kMissing || x + 1 >= COLS)) {
-      Put(x, at.y, kMissing, cell.attr);
+      Put(x, at.y, kMissing, nullptr, cell.attr);
       if (x + 1 < COLS)
-        Put(x + 1, at.y, ' ', cell.attr);
+        Put(x + 1, at.y, ' ', nullptr, cell.attr);
       continue;
     }
-    Put(x, at.y, glyph, cell.attr);
+    // Marks go only to a terminal that takes UTF-8, and only with the
+    // character they belong to.
+    bool marks = utf8_ && glyph == cell.ch;
+    Put(x, at.y, glyph, marks ? &cell.marks : nullptr, cell.attr);
   }
 }
 

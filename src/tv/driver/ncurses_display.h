@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tv/driver/display.h"
+#include "tv/core/display.h"
 
 namespace tv {
 
@@ -21,7 +21,7 @@ class TNcursesDisplay : public TDisplay {
   void Resume() override;
 
  private:
-  void Put(int x, int y, char32_t glyph, uint8_t attr);
+  void Put(int x, int y, char32_t glyph, const TCellMarks* marks, uint8_t attr);
   short PairFor(int fg, int bg);
 
   int colors_;

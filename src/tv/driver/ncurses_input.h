@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "tv/driver/input.h"
+#include "tv/core/input.h"
 #include "tv/driver/key_decoder.h"
 
 namespace tv {

@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -15,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "tv/core/text.h"
 
 namespace tv {
 
@@ -241,7 +242,10 @@ bool OpenTerminal(std::string& error) {
     return false;
   }
   std::setlocale(LC_ALL, "");
-  gUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Whatever the user's locale, characters are read as UTF-8 so that
+  // widths and marks come out right; the terminal is sent more than ASCII
+  // only when the user's own locale says it takes UTF-8.
+  gUtf8 = SetUtf8CharacterType();
   if (!CheckTerminal(term, error))
     return false;
   if (tcgetattr(STDOUT_FILENO, &gShellModes) != 0 || !MakeWakePipe()) {

@@ -27,7 +27,7 @@ void CloseTerminal();
 void SuspendTerminal();
 void ResumeTerminal();
 
-// True when the locale's character set is UTF-8.
+// True when the user's locale says the terminal takes UTF-8.
 bool TerminalIsUtf8();
 
 // A descriptor that becomes readable when the terminal changed its size or

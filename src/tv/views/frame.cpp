@@ -57,7 +57,9 @@ void TFrame::Draw() {
   b.PutChar(0, fc.topLeft);
   b.PutChar(w - 1, fc.topRight);
   if (window) {
-    int room = w - 10;
+    // The title and a blank either side stay clear of the icons and of
+    // the frame line right after them.
+    int room = w - 12;
     if (window->Number != wnNoNumber && window->Number < 10) {
       room -= 4;
       int x = w - ((flags & wfZoom) ? 7 : 3);

@@ -57,14 +57,24 @@ void TGroup::InsertBefore(TView* view, TView* target) {
 
 void TGroup::BringToFront(TView* view) {
   auto it = std::find(subviews_.begin(), subviews_.end(), view);
-  if (it == subviews_.end() || *it == subviews_.back())
+  if (it == subviews_.end())
     return;
-  subviews_.erase(it);
-  subviews_.push_back(view);
+  bool moved = *it != subviews_.back();
+  if (moved) {
+    subviews_.erase(it);
+    subviews_.push_back(view);
+  }
   TScreenLock lock;
+  // Already in front or not, the front view is the one selected.
   if (view->Options & ofSelectable)
     ResetCurrent();
-  DrawView();
+  // All of it shows now, and its shadow falls on whatever is behind.
+  if (moved && (view->State & sfVisible)) {
+    view->DrawView();
+    if (view->State & sfShadow)
+      for (const TRect& strip : ShadowStrips(view->GetBounds()))
+        DrawBehind(view, strip);
+  }
 }
 
 void TGroup::Remove(TView* view) {
@@ -79,13 +89,17 @@ void TGroup::Remove(TView* view) {
     Current = nullptr;
   }
   bool wasVisible = view->State & sfVisible;
+  TRect area = view->ShadedBounds();
   // Looked up only now: the focus messages above may reorder the views.
-  subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
+  auto it = std::find(subviews_.begin(), subviews_.end(), view);
+  size_t index = static_cast<size_t>(it - subviews_.begin());
+  subviews_.erase(it);
   view->Owner = nullptr;
   if (wasCurrent)
     ResetCurrent();
+  // What it covered and shaded shows again.
   if (wasVisible)
-    DrawView();
+    DrawArea(area, index);
 }
 
 bool TGroup::Contains(const TView* view) const {
@@ -172,6 +186,42 @@ void TGroup::Redraw() {
   DrawView();
 }
 
+void TGroup::DrawBehind(const TView* view, const TRect& area) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), view);
+  DrawArea(area, static_cast<size_t>(it - subviews_.begin()));
+}
+
+void TGroup::DrawArea(TRect area, size_t end) {
+  area.Intersect(Clip());
+  if (area.Empty() || !Exposed())
+    return;
+  TScreenLock lock;
+  TRect saved = clip_;
+  bool wasClipped = clipped_;
+  clip_ = area;
+  clipped_ = true;
+  end = std::min(end, subviews_.size());
+  for (size_t i = 0; i < end; ++i) {
+    TView* v = subviews_[i];
+    if (!(v->State & sfVisible))
+      continue;
+    TRect part = v->GetBounds();
+    part.Intersect(area);
+    if (part.Empty())
+      continue;
+    // A view hides all that lies behind it in its bounds.
+    bool covered = std::any_of(subviews_.begin() + i + 1, subviews_.end(), [&](const TView* s) {
+      TRect r = s->GetBounds();
+      return (s->State & sfVisible) && r.a.x <= part.a.x && r.a.y <= part.a.y &&
+             r.b.x >= part.b.x && r.b.y >= part.b.y;
+    });
+    if (!covered)
+      v->DrawView();
+  }
+  clip_ = saved;
+  clipped_ = wasClipped;
+}
+
 void TGroup::DeliverTo(TView* view, TEvent& event) {
   if (!view || view->Owner != this)
     return;
@@ -236,8 +286,11 @@ uint16_t TGroup::ExecView(TView* view) {
   if (!saveOwner)
     Remove(view);
   view->SetState(sfModal, false);
-  // The view that was current before comes back, when it is still here.
-  if (saveCurrent && Contains(saveCurrent))
+  // The view that was current before comes back, when it is still here:
+  // a modal one always, others unless they select by coming to the front,
+  // where the frontmost one (maybe opened during the run) is the current.
+  if (saveCurrent && Contains(saveCurrent) &&
+      ((saveCurrent->State & sfModal) || !(saveCurrent->Options & ofTopSelect)))
     SetCurrent(saveCurrent, leaveSelect);
   else
     ResetCurrent();

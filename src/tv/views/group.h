@@ -45,6 +45,14 @@ class TGroup : public TView {
 
   void Draw() override;
   void Redraw();
+  // Draws again what shows of the subviews behind `view` within `area` (the
+  // group's coordinates), as after `view` left that area or began to shade
+  // it; views outside the area, or hidden there by one view in front, are
+  // not drawn.
+  void DrawBehind(const TView* view, const TRect& area);
+  // The part of the group that its subviews may draw into now: the extent,
+  // or less while an area is drawn again.
+  TRect Clip() const { return clipped_ ? clip_ : GetExtent(); }
   void HandleEvent(TEvent& event) override;
   uint16_t ExecView(TView* view);
   uint16_t Execute() override;
@@ -61,8 +69,12 @@ class TGroup : public TView {
 
  private:
   void DeliverTo(TView* view, TEvent& event);
+  // DrawBehind for the subviews before index `end`.
+  void DrawArea(TRect area, size_t end);
 
   std::vector<TView*> subviews_;
+  TRect clip_;
+  bool clipped_ = false;
 };
 
 }  // namespace tv

@@ -23,9 +23,10 @@ bool IsWordBreak(char c) {
 }
 
 // What typing a character can put in the text: nothing that would not show
-// as itself (control characters, lone combining marks).
+// as itself (control characters); a combining mark joins the character
+// before it.
 bool IsTypable(char32_t ch) {
-  return ch >= 0x20 && VisibleChar(ch) == ch;
+  return ch >= 0x20 && IsDrawable(ch);
 }
 
 char32_t TypedChar(const KeyDownEvent& key) {
@@ -64,8 +65,10 @@ int TInputLine::Cells(int from, int to) const {
 int TInputLine::Next(int pos) const {
   if (pos >= static_cast<int>(Data.size()))
     return static_cast<int>(Data.size());
+  // The caret moves by what is drawn: a letter with its marks, a joined
+  // emoji, never into one.
   size_t p = pos;
-  DecodeUtf8(Data, p);
+  NextGrapheme(Data, p);
   return static_cast<int>(p);
 }
 
@@ -271,6 +274,9 @@ bool TInputLine::HandleKey(const TEvent& event) {
     default: {
       char32_t ch = TypedChar(event.keyDown);
       if (!IsTypable(ch))
+        return false;
+      // A mark needs a character before it to join.
+      if (IsZeroWidth(ch) && (HasSelection() ? selStart_ : curPos_) == 0)
         return false;
       // Taken even when the text is full, so that no hot key fires instead.
       Insert(ch);

@@ -44,7 +44,7 @@ std::vector<TStaticText::Line> TStaticText::Layout(const std::string& text, int 
     int cells = 0;
     while (end < n && text[end] != kBreak) {
       size_t next = end;
-      int w = CharWidth(DecodeUtf8(text, next));
+      int w = NextGrapheme(text, next).width;
       if (cells + w > width)
         break;
       if (text[end] == ' ')
@@ -61,8 +61,8 @@ std::vector<TStaticText::Line> TStaticText::Layout(const std::string& text, int 
       resume = lastBlank;
     }
     if (end == p && end < n && text[end] != kBreak) {
-      // A single character wider than the view: skip it rather than loop.
-      DecodeUtf8(text, resume);
+      // A single glyph wider than the view: skip it rather than loop.
+      NextGrapheme(text, resume);
     }
     std::string line = text.substr(p, end - p);
     while (!line.empty() && line.back() == ' ')

@@ -23,6 +23,18 @@ std::vector<TView*>& Graveyard() {
 
 TView* TView::Root = nullptr;
 
+std::array<TRect, 2> TView::ShadowStrips(const TRect& r) {
+  return {TRect(r.b.x, r.a.y + kShadowSize.y, r.b.x + kShadowSize.x, r.b.y + kShadowSize.y),
+          TRect(r.a.x + kShadowSize.x, r.b.y, r.b.x, r.b.y + kShadowSize.y)};
+}
+
+TRect TView::ShadedBounds() const {
+  TRect r = GetBounds();
+  if (State & sfShadow)
+    r.b += kShadowSize;
+  return r;
+}
+
 TView::TView(const TRect& bounds) {
   SetBounds(bounds);
 }
@@ -88,33 +100,39 @@ uint16_t TView::GetColor(uint16_t color) const {
 }
 
 void TView::RowExposure(TPoint global, int count, int8_t* shown) const {
-  std::fill(shown, shown + count, int8_t{1});
+  std::fill(shown, shown + count, int8_t{0});
+  // First the part of the row that every owner's clip lets through: one run
+  // of columns [lo, hi), or nothing.
+  int lo = std::max(global.x, 0), hi = std::min(global.x + count, TScreen::Width());
+  if (global.y < 0 || global.y >= TScreen::Height())
+    return;
+  const TView* v = this;
+  for (; v->Owner && lo < hi; v = v->Owner) {
+    const TGroup* g = v->Owner;
+    TRect clip = g->Clip();
+    TPoint origin = g->MakeGlobal({0, 0});
+    clip.Move(origin.x, origin.y);
+    if (global.y < clip.a.y || global.y >= clip.b.y)
+      return;
+    lo = std::max(lo, clip.a.x);
+    hi = std::min(hi, clip.b.x);
+  }
+  if (lo >= hi || v != Root)
+    return;
+  std::fill(shown + (lo - global.x), shown + (hi - global.x), int8_t{1});
   auto hide = [&](int from, int to, int8_t how) {
     // Screen columns [from, to) of the row; a shadow never shows through a
     // cell that something in front already hides.
-    for (int gx = std::max(from, global.x); gx < std::min(to, global.x + count); ++gx)
+    for (int gx = std::max(from, lo); gx < std::min(to, hi); ++gx)
       if (how == 0 || shown[gx - global.x] != 0)
         shown[gx - global.x] = how;
   };
-  if (global.y < 0 || global.y >= TScreen::Height()) {
-    hide(global.x, global.x + count, 0);
-    return;
-  }
-  hide(global.x, 0, 0);
-  hide(TScreen::Width(), global.x + count, 0);
-  // Level by level up to the root: the owner's extent clips, and every
-  // visible view in front of this one (or of its owners) covers or shades.
-  const TView* v = this;
-  while (v->Owner) {
+  // Level by level up to the root: every visible view in front of this one
+  // (or of its owners) covers or shades.
+  for (v = this; v->Owner; v = v->Owner) {
     const TGroup* g = v->Owner;
     TPoint origin = g->MakeGlobal({0, 0});
     int y = global.y - origin.y;
-    if (y < 0 || y >= g->Size.y) {
-      hide(global.x, global.x + count, 0);
-      return;
-    }
-    hide(global.x, origin.x, 0);
-    hide(origin.x + g->Size.x, global.x + count, 0);
     const auto& subs = g->Subviews();
     auto it = std::find(subs.begin(), subs.end(), v);
     for (++it; it != subs.end(); ++it) {
@@ -133,10 +151,7 @@ void TView::RowExposure(TPoint global, int count, int8_t* shown) const {
           hide(origin.x + r.a.x + kShadowSize.x, origin.x + r.b.x, 2);
       }
     }
-    v = g;
   }
-  if (v != Root)
-    hide(global.x, global.x + count, 0);
 }
 
 void TView::WriteCells(int x, int y, const TCell* cells, int count) {
@@ -157,10 +172,10 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
     TCell cell = cells[first + i];
     // Half a wide character is never drawn: its other half is hidden or cut.
     if (cell.ch == kWideTail && (i == 0 || !shown[i - 1] || cells[first + i - 1].ch == kWideTail))
-      cell.ch = ' ';
+      cell = TCell{' ', cell.attr};
     else if (cell.ch != kWideTail && i + 1 < count - first &&
              cells[first + i + 1].ch == kWideTail && (i + 1 >= n || !shown[i + 1]))
-      cell.ch = ' ';
+      cell = TCell{' ', cell.attr};
     if (shown[i] == 2)
       cell.attr = kShadowAttr;
     TScreen::At(start.x + i, start.y) = cell;
@@ -307,14 +322,28 @@ void TView::SetState(uint16_t flag, bool enable) {
   if (!Owner)
     return;
   switch (flag) {
-    case sfVisible:
+    case sfVisible: {
+      TScreenLock lock;
       if ((Options & ofSelectable) || Owner->Current == this)
         Owner->ResetCurrent();
-      Owner->DrawView();
+      // Only what the view covers or shades changes: what it lets show
+      // again when hidden, itself and its shadow when shown.
+      if (!enable) {
+        Owner->DrawBehind(this, ShadedBounds());
+      } else {
+        DrawView();
+        if (State & sfShadow)
+          for (const TRect& strip : ShadowStrips(GetBounds()))
+            Owner->DrawBehind(this, strip);
+      }
       break;
-    case sfShadow:
-      Owner->DrawView();
+    }
+    case sfShadow: {
+      TRect shaded = GetBounds();
+      shaded.b += kShadowSize;
+      Owner->DrawBehind(this, shaded);
       break;
+    }
     case sfFocused:
       Message(Owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
       break;
@@ -380,46 +409,70 @@ void TView::ChangeBounds(const TRect& bounds) {
   DrawView();
 }
 
+namespace {
+
+// Sizes within the limits; where the limits cross (an owner smaller than
+// the least size) the least size wins.
+void ClampSize(TRect& bounds, TPoint min, TPoint max) {
+  bounds.b.x = bounds.a.x + std::max(min.x, std::min(bounds.b.x - bounds.a.x, max.x));
+  bounds.b.y = bounds.a.y + std::max(min.y, std::min(bounds.b.y - bounds.a.y, max.y));
+}
+
+}  // namespace
+
 void TView::CalcBounds(TRect& bounds, TPoint delta) {
-  bounds = GetBounds();
-  // The owner already has its new size; a relative view scales with it.
+  // The owner already has its new size.
   TPoint now = Owner ? Owner->Size : Size;
-  TPoint before = now - delta;
-  auto grow = [&](int& coord, int d, int was, int is) {
+  // Growing starts from the bounds the view was given and the owner's size
+  // then, not from what the limits made of them: a view squeezed by a small
+  // owner gets its own size back when the owner grows again. A move since
+  // moves the start with it; a new size is the new start.
+  TRect here = GetBounds();
+  if (grown_ && here.b - here.a == grownBounds_.b - grownBounds_.a) {
+    growFrom_.Move(here.a.x - grownBounds_.a.x, here.a.y - grownBounds_.a.y);
+  } else if (!grown_ || here != grownBounds_) {
+    growFrom_ = here;
+    growOwnerSize_ = now - delta;
+  }
+  TPoint before = growOwnerSize_;
+  TPoint d = now - before;
+  bounds = growFrom_;
+  auto grow = [&](int& coord, int dd, int was, int is) {
     if ((GrowMode & gfGrowRel) && was > 0)
       coord = (coord * is + was / 2) / was;
     else
-      coord += d;
+      coord += dd;
   };
   if (GrowMode & gfGrowLoX)
-    grow(bounds.a.x, delta.x, before.x, now.x);
+    grow(bounds.a.x, d.x, before.x, now.x);
   if (GrowMode & gfGrowHiX)
-    grow(bounds.b.x, delta.x, before.x, now.x);
+    grow(bounds.b.x, d.x, before.x, now.x);
   if (GrowMode & gfGrowLoY)
-    grow(bounds.a.y, delta.y, before.y, now.y);
+    grow(bounds.a.y, d.y, before.y, now.y);
   if (GrowMode & gfGrowHiY)
-    grow(bounds.b.y, delta.y, before.y, now.y);
+    grow(bounds.b.y, d.y, before.y, now.y);
   TPoint min, max;
   SizeLimits(min, max);
-  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
-  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
+  ClampSize(bounds, min, max);
+  grownBounds_ = bounds;
+  grown_ = true;
 }
 
 void TView::Locate(TRect& bounds) {
   TPoint min, max;
   SizeLimits(min, max);
-  bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, min.x, max.x);
-  bounds.b.y = bounds.a.y + std::clamp(bounds.b.y - bounds.a.y, min.y, max.y);
+  ClampSize(bounds, min, max);
   if (bounds == GetBounds())
     return;
-  TScreen::Lock();
+  TScreenLock lock;
+  TRect was = ShadedBounds();
   ChangeBounds(bounds);
-  TScreen::Unlock();
-  // The owner draws what the old place uncovered, shadows included.
-  if (Owner && (State & sfVisible))
-    Owner->DrawView();
-  else
-    DrawView();
+  // The views behind draw what the old place uncovered and what the new
+  // shadow falls on.
+  if (Owner && (State & sfVisible)) {
+    was.Union(ShadedBounds());
+    Owner->DrawBehind(this, was);
+  }
 }
 
 void TView::SizeLimits(TPoint& min, TPoint& max) {

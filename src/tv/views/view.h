@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,11 @@ class TView : public TObject {
   uint8_t MapColor(uint8_t index) const;
   // The attributes of two colour indexes: `color` low byte and high byte.
   uint16_t GetColor(uint16_t color) const;
+
+  // The bounds and, when the view casts one, its shadow.
+  TRect ShadedBounds() const;
+  // The two strips of the shadow of a view at `bounds`: at the right and below.
+  static std::array<TRect, 2> ShadowStrips(const TRect& bounds);
 
   // Writing into the view, clipped to what is visible of it.
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf);
@@ -117,6 +123,13 @@ class TView : public TObject {
   // 0 hidden, 1 visible, 2 visible under a shadow.
   void RowExposure(TPoint global, int count, int8_t* shown) const;
   void WriteCells(int x, int y, const TCell* cells, int count);
+
+  // Where growing with the owner starts (see CalcBounds): the bounds, the
+  // owner's size they were made for, and the bounds that growing gave last.
+  TRect growFrom_;
+  TPoint growOwnerSize_;
+  TRect grownBounds_;
+  bool grown_ = false;
 };
 
 // Sends an event to a view at once and returns what answered it: the

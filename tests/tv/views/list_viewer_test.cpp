@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/control_test_support.h"
+#include "support/control_test_support.h"
 #include "tv/core/collection.h"
 #include "tv/core/string_item.h"
 #include "tv/views/list_box.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tv/control_test_support.h"
+#include "support/control_test_support.h"
 
 using namespace tv;
 

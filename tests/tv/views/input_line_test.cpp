@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tv/control_test_support.h"
+#include "support/control_test_support.h"
 
 using namespace tv;
 using testing_support::TCountingButton;
@@ -89,6 +89,27 @@ TEST_F(InputLineTest, EditingKeys) {
       {"non-ASCII text goes in as UTF-8", "x", {{0, U'é'}, {0, U'中'}}, "é中", 5},
       {"Left steps over a whole character", "é中", {{kbLeft}, Char('-')}, "é-中", 3},
       {"Backspace removes a whole character", "aé", {{kbEnd}, {kbBack}}, "a", 1},
+      {"a typed mark joins the letter before it",
+       "cafe",
+       {{kbEnd}, {0, 0x0301}, {kbLeft}, Char('-')},
+       "caf-e\u0301",
+       4},
+      {"Right steps over a letter with its marks",
+       "e\u0301\u0302x",
+       {{kbHome}, {kbRight}, Char('-')},
+       "e\u0301\u0302-x",
+       6},
+      {"Backspace removes a letter with its marks", "ae\u0301", {{kbEnd}, {kbBack}}, "a", 1},
+      {"Left steps over a joined emoji whole",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       {{kbEnd}, {kbLeft}, Char('-')},
+       "-\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       1},
+      {"Left steps over a Devanagari syllable",
+       "\u0928\u092E\u0938\u094D\u0924\u0947",
+       {{kbEnd}, {kbLeft}, Char('-')},
+       "\u0928\u092E\u0938\u094D-\u0924\u0947",
+       13},
   };
   for (const EditCase& c : cases) {
     MakeLine(c.start);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tv/control_test_support.h"
+#include "support/control_test_support.h"
 #include "tv/views/input_line.h"
 
 using namespace tv;

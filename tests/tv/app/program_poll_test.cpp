@@ -6,8 +6,8 @@
 
 #include "tv/app/application.h"
 #include "tv/app/services.h"
+#include "tv/core/input.h"
 #include "tv/driver/headless_display.h"
-#include "tv/driver/input.h"
 
 namespace tv {
 namespace {

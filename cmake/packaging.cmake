@@ -1,0 +1,39 @@
+# The help, the version, the man page and the install rules.
+#
+# doc/help.txt is the one text of the help: at build time it becomes the
+# table that the help window and --help show, and the man page quarvel.1.
+
+find_program(QUARVEL_AWK NAMES awk mawk gawk REQUIRED)
+set(QUARVEL_GENERATED ${CMAKE_BINARY_DIR}/generated)
+set(QUARVEL_HELP_SOURCES ${CMAKE_SOURCE_DIR}/doc/help.txt ${CMAKE_SOURCE_DIR}/tools/gen_help.awk)
+file(MAKE_DIRECTORY ${QUARVEL_GENERATED} ${CMAKE_BINARY_DIR}/man)
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${QUARVEL_GENERATED}/quarvel_version.h
+               @ONLY)
+target_include_directories(quarvel PRIVATE ${QUARVEL_GENERATED})
+
+add_custom_command(
+  OUTPUT ${QUARVEL_GENERATED}/help_data.cpp
+  COMMAND ${QUARVEL_AWK} -v out=cpp -v dest=${QUARVEL_GENERATED}/help_data.cpp
+          -f ${CMAKE_SOURCE_DIR}/tools/gen_help.awk ${CMAKE_SOURCE_DIR}/doc/help.txt
+  DEPENDS ${QUARVEL_HELP_SOURCES}
+  COMMENT "Making the help table from doc/help.txt"
+  VERBATIM)
+target_sources(dialogs PRIVATE ${QUARVEL_GENERATED}/help_data.cpp)
+
+set(QUARVEL_MAN_PAGE ${CMAKE_BINARY_DIR}/man/quarvel.1)
+add_custom_command(
+  OUTPUT ${QUARVEL_MAN_PAGE}
+  COMMAND ${QUARVEL_AWK} -v out=man -v version=${PROJECT_VERSION} -v dest=${QUARVEL_MAN_PAGE}
+          -f ${CMAKE_SOURCE_DIR}/tools/gen_help.awk ${CMAKE_SOURCE_DIR}/doc/help.txt
+  DEPENDS ${QUARVEL_HELP_SOURCES}
+  COMMENT "Making the man page quarvel.1 from doc/help.txt"
+  VERBATIM)
+add_custom_target(quarvel_man ALL DEPENDS ${QUARVEL_MAN_PAGE})
+# Building the program builds its man page, so that installing finds both.
+add_dependencies(quarvel quarvel_man)
+
+include(GNUInstallDirs)
+install(TARGETS quarvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${QUARVEL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,0 +1,200 @@
+#include "dialogs/file_viewer.h"
+
+#include <algorithm>
+
+#include "dialogs/file_pager.h"
+#include "tv/core/text.h"
+#include "tv/views/scroll_bar.h"
+
+using namespace tv;
+
+namespace {
+
+// Normal text, as a scroller in a window shows it.
+constexpr uint8_t kPalette[] = {6};
+constexpr int kTabColumns = TFilePager::kTabWidth;
+
+}  // namespace
+
+TFileViewer::TFileViewer(const TRect& bounds,
+                         TScrollBar* hScrollBar,
+                         TScrollBar* vScrollBar,
+                         std::unique_ptr<TFilePager> pager)
+    : TView(bounds), hScrollBar_(hScrollBar), vScrollBar_(vScrollBar), pager_(std::move(pager)) {
+  Options |= ofSelectable;
+  EventMask |= evBroadcast | evMouseWheel;
+  GrowMode = gfGrowHiX | gfGrowHiY;
+  Update();
+}
+
+TFileViewer::~TFileViewer() = default;
+
+TPalette TFileViewer::GetPalette() const {
+  return TPalette(kPalette, sizeof kPalette);
+}
+
+void TFileViewer::Draw() {
+  uint8_t color = static_cast<uint8_t>(GetColor(1));
+  for (int y = 0; y < Size.y; ++y) {
+    TDrawBuffer b;
+    b.MoveChar(0, ' ', color, Size.x);
+    if (y < static_cast<int>(rows_.size())) {
+      std::string_view text = rows_[static_cast<size_t>(y)];
+      size_t skip = PrefixForWidth(text, indent_);
+      int x = 0;
+      // A wide character cut by the left edge leaves its right half blank.
+      if (int skipped = TextWidth(text.substr(0, skip)); skipped < indent_ && skip < text.size()) {
+        size_t next = skip;
+        x = skipped + NextGrapheme(text, next).width - indent_;
+        skip = next;
+      }
+      b.MoveStr(x, text.substr(skip), color, Size.x - x);
+    }
+    WriteLine(0, y, Size.x, 1, b);
+  }
+}
+
+void TFileViewer::Update() {
+  // A taller page may show more of the end than the top allows now.
+  pager_->Scroll(0, Size.y);
+  rows_ = pager_->Rows(std::max(Size.y, 0));
+  widest_ = 0;
+  for (const std::string& row : rows_)
+    widest_ = std::max(widest_, TextWidth(row));
+  settingBars_ = true;
+  if (vScrollBar_) {
+    std::int64_t lastTop = pager_->LastTop(Size.y);
+    int units = static_cast<int>(std::min<std::int64_t>(lastTop, kBarUnits));
+    vBarValue_ = VBarValue();
+    vScrollBar_->SetParams(vBarValue_, 0, units, std::max(Size.y, 1), 1);
+  }
+  if (hScrollBar_)
+    hScrollBar_->SetParams(indent_, 0, std::max(widest_ - Size.x, indent_), std::max(Size.x, 1), 1);
+  settingBars_ = false;
+  DrawView();
+}
+
+int TFileViewer::VBarValue() {
+  std::int64_t top = pager_->Top();
+  std::int64_t lastTop = pager_->LastTop(Size.y);
+  int units = static_cast<int>(std::min<std::int64_t>(lastTop, kBarUnits));
+  if (top <= 0)
+    return 0;
+  if (top >= lastTop)
+    return units;
+  // Only the first and the last page give the bar's ends.
+  int value = static_cast<int>(static_cast<double>(top) / static_cast<double>(lastTop) * units);
+  return std::clamp(value, 1, std::max(units - 1, 1));
+}
+
+void TFileViewer::ScrollRows(int rows) {
+  pager_->Scroll(rows, Size.y);
+  Update();
+}
+
+void TFileViewer::SetIndent(int indent) {
+  indent_ = std::clamp(indent, 0, std::max(widest_ - Size.x, indent_));
+  Update();
+}
+
+void TFileViewer::FollowVScrollBar() {
+  int value = vScrollBar_->Value;
+  int delta = value - vBarValue_;
+  int steps = delta < 0 ? -delta : delta;
+  int direction = delta < 0 ? -1 : 1;
+  // The arrows move a row, the page areas a page, the wheel a few rows;
+  // a drag of the thumb goes to the offset it stands for.
+  if (delta == 0) {
+    return;
+  } else if (steps == vScrollBar_->ArStep) {
+    ScrollRows(direction);
+  } else if (steps == vScrollBar_->PgStep) {
+    ScrollRows(direction * Size.y);
+  } else if (steps == kWheelRows * vScrollBar_->ArStep) {
+    ScrollRows(direction * kWheelRows);
+  } else {
+    std::int64_t lastTop = pager_->LastTop(Size.y);
+    int units = std::max(vScrollBar_->Max, 1);
+    auto offset = static_cast<std::int64_t>(static_cast<double>(value) / units *
+                                            static_cast<double>(lastTop));
+    pager_->SeekNear(value >= units ? lastTop : offset, Size.y);
+    Update();
+  }
+}
+
+bool TFileViewer::HandleKey(uint16_t keyCode) {
+  switch (keyCode) {
+    case kbUp:
+      ScrollRows(-1);
+      break;
+    case kbDown:
+      ScrollRows(1);
+      break;
+    case kbPgUp:
+      ScrollRows(-Size.y);
+      break;
+    case kbPgDn:
+      ScrollRows(Size.y);
+      break;
+    case kbCtrlHome:
+    case kbCtrlPgUp:
+      pager_->Home();
+      Update();
+      break;
+    case kbCtrlEnd:
+    case kbCtrlPgDn:
+      pager_->End(Size.y);
+      Update();
+      break;
+    case kbLeft:
+      SetIndent(indent_ - 1);
+      break;
+    case kbRight:
+      SetIndent(indent_ + 1);
+      break;
+    case kbCtrlLeft:
+      SetIndent(indent_ - kTabColumns);
+      break;
+    case kbCtrlRight:
+      SetIndent(indent_ + kTabColumns);
+      break;
+    case kbHome:
+      SetIndent(0);
+      break;
+    case kbEnd:
+      SetIndent(widest_ - Size.x);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void TFileViewer::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  switch (event.what) {
+    case evKeyDown:
+      if (HandleKey(event.keyDown.keyCode))
+        ClearEvent(event);
+      break;
+    case evMouseWheel:
+      ScrollRows(event.mouse.wheel == mwUp ? -kWheelRows : kWheelRows);
+      ClearEvent(event);
+      break;
+    case evBroadcast:
+      if (event.message.command != cmScrollBarChanged || settingBars_)
+        break;
+      if (vScrollBar_ && event.message.infoPtr == vScrollBar_)
+        FollowVScrollBar();
+      else if (hScrollBar_ && event.message.infoPtr == hScrollBar_)
+        SetIndent(hScrollBar_->Value);
+      break;
+    default:
+      break;
+  }
+}
+
+void TFileViewer::ChangeBounds(const TRect& bounds) {
+  TView::ChangeBounds(bounds);
+  Update();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tv/views/view.h"
+
+class TFilePager;
+
+namespace tv {
+class TScrollBar;
+}
+
+// The inside of a viewer window: the rows of a file from its pager, moved
+// by the keys, the wheel and the two scroll bars. The vertical bar stands
+// for the byte offset of the top row, so it needs no count of lines.
+//
+// Up/Down move a row, PgUp/PgDn a page, Ctrl+Home/Ctrl+End (and
+// Ctrl+PgUp/Ctrl+PgDn) to the first and last page; Left/Right move a
+// column, Ctrl+Left/Ctrl+Right a tab's width, Home/End to the start of the
+// rows and to the end of the longest one shown.
+class TFileViewer : public tv::TView {
+ public:
+  static constexpr int kWheelRows = 3;
+  // The vertical bar's values go up to this at most, whatever the size.
+  static constexpr int kBarUnits = 1 << 30;
+
+  TFileViewer(const tv::TRect& bounds,
+              tv::TScrollBar* hScrollBar,
+              tv::TScrollBar* vScrollBar,
+              std::unique_ptr<TFilePager> pager);
+  ~TFileViewer() override;
+
+  void Draw() override;
+  tv::TPalette GetPalette() const override;
+  void HandleEvent(tv::TEvent& event) override;
+  void ChangeBounds(const tv::TRect& bounds) override;
+
+  TFilePager& Pager() { return *pager_; }
+  // The columns scrolled off at the left.
+  int Indent() const { return indent_; }
+
+ private:
+  // Reads the rows now on show and brings the scroll bars up to date.
+  void Update();
+  void ScrollRows(int rows);
+  void SetIndent(int indent);
+  bool HandleKey(uint16_t keyCode);
+  // What a move of the vertical bar by the user asks for.
+  void FollowVScrollBar();
+  int VBarValue();
+
+  tv::TScrollBar* hScrollBar_;
+  tv::TScrollBar* vScrollBar_;
+  std::unique_ptr<TFilePager> pager_;
+  std::vector<std::string> rows_;
+  int widest_ = 0;
+  int indent_ = 0;
+  // The bars' values as this view last set them; a change from the user
+  // is measured against them.
+  int vBarValue_ = 0;
+  // Set while this view moves the bars itself.
+  bool settingBars_ = false;
+};

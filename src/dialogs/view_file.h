@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace tv {
+class TView;
+}
+
+// Opens a viewer on the file at `hostPath`, titled `title`, over the
+// desktop. Over a view that runs modally (the finder), the viewer runs
+// modally too, until it is closed, and returns there; otherwise it opens
+// as a window of the desktop and this returns at once. A file that cannot
+// be opened (gone, not readable, a directory...) gives a message naming it
+// and the reason, and no viewer.
+void ViewFile(const std::string& hostPath, const std::string& title, tv::TView* from);

@@ -1,0 +1,63 @@
+#include "dos/settings.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "dos/drives.h"
+#include "dos/heap.h"
+
+namespace dos {
+
+namespace {
+
+// Control bytes shown as "?", so that a report stays one line and reaches
+// the terminal as plain text.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    out += byte < 32 || byte == 127 ? '?' : c;
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + Printable(text) + "\"";
+}
+
+}  // namespace
+
+std::optional<std::string> CheckDrivesSetting(const char* value) {
+  if (value == nullptr)
+    return std::nullopt;
+  std::optional<DriveTableProblem> problem = CheckDriveTable(value);
+  if (!problem)
+    return std::nullopt;
+  if (problem->Item == value)
+    return "QUARVEL_DRIVES=" + Quoted(value) + ": " + Printable(problem->Reason);
+  return "QUARVEL_DRIVES=" + Quoted(value) + ": bad item " + Quoted(problem->Item) + ": " +
+         Printable(problem->Reason);
+}
+
+std::optional<std::string> CheckHeapSetting(const char* value) {
+  if (value == nullptr)
+    return std::nullopt;
+  std::string form =
+      " (expected a number of bytes, or with K, M or G for kibi-, mebi- or "
+      "gibibytes, from " +
+      std::to_string(kMinHeapLimit >> 10) + "K up, such as 64M)";
+  std::optional<std::int64_t> bytes = ParseHeapSize(value);
+  if (!bytes)
+    return "QUARVEL_HEAP=" + Quoted(value) + " is not a size" + form;
+  if (*bytes < kMinHeapLimit)
+    return "QUARVEL_HEAP=" + Quoted(value) + " is below the smallest heap that starts" + form;
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckSettings() {
+  if (auto problem = CheckDrivesSetting(std::getenv("QUARVEL_DRIVES")))
+    return problem;
+  return CheckHeapSetting(std::getenv("QUARVEL_HEAP"));
+}
+
+}  // namespace dos

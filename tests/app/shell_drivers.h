@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tv/app/services.h"
+#include "tv/driver/headless_display.h"
+#include "tv/driver/headless_input.h"
+
+namespace app_testing {
+
+// Headless back ends that note when they are switched off and on, and
+// whether the child program had run by then (it leaves a marker file).
+struct ShellDrivers {
+  struct Display : tv::THeadlessDisplay {
+    ShellDrivers* owner;
+    explicit Display(ShellDrivers* o) : owner(o) {}
+    void Suspend() override {
+      owner->Note("display off");
+      THeadlessDisplay::Suspend();
+    }
+    void Resume() override {
+      owner->Note("display on");
+      THeadlessDisplay::Resume();
+    }
+  };
+  struct Input : tv::THeadlessInput {
+    ShellDrivers* owner;
+    explicit Input(ShellDrivers* o) : owner(o) {}
+    void Suspend() override {
+      owner->Note("input off");
+      THeadlessInput::Suspend();
+    }
+    void Resume() override {
+      owner->Note("input on");
+      THeadlessInput::Resume();
+    }
+  };
+
+  ShellDrivers() { tv::InstallDrivers(&display, &input); }
+  ~ShellDrivers() { tv::InstallDrivers(nullptr, nullptr); }
+
+  void Note(const std::string& what) {
+    log.push_back(what + (std::filesystem::exists(marker) ? " after the child" : ""));
+  }
+
+  std::filesystem::path marker;
+  std::vector<std::string> log;
+  Display display{this};
+  Input input{this};
+};
+
+}  // namespace app_testing

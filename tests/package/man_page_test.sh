@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The man page renders without a warning and holds every section a user
+# looks for. Skipped (77) where man is not installed.
+# Usage: man_page_test.sh PAGE VERSION
+set -euo pipefail
+page=$1 version=$2
+if ! command -v man >/dev/null; then
+  echo "man is not installed: skipped"
+  exit 77
+fi
+export LC_ALL=C.UTF-8 MANWIDTH=80
+failed=0
+
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+if [[ -n $warnings ]]; then
+  echo "FAIL: warnings from man:"
+  echo "$warnings"
+  failed=1
+else
+  echo "ok: no warnings"
+fi
+
+text=$(man -l "$page" 2>/dev/null)
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "HOW MASKS MATCH" DRIVES ENVIRONMENT \
+  FILES "EXIT STATUS"; do
+  if grep -qx "$heading" <<<"$text"; then echo "ok: section $heading"; else
+    echo "FAIL: no section $heading"
+    failed=1
+  fi
+done
+for word in "quarvel - " "quarvel [-h | --help | --version]" QUARVEL_DRIVES QUARVEL_HEAP \
+  QUARVEL_LPT1 COMSPEC "VISUAL, EDITOR" "README*.*" "C:\\WORK\\SRC\\*.PAS" Alt+F3 \
+  "quarvel $version"; do
+  if grep -qF -- "$word" <<<"$text"; then echo "ok: names $word"; else
+    echo "FAIL: does not name $word"
+    failed=1
+  fi
+done
+exit "$failed"
