@@ -155,7 +155,7 @@ bool Printer::Write(std::string_view bytes) {
   if (!Attempt([&] { return Deliver(bytes, done); }))
     return false;
   if (destination_.IsCommand)
-    job_.append(bytes);
+    Keep(bytes);
   return true;
 }
 
@@ -168,7 +168,7 @@ bool Printer::EndPrintout() {
     std::string reason = Deliver({}, done);
     return reason.empty() ? FinishCommand() : reason;
   });
-  job_.clear();
+  ForgetJob();
   return ok;
 }
 
@@ -181,7 +181,7 @@ bool Printer::Attempt(const std::function<std::string()>& step) {
     // Retry starts from a fresh open or a fresh command.
     CloseDestination();
     if (!retry) {
-      job_.clear();
+      ForgetJob();
       return false;
     }
   }
@@ -192,9 +192,8 @@ std::string Printer::Deliver(std::string_view bytes, size_t& done) {
     if (child_ < 0) {
       if (std::string why = StartCommand(); !why.empty())
         return why;
-      size_t replayed = 0;
       done = 0;
-      if (std::string why = WriteFrom(job_, replayed); !why.empty())
+      if (std::string why = Replay(); !why.empty())
         return why;
     }
     return WriteFrom(bytes, done);
@@ -257,7 +256,7 @@ std::string Printer::StartCommand() {
 
   // spawnp looks the program up on the PATH, as a shell would, but runs it
   // directly with this argument vector.
-  ChildSignalDefaults attr{SIGPIPE, SIGINT, SIGQUIT};
+  ChildSignalDefaults attr{SIGPIPE, SIGINT, SIGQUIT, SIGXFSZ};
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, argv[0], &actions, attr.Get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -326,6 +325,57 @@ std::string Printer::CommandComplaint() {
   while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
     text.pop_back();
   return text;
+}
+
+void Printer::Keep(std::string_view bytes) {
+  if (bytes.empty() || !jobLost_.empty())
+    return;
+  if (!job_.Valid()) {
+    job_ = ScratchFile();
+    jobBytes_ = 0;
+    if (!job_.Valid()) {
+      jobLost_ = ReasonText(errno);
+      return;
+    }
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(job_.Get(), bytes.data() + done, bytes.size() - done, jobBytes_);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      jobLost_ = ReasonText(n < 0 ? errno : ENOSPC);
+      job_.Reset();
+      return;
+    }
+    done += static_cast<size_t>(n);
+    jobBytes_ += n;
+  }
+}
+
+std::string Printer::Replay() {
+  if (!jobLost_.empty())
+    return "the printout so far could not be kept to send it again: " + jobLost_;
+  char buffer[16384];
+  for (off_t at = 0; at < jobBytes_;) {
+    ssize_t n = pread(job_.Get(), buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return "the printout so far could not be read back: " + ReasonText(n < 0 ? errno : EIO);
+    size_t sent = 0;
+    if (std::string why = WriteFrom(std::string_view(buffer, static_cast<size_t>(n)), sent);
+        !why.empty())
+      return why;
+    at += n;
+  }
+  return {};
+}
+
+void Printer::ForgetJob() {
+  job_.Reset();
+  jobBytes_ = 0;
+  jobLost_.clear();
 }
 
 namespace {

@@ -37,7 +37,8 @@ PrinterDestination PrinterDestinationFromEnvironment();
 // A command destination runs one process per printout, started by the
 // printout's first write and waited for by EndPrintout. A retried command
 // is started afresh and given the printout from its beginning, so the job
-// it prints is whole.
+// it prints is whole: what was written is kept for that in an anonymous
+// file, not in the program's heap, so a printout of any length streams.
 class Printer {
  public:
   Printer(std::string device, PrinterDestination destination);
@@ -72,6 +73,11 @@ class Printer {
   void CloseDestination();
   // What the command wrote on its error output, its first line.
   std::string CommandComplaint();
+  // Keeps `bytes`, written to the command, for a command started again;
+  // Replay gives a fresh command all that was kept.
+  void Keep(std::string_view bytes);
+  std::string Replay();
+  void ForgetJob();
 
   std::string device_;
   PrinterDestination destination_;
@@ -79,7 +85,9 @@ class Printer {
   std::string openError_;  // why the path could not be opened
   pid_t child_ = -1;
   UniqueFd childErrors_;
-  std::string job_;  // the printout so far, for a command started again
+  UniqueFd job_;  // the printout so far, for a command started again
+  off_t jobBytes_ = 0;
+  std::string jobLost_;  // why it could not be kept, "" when it is
   int timeoutMs_ = 10000;
 };
 

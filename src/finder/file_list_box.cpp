@@ -10,7 +10,6 @@
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "finder/print_file_list.h"
-#include "search/date_text.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
@@ -24,8 +23,6 @@
 using namespace tv;
 
 namespace {
-
-constexpr int kNameColumns = 13;
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -43,23 +40,6 @@ void ShowSearchProblems(const std::string& text) {
 }
 
 }  // namespace
-
-std::string EntryLineText(const TFileEntry& entry) {
-  // Long names are the host's; nothing is cut, so the printout and the
-  // Information window never lose a character.
-  std::string line(entry.Name());
-  int width = TextWidth(line);
-  for (int w = width; w < kNameColumns; ++w)
-    line += ' ';
-  // A long name still keeps one blank before the date, as a 12-character
-  // name does.
-  if (width >= kNameColumns)
-    line += ' ';
-  line += DateTimeText(entry.Time());
-  line += ' ';
-  line += entry.Dir();
-  return line;
-}
 
 TFileListBox::TFileListBox(const TRect& bounds, int numCols, TScrollBar* scrollBar)
     : TListBox(bounds, numCols, scrollBar) {

@@ -2,15 +2,10 @@
 
 #include <string>
 
+#include "search/entry_line.h"
 #include "tv/views/list_box.h"
 
 class TFileCollection;
-class TFileEntry;
-
-// The one-line text of a found file, shown in the list and printed as it
-// is: the name padded to 13 columns (a longer name followed by one blank),
-// the date and time, one blank, then the directory.
-std::string EntryLineText(const TFileEntry& entry);
 
 // The scrolling list of found files in the finder dialog. It owns the list
 // of the last search, runs the search on cmListFiles and the printout on

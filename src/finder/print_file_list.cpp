@@ -2,9 +2,7 @@
 
 #include "dialogs/ask_yes_no.h"
 #include "dos/printer.h"
-#include "finder/file_list_box.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/printout.h"
 
 void PrintFileList(const TFileCollection* list) {
   PrintFileList(list, dos::Lpt1());
@@ -13,12 +11,10 @@ void PrintFileList(const TFileCollection* list) {
 void PrintFileList(const TFileCollection* list, dos::Printer& printer) {
   if (!AskYesNo("Print file names?"))
     return;
-  int count = list ? list->Count() : 0;
-  for (int i = 0; i < count; ++i) {
-    const auto* entry = static_cast<const TFileEntry*>(list->At(i));
-    if (!printer.Write(EntryLineText(*entry) + "\r\n"))
+  // Each line is written, and checked, as soon as it is made.
+  TPrintout printout(list);
+  for (std::string piece; printout.Next(piece);)
+    if (!printer.Write(piece))
       return;
-  }
-  if (printer.Write("\f"))
-    printer.EndPrintout();
+  printer.EndPrintout();
 }

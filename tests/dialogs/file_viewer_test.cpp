@@ -155,7 +155,8 @@ TEST_F(FileViewerScreen, LeftAndRightScrollLongLines) {
       {"Right", {kbRight}, digits.substr(1, kTextColumns)},
       {"Right, Right, Left", {kbRight, kbRight, kbLeft}, digits.substr(1, kTextColumns)},
       {"Left at the left edge", {kbLeft}, digits.substr(0, kTextColumns)},
-      {"Ctrl+Right: a tab's width", {kbCtrlRight}, digits.substr(8, kTextColumns)},
+      {"Ctrl+Right: a page's width", {kbCtrlRight}, digits.substr(kTextColumns, kTextColumns)},
+      {"Ctrl+Right, Ctrl+Left", {kbCtrlRight, kbRight, kbCtrlLeft}, digits.substr(1, kTextColumns)},
       {"End: the end of the longest row", {kbEnd}, digits.substr(200 - kTextColumns)},
       {"no further right than that", {kbEnd, kbRight}, digits.substr(200 - kTextColumns)},
       {"Home", {kbEnd, kbHome}, digits.substr(0, kTextColumns)},
@@ -245,7 +246,7 @@ TEST_F(FileViewerScreen, FollowsTheTerminalsSize) {
   EXPECT_EQ(drivers.display.Text(99, 37, 1), "\u25BC");  // the bar's down arrow
 }
 
-TEST_F(FileViewerScreen, EscClosesItAndAnotherOpensAfter) {
+TEST_F(FileViewerScreen, EscClosesItAsAnyWindowAndAnotherOpensAfter) {
   Open("first file\n", "one.txt");
   Keys({kbEsc});
   EXPECT_EQ(OpenViewers(), 0);
@@ -253,8 +254,11 @@ TEST_F(FileViewerScreen, EscClosesItAndAnotherOpensAfter) {
   EXPECT_EQ(OpenViewers(), 1);
   EXPECT_NE(drivers.display.Row(1).find(" two.txt "), std::string::npos);
   EXPECT_EQ(Row(0), "second file");
-  // The close icon closes it as any window.
+  // The close icon and Alt+F3 close it as any window.
   Play([&] { drivers.input.PushClick({3, 1}); });
+  EXPECT_EQ(OpenViewers(), 0);
+  Open("third file\n", "three.txt");
+  Keys({kbAltF3});
   EXPECT_EQ(OpenViewers(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/critical_error.h"
+#include "dos/heap.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -237,6 +238,50 @@ TEST_F(PrinterTest, RetriedCommandGetsTheWholePrintoutAgain) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(ReadAll(out), "one\r\ntwo\r\n\f");
+}
+
+// Leaves only `bytes` of the heap free while it lives.
+class SmallHeap {
+ public:
+  explicit SmallHeap(std::int64_t bytes) { dos::SetHeapLimit(dos::HeapHeld() + bytes); }
+  ~SmallHeap() { dos::SetHeapLimit(saved_); }
+  SmallHeap(const SmallHeap&) = delete;
+  SmallHeap& operator=(const SmallHeap&) = delete;
+
+ private:
+  std::int64_t saved_ = dos::HeapLimit();
+};
+
+// A printout far larger than the free heap streams to a command, also when
+// a command that failed is started again and given all of it once more.
+TEST_F(PrinterTest, CommandPrintoutsStreamPastTheHeap) {
+  std::string out = tree.Path("spool.txt");
+  std::string marker = tree.Path("tried");
+  // Reads a little and fails the first time, then prints.
+  tree.File("lp.sh", "if [ -e '" + marker + "' ]; then cat >> '" + out + "'; else : > '" + marker +
+                         "'; head -c 1000 >/dev/null; exit 1; fi\n");
+  const std::string line(99, 'x');
+  constexpr int kLines = 40000;  // 4 MB
+  for (bool failsFirst : {false, true}) {
+    std::remove(out.c_str());
+    std::remove(marker.c_str());
+    asked.clear();
+    answers = {true};
+    Printer lpt("LPT1", failsFirst ? Command({"/bin/sh", tree.Path("lp.sh")})
+                                   : Command({"/bin/sh", "-c", "cat > '" + out + "'"}));
+    bool ok = true;
+    {
+      SmallHeap small(256 << 10);
+      for (int i = 0; i < kLines && ok; ++i)
+        ok = lpt.Write(line + "\n");
+      ok = ok && lpt.Write("\f") && lpt.EndPrintout();
+    }
+    EXPECT_TRUE(ok) << failsFirst;
+    EXPECT_EQ(asked.size(), failsFirst ? 1u : 0u);
+    std::string printed = ReadAll(out);
+    EXPECT_EQ(printed.size(), kLines * (line.size() + 1) + 1) << failsFirst;
+    EXPECT_EQ(printed.substr(printed.size() - 2), "\n\f");
+  }
 }
 
 TEST_F(PrinterTest, CommandThatNeverFinishesIsNotReady) {

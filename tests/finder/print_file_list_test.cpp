@@ -117,6 +117,21 @@ TEST_F(PrintFileListTest, YesPrintsEachLineWithCrLfThenOneFormFeed) {
   }
 }
 
+TEST_F(PrintFileListTest, ANameCannotSplitItsLineOrDriveThePrinter) {
+  TFileCollection list(10, 10);
+  list.Insert(MakeEntry("a\nb.txt", "C:\\").release());
+  list.Insert(MakeEntry("\x1b"
+                        "E.txt",
+                        "C:\\")
+                  .release());
+  std::string path = tree.Path("out");
+  Steps({Key(kbEnter)});
+  Print(&list, path);
+  EXPECT_EQ(ReadAll(path),
+            "?E.txt       03/15/2021 14:05 C:\\\r\n"
+            "a?b.txt      03/15/2021 14:05 C:\\\r\n\f");
+}
+
 TEST_F(PrintFileListTest, AnyOtherAnswerWritesNothing) {
   TFileCollection list(10, 10);
   list.Insert(MakeEntry("A.TXT", "C:\\").release());

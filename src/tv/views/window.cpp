@@ -1,5 +1,6 @@
 #include "tv/views/window.h"
 
+#include <memory>
 #include <utility>
 
 #include "tv/core/screen.h"
@@ -22,8 +23,11 @@ TWindow::TWindow(const TRect& bounds, std::string title, int number)
   Options |= ofSelectable | ofTopSelect | ofFirstClick;
   GrowMode = gfGrowAll | gfGrowRel;
   ZoomRect = GetBounds();
-  Frame = new TFrame(GetExtent());
-  Insert(Frame);
+  // Owned here until the window holds it, so that running out of heap on
+  // the way loses nothing.
+  auto frame = std::make_unique<TFrame>(GetExtent());
+  Insert(frame.get());
+  Frame = frame.release();
 }
 
 void TWindow::Close() {
@@ -56,6 +60,14 @@ TPalette TWindow::GetPalette() const {
 
 void TWindow::HandleEvent(TEvent& event) {
   TGroup::HandleEvent(event);
+  // Alt+F3 (and Ctrl+F4, as elsewhere) does what the close icon does.
+  if (event.what == evKeyDown &&
+      (event.keyDown.keyCode == kbAltF3 || event.keyDown.keyCode == kbCtrlF4) &&
+      (Flags & wfClose)) {
+    event.what = evCommand;
+    event.message.command = cmClose;
+    event.message.infoPtr = this;
+  }
   if (event.what == evCommand) {
     bool forMe = event.message.infoPtr == nullptr || event.message.infoPtr == this;
     switch (event.message.command) {
