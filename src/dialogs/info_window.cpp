@@ -44,6 +44,12 @@ void TInfoWindow::HandleEvent(tv::TEvent& event) {
   TWindow::HandleEvent(event);
   if (event.what != tv::evKeyDown)
     return;
+  // The window only shows a file: Esc is done with it, as the close icon is.
+  if (event.keyDown.keyCode == tv::kbEsc && !(State & tv::sfModal)) {
+    ClearEvent(event);
+    Close();
+    return;
+  }
   for (tv::TView* view : Subviews()) {
     if (auto* info = dynamic_cast<TInfoView*>(view)) {
       if (FileActionKey(event.keyDown.keyCode, info->Dir.Text(), info->Name.Text(), this))

@@ -15,7 +15,8 @@ class TInfoWindow : public tv::TWindow {
  public:
   explicit TInfoWindow(const TFileEntry& entry);
 
-  // F3 views the file, F4 edits it, while the window is active.
+  // F3 views the file, F4 edits it, Esc closes the window, while it is
+  // active.
   void HandleEvent(tv::TEvent& event) override;
 
   // The window's bounds for `entry` on a desktop `desktopWidth` columns

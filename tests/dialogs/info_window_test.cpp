@@ -225,6 +225,27 @@ TEST_F(InfoWindowScreen, DraggedByItsFrameAndClosedByItsIcon) {
   EXPECT_EQ(drivers.display.Text(37, 11, 5), drivers.display.Text(0, 11, 5));  // desktop again
 }
 
+TEST_F(InfoWindowScreen, EscAndAltF3CloseTheActiveWindowOnly) {
+  auto first = MakeEntry("A.TXT", "C:\\");
+  auto second = MakeEntry("B.TXT", "C:\\");
+  for (uint16_t key : {kbEsc, kbAltF3}) {
+    ShowFileInfo(*first);
+    ShowFileInfo(*second);
+    drivers.input.PushKey(key);
+    drivers.input.PushCommand(cmQuit);
+    app.Run();
+    // The window behind is the active one now: its close icon shows.
+    EXPECT_EQ(OpenWindows(), 1) << key;
+    EXPECT_EQ(drivers.display.Text(57, 6, 5), "A.TXT") << key;
+    EXPECT_EQ(drivers.display.Text(52, 3, 5), "\u2554\u2550[\u25A0]") << key;
+    drivers.input.PushKey(key);
+    drivers.input.PushCommand(cmQuit);
+    app.Run();
+    EXPECT_EQ(OpenWindows(), 0) << key;
+    EXPECT_EQ(drivers.display.Text(52, 3, 28), drivers.display.Text(0, 3, 28)) << key;
+  }
+}
+
 TEST_F(InfoWindowScreen, OnlyTheModalDialogTakesInputWhileItRuns) {
   auto entry = MakeEntry("A.TXT", "C:\\");
   ShowFileInfo(*entry);

@@ -58,7 +58,9 @@ inline constexpr uint16_t kbF9 = 0x4300;
 inline constexpr uint16_t kbF10 = 0x4400;
 inline constexpr uint16_t kbF11 = 0x8500;
 inline constexpr uint16_t kbF12 = 0x8600;
+inline constexpr uint16_t kbShiftF6 = 0x5900;
 inline constexpr uint16_t kbShiftF10 = 0x5D00;
+inline constexpr uint16_t kbCtrlF4 = 0x6100;
 inline constexpr uint16_t kbCtrlF5 = 0x6200;
 inline constexpr uint16_t kbAltF3 = 0x6A00;
 

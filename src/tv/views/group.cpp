@@ -77,6 +77,22 @@ void TGroup::BringToFront(TView* view) {
   }
 }
 
+void TGroup::PutInFrontOf(TView* view, TView* target) {
+  if (view == target || !Contains(view) || (target && !Contains(target)))
+    return;
+  auto at = std::find(subviews_.begin(), subviews_.end(), view);
+  if (target ? at != subviews_.begin() && *(at - 1) == target : at == subviews_.begin())
+    return;  // there already
+  TScreenLock lock;
+  subviews_.erase(at);
+  auto pos = target ? std::find(subviews_.begin(), subviews_.end(), target) + 1 : subviews_.begin();
+  subviews_.insert(pos, view);
+  ResetCurrent();
+  // Whatever the view covers or shades may have changed, in front or behind.
+  if (view->State & sfVisible)
+    DrawArea(view->ShadedBounds(), subviews_.size());
+}
+
 void TGroup::Remove(TView* view) {
   if (!Contains(view))
     return;

@@ -23,6 +23,9 @@ class TGroup : public TView {
   void InsertBefore(TView* view, TView* target);
   // Moves a subview in front of all others.
   void BringToFront(TView* view);
+  // Moves a subview directly in front of `target` (behind all when null);
+  // the frontmost selectable subview becomes current.
+  void PutInFrontOf(TView* view, TView* target);
   // Takes `view` out of the group without destroying it.
   void Remove(TView* view);
   bool Contains(const TView* view) const;

@@ -56,6 +56,14 @@ TPalette TWindow::GetPalette() const {
 
 void TWindow::HandleEvent(TEvent& event) {
   TGroup::HandleEvent(event);
+  // Alt+F3 (and Ctrl+F4, as elsewhere) does what the close icon does.
+  if (event.what == evKeyDown &&
+      (event.keyDown.keyCode == kbAltF3 || event.keyDown.keyCode == kbCtrlF4) &&
+      (Flags & wfClose)) {
+    event.what = evCommand;
+    event.message.command = cmClose;
+    event.message.infoPtr = this;
+  }
   if (event.what == evCommand) {
     bool forMe = event.message.infoPtr == nullptr || event.message.infoPtr == this;
     switch (event.message.command) {

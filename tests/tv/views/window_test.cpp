@@ -27,6 +27,14 @@ std::string PassiveTop(char title) {
          "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2510";
 }
 
+// The desktop's pattern where no window is.
+const std::string kDesktopRow = [] {
+  std::string row;
+  for (int i = 0; i < 20; ++i)
+    row += "\u2592";
+  return row;
+}();
+
 class WindowTest : public ::testing::Test {
  protected:
   // A movable, closable window of 20 by 8 at `x`, row 2 of the desktop.
@@ -115,6 +123,77 @@ TEST_F(WindowTest, AModalViewGetsTheFocusBackAfterARunOverIt) {
   EXPECT_NE(currentAfter, nullptr);
   EXPECT_TRUE(currentAfter == outer) << "the window in front took the focus";
   EXPECT_EQ(TProgram::DeskTop->Current, w);
+}
+
+TEST_F(WindowTest, AltF3AndCtrlF4CloseTheActiveWindow) {
+  for (uint16_t key : {kbAltF3, kbCtrlF4}) {
+    TWindow* a = NewWindow('A');
+    TWindow* b = NewWindow('B');
+    TProgram::DeskTop->Insert(a);
+    TProgram::DeskTop->Insert(b);
+    drivers.input.PushKey(key);
+    Pump();
+    EXPECT_FALSE(TProgram::DeskTop->Contains(b)) << key;
+    EXPECT_EQ(TProgram::DeskTop->Current, a) << key;
+    EXPECT_EQ(TopRow(), ActiveTop('A')) << key;
+    drivers.input.PushKey(key);
+    Pump();
+    EXPECT_FALSE(TProgram::DeskTop->Contains(a)) << key;
+    EXPECT_EQ(TopRow(), kDesktopRow) << key;
+    // With no window left the key does nothing.
+    drivers.input.PushKey(key);
+    Pump();
+    EXPECT_EQ(TProgram::DeskTop->Current, nullptr) << key;
+  }
+}
+
+TEST_F(WindowTest, AltF3EndsAModalDialogAsItsCloseIconDoes) {
+  auto* d = new TDialog(TRect(0, 0, 30, 8), "Modal");
+  drivers.input.PushKey(kbAltF3);
+  EXPECT_EQ(app.ExecuteDialog(d), cmCancel);
+  delete d;
+}
+
+TEST_F(WindowTest, F6AndShiftF6VisitEveryWindowInTurn) {
+  for (char title : {'A', 'B', 'C'})
+    TProgram::DeskTop->Insert(NewWindow(title));
+  const struct {
+    uint16_t key;
+    char front;
+  } steps[] = {
+      // F6 brings the one at the back to the front...
+      {kbF6, 'A'},
+      {kbF6, 'B'},
+      {kbF6, 'C'},
+      // ...Shift+F6 sends the front one to the back.
+      {kbShiftF6, 'B'},
+      {kbShiftF6, 'A'},
+      {kbShiftF6, 'C'},
+  };
+  for (const auto& step : steps) {
+    drivers.input.PushKey(step.key);
+    Pump();
+    auto* front = dynamic_cast<TWindow*>(TProgram::DeskTop->Front());
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->Title, std::string(1, step.front));
+    EXPECT_EQ(TProgram::DeskTop->Current, front);
+    EXPECT_EQ(TopRow(), ActiveTop(step.front));
+  }
+}
+
+TEST_F(WindowTest, WindowKeysWaitWhileAModalDialogRuns) {
+  TWindow* a = NewWindow('A');
+  TWindow* b = NewWindow('B');
+  TProgram::DeskTop->Insert(a);
+  TProgram::DeskTop->Insert(b);
+  RunDialog([&] {
+    drivers.input.PushKey(kbF6);
+    drivers.input.PushKey(kbShiftF6);
+  });
+  EXPECT_TRUE(TProgram::DeskTop->Contains(a));
+  EXPECT_TRUE(TProgram::DeskTop->Contains(b));
+  EXPECT_EQ(TProgram::DeskTop->Front(), b);
+  EXPECT_EQ(TProgram::DeskTop->Current, b);
 }
 
 }  // namespace
