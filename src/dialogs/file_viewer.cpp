@@ -12,7 +12,6 @@ namespace {
 
 // Normal text, as a scroller in a window shows it.
 constexpr uint8_t kPalette[] = {6};
-constexpr int kTabColumns = TFilePager::kTabWidth;
 
 }  // namespace
 
@@ -153,10 +152,10 @@ bool TFileViewer::HandleKey(uint16_t keyCode) {
       SetIndent(indent_ + 1);
       break;
     case kbCtrlLeft:
-      SetIndent(indent_ - kTabColumns);
+      SetIndent(indent_ - Size.x);
       break;
     case kbCtrlRight:
-      SetIndent(indent_ + kTabColumns);
+      SetIndent(indent_ + Size.x);
       break;
     case kbHome:
       SetIndent(0);

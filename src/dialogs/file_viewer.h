@@ -19,8 +19,9 @@ class TScrollBar;
 //
 // Up/Down move a row, PgUp/PgDn a page, Ctrl+Home/Ctrl+End (and
 // Ctrl+PgUp/Ctrl+PgDn) to the first and last page; Left/Right move a
-// column, Ctrl+Left/Ctrl+Right a tab's width, Home/End to the start of the
-// rows and to the end of the longest one shown.
+// column, Ctrl+Left/Ctrl+Right a page's width, Home/End to the start of the
+// rows and to the end of the longest one shown, as the keys of a
+// horizontal scroll bar do.
 class TFileViewer : public tv::TView {
  public:
   static constexpr int kWheelRows = 3;

@@ -265,6 +265,10 @@ TEST_F(FilePagerTest, TheEndOfAHugeFileIsReachedWithoutReadingTheRest) {
     std::vector<std::string> rows = pager->Rows(23);
     ASSERT_EQ(rows.size(), 23u) << c.what;
     EXPECT_TRUE(rows.back().ends_with(c.lastRow)) << c.what;
+    // The thumb dragged halfway: the row that holds the middle, found there.
+    pager->SeekNear(size / 2, 23);
+    EXPECT_LE(pager->Top(), size / 2) << c.what;
+    EXPECT_GT(pager->Top(), size / 2 - 2 * kChunk - 8) << c.what;
     EXPECT_LT(pager->BytesRead(), 2 << 20) << c.what;
   }
 }

@@ -193,9 +193,23 @@ bool TGroup::FocusNext(bool forwards) {
 
 void TGroup::Draw() {
   TScreenLock lock;
-  for (TView* v : std::vector<TView*>(subviews_))
-    if (v->Owner == this)
+  // While an owner draws only an area again, subviews outside it are left.
+  TRect clip = GetExtent();
+  TPoint offset;
+  for (const TView* v = this; v->Owner; v = v->Owner) {
+    offset += v->Origin;
+    TRect c = v->Owner->Clip();
+    c.Move(-offset.x, -offset.y);
+    clip.Intersect(c);
+  }
+  for (TView* v : std::vector<TView*>(subviews_)) {
+    if (v->Owner != this)
+      continue;
+    TRect r = v->GetBounds();
+    r.Intersect(clip);
+    if (!r.Empty())
       v->DrawView();
+  }
 }
 
 void TGroup::Redraw() {

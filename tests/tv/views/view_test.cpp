@@ -172,6 +172,21 @@ TEST_F(ViewTest, AWindowInFrontDrawsItselfAndWhatItsShadowFallsOnOnly) {
   EXPECT_EQ(display.Attr(12, 11), below->MapColor(1));
 }
 
+TEST_F(ViewTest, AShadowOnAWindowDrawsOnlyThePartsOfItThatItFallsOn) {
+  auto* behind = new TWindow(TRect(10, 10, 30, 16), "B", wnNoNumber);
+  auto* inside = new TFill(TRect(1, 1, 19, 5), 'i');
+  behind->Insert(inside);
+  TProgram::DeskTop->Insert(behind);
+  inside->Draws = 0;
+  // The new window's bottom shadow strip falls on the top row of the frame
+  // behind (desktop row 10, screen row 11), not on its inside.
+  TProgram::DeskTop->Insert(new TWindow(TRect(10, 2, 30, 10), "W", wnNoNumber));
+  EXPECT_EQ(inside->Draws, 0);
+  EXPECT_EQ(display.Attr(14, 11), 0x08);
+  EXPECT_EQ(display.Text(14, 11, 1), "\u2500");  // the passive frame, shaded
+  EXPECT_EQ(display.Text(11, 12, 3), "iii");
+}
+
 TEST_F(ViewTest, DrawingOnlyWhatChangesGivesTheScreenThatAWholeRedrawGives) {
   // Windows with shadows opened, closed, moved, raised, hidden and shown at
   // random: after each step the screen must equal a redraw of everything.
