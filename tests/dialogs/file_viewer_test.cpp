@@ -246,7 +246,7 @@ TEST_F(FileViewerScreen, FollowsTheTerminalsSize) {
   EXPECT_EQ(drivers.display.Text(99, 37, 1), "\u25BC");  // the bar's down arrow
 }
 
-TEST_F(FileViewerScreen, EscClosesItAndAnotherOpensAfter) {
+TEST_F(FileViewerScreen, EscClosesItAsAnyWindowAndAnotherOpensAfter) {
   Open("first file\n", "one.txt");
   Keys({kbEsc});
   EXPECT_EQ(OpenViewers(), 0);
@@ -254,8 +254,11 @@ TEST_F(FileViewerScreen, EscClosesItAndAnotherOpensAfter) {
   EXPECT_EQ(OpenViewers(), 1);
   EXPECT_NE(drivers.display.Row(1).find(" two.txt "), std::string::npos);
   EXPECT_EQ(Row(0), "second file");
-  // The close icon closes it as any window.
+  // The close icon and Alt+F3 close it as any window.
   Play([&] { drivers.input.PushClick({3, 1}); });
+  EXPECT_EQ(OpenViewers(), 0);
+  Open("third file\n", "three.txt");
+  Keys({kbAltF3});
   EXPECT_EQ(OpenViewers(), 0);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Acting on a found file: F3 views a listed file of 300 lines to its end,
-# Esc goes back to the finder, F4 hands the terminal to $EDITOR on the file
-# and the finder comes back whole.
+# Esc and Alt+F3 go back to the finder, F4 hands the terminal to $EDITOR on
+# the file and the finder comes back whole.
 source "$(dirname "$0")/lib.sh"
 
 tree=$E2E_TMP/tree
@@ -49,6 +49,13 @@ e2e_keys Escape
 e2e_wait_gone "line 300"
 e2e_wait_for "File Mask:"
 check_contains "back in the finder's list" "$(e2e_screen)" "lines.txt"
+
+# Alt+F3 closes a viewer as any window; the list keeps its line.
+e2e_keys F3
+e2e_wait_for "line 21"
+e2e_keys M-F3
+e2e_wait_gone "line 21"
+check_contains "Alt+F3: back in the finder" "$(e2e_screen)" "File Mask:"
 
 e2e_keys F4
 e2e_wait_for "EDITOR RUNNING"
