@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarvel: %s\n", problem->c_str());
     return 1;
   }
+  // Printing to a file past the file-size limit fails with EFBIG, which
+  // the printer reports, instead of ending the program and its list.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   if (!tv::OpenTerminal(error)) {
     std::fprintf(stderr, "quarvel: %s\n", error.c_str());
@@ -55,11 +59,8 @@ int main(int argc, char** argv) {
 
     auto* app = new (appStorage) TFinderApp();
     app->Run();
-    // The terminal layer gives the terminal back as it was found, the
-    // shell's screen included: the program's services, switched off as the
-    // application goes, only let go of the drivers.
-    tv::InstallDrivers(nullptr, nullptr);
     app->~TFinderApp();
+    tv::InstallDrivers(nullptr, nullptr);
   }
   tv::CloseTerminal();
   return 0;

@@ -8,6 +8,7 @@
 
 #include "dos/environment.h"
 #include "dos/exec.h"
+#include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/app/services_guard.h"
 
@@ -24,25 +25,33 @@ void WriteStandardOutput(std::string_view text) {
   }
 }
 
-void RunInterpreter() {
+// Runs the interpreter that COMSPEC names; empty when it ran (or there is
+// none to run), else why it could not be started.
+std::string RunInterpreter() {
   std::string path = dos::GetEnv("COMSPEC");
   if (path.empty())
-    return;
+    return {};
   // Ctrl+C and Ctrl+\ belong to the interpreter while it runs; it starts
   // with their default handling.
   dos::IgnoreInterrupts ignoring;
-  dos::Exec(path);
+  dos::ExecResult result = dos::Exec(path);
+  if (result.Started())
+    return {};
+  return "Cannot run " + path + " (COMSPEC): " + dos::ExecFailureText(path, result.Error) + ".";
 }
 
 }  // namespace
 
 void RunCommandShell(tv::TProgram& app) {
+  std::string failure;
   {
     // Whatever happens while the interpreter has the terminal, even heap
     // exhaustion, the services come back on at the end of this scope.
     tv::TServicesGuard handOff(tv::TServicesGuard::Off);
     WriteStandardOutput("Type EXIT to return...");
-    RunInterpreter();
+    failure = RunInterpreter();
   }
   app.Redraw();
+  if (!failure.empty())
+    tv::MessageBox(failure, tv::mfError | tv::mfOKButton);
 }

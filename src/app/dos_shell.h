@@ -6,6 +6,7 @@ class TProgram;
 
 // File, DOS shell: hands the terminal to the command interpreter named by
 // COMSPEC and, once it ends, takes the terminal back and redraws `app`
-// completely. Whether the interpreter could be started, and how it ended,
-// makes no difference: there is no message either way.
+// completely. How the interpreter ended makes no difference; when COMSPEC
+// names a program that cannot be started, a message then names it and says
+// why. An empty COMSPEC runs nothing and says nothing.
 void RunCommandShell(tv::TProgram& app);

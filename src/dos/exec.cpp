@@ -1,8 +1,11 @@
 #include "dos/exec.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -18,7 +21,7 @@ ExecResult Run(const std::string& path, const std::vector<std::string>& args, bo
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  ChildSignalDefaults attr{SIGINT, SIGQUIT};
+  ChildSignalDefaults attr{SIGINT, SIGQUIT, SIGXFSZ};
   ExecResult result;
   pid_t pid = 0;
   int rc = onPath ? posix_spawnp(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ)
@@ -49,6 +52,21 @@ ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
 
 ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args) {
   return Run(program, args, true);
+}
+
+std::string ExecFailureText(const std::string& path, int error) {
+  struct stat st {};
+  if (error == ENOENT || error == ENOTDIR)
+    return "no such file";
+  if (error == EACCES && stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return "it is a directory";
+    if (!S_ISREG(st.st_mode))
+      return "it is not a program file";
+    if (access(path.c_str(), X_OK) != 0)
+      return "it is not executable";
+  }
+  return std::strerror(error);
 }
 
 ChildSignalDefaults::ChildSignalDefaults(std::initializer_list<int> signals) {

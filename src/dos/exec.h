@@ -21,11 +21,16 @@ struct ExecResult {
 // Runs the program at `path` (no PATH search, no shell in between) with
 // `args` after argv[0] = path, in the current directory and environment,
 // and waits until it ends. The child starts with the default handling of
-// SIGINT and SIGQUIT even when the caller ignores them.
+// SIGINT, SIGQUIT and SIGXFSZ even when the caller ignores them.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
 // Like Exec, but a `program` without a slash is looked up on the PATH, as
 // a shell would; still no shell in between.
 ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args);
+
+// Why the program at `path` could not be started, given the errno that
+// Exec reported, in a few words for the user: "no such file", "it is a
+// directory", "it is not executable"; else the system's own text.
+std::string ExecFailureText(const std::string& path, int error);
 
 // Spawn attributes under which a child starts with the default handling of
 // `signals`, whatever the finder does with them: ignored dispositions would

@@ -256,7 +256,7 @@ std::string Printer::StartCommand() {
 
   // spawnp looks the program up on the PATH, as a shell would, but runs it
   // directly with this argument vector.
-  ChildSignalDefaults attr{SIGPIPE, SIGINT, SIGQUIT};
+  ChildSignalDefaults attr{SIGPIPE, SIGINT, SIGQUIT, SIGXFSZ};
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, argv[0], &actions, attr.Get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -140,18 +140,45 @@ TEST_F(DosShellTest, RunsTheInterpreterWithTheTerminalHandedOver) {
   ExpectBackAsBefore();
 }
 
-TEST_F(DosShellTest, AnInterpreterThatCannotStartReturnsAtOnce) {
+TEST_F(DosShellTest, AnInterpreterThatCannotStartIsNamedWithTheReason) {
   fs::path notExecutable = Script("plain", "touch \"" + drivers.marker.string() + "\"\n",
                                   fs::perms::owner_read | fs::perms::owner_write);
-  const std::string cases[] = {"", (dir_ / "missing").string(), notExecutable.string(),
-                               dir_.string()};
-  for (const std::string& comspec : cases) {
-    SCOPED_TRACE("COMSPEC=" + comspec);
+  // The lines of the message as its box breaks them; none for an empty
+  // COMSPEC, which runs nothing and says nothing.
+  struct Case {
+    std::string comspec;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {(dir_ / "missing").string(), "no such file."},
+      {notExecutable.string(), "it is not executable."},
+      {dir_.string(), "it is a directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("COMSPEC=" + c.comspec);
     drivers.log.clear();
-    EXPECT_EQ(RunWith(comspec), "Type EXIT to return...");
+    std::vector<std::string> shown;
+    drivers.input.OnEmpty = [&] {
+      shown = drivers.display.Rows();
+      drivers.input.PushKey(tv::kbEnter);
+    };
+    EXPECT_EQ(RunWith(c.comspec), "Type EXIT to return...");
+    drivers.input.OnEmpty = nullptr;
     EXPECT_FALSE(fs::exists(drivers.marker));
     EXPECT_EQ(drivers.log,
               (std::vector<std::string>{"input off", "display off", "display on", "input on"}));
+    if (c.reason.empty()) {
+      EXPECT_TRUE(shown.empty());  // no box waited for an answer
+    } else {
+      std::string screen;
+      for (const std::string& row : shown)
+        screen += row + "\n";
+      for (const std::string& line :
+           {std::string("Cannot run"), c.comspec, "(COMSPEC): " + c.reason})
+        EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+    }
+    // The box gone, the screen is as it was.
     ExpectBackAsBefore();
   }
 }

@@ -49,6 +49,19 @@ TEST(Exec, TheChildGetsCtrlCWhileTheCallerIgnoresIt) {
   EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
 
+TEST(Exec, TheChildGetsTheFileSizeSignalWhileTheCallerIgnoresIt) {
+  // The finder ignores SIGXFSZ so that its own writes fail instead; what it
+  // runs keeps the usual handling.
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  dos::ExecResult result = dos::Exec("/bin/sh", {"-c", "kill -XFSZ $$; exit 0"});
+  sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_TRUE(result.Started());
+  EXPECT_EQ(result.Signal, SIGXFSZ);
+}
+
 TEST(Exec, IgnoringEndsWithItsScope) {
   struct sigaction before {};
   sigaction(SIGQUIT, nullptr, &before);

@@ -21,13 +21,15 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # e2e_start [WIDTH HEIGHT] [ENV=VALUE...]: starts the program in a new pane.
-# The program's exit code lands in $E2E_TMP/exit when it ends.
+# The program's exit code lands in $E2E_TMP/exit when it ends. E2E_PREFIX,
+# when set, holds shell commands run in the pane just before the program
+# ("ulimit -f 1; ").
 e2e_start() {
   local width=80 height=25
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
   local envs=("TERM=xterm-256color" "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "$@")
   e2e_tmux -f /dev/null new-session -d -x "$width" -y "$height" \
-    "env ${envs[*]} '$QUARVEL_BIN'; echo \$? > '$E2E_TMP/exit'; sleep 600"
+    "${E2E_PREFIX:-}env ${envs[*]} '$QUARVEL_BIN'; echo \$? > '$E2E_TMP/exit'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_wait_for "Alt-X" 10
 }
@@ -82,6 +84,13 @@ e2e_wait_exit() {
   echo "program did not end" >&2
   return 1
 }
+
+# The program's process id.
+e2e_pid() { pgrep -P "$(e2e_tmux display -p '#{pane_pid}')" -x quarvel; }
+
+# "ALTERNATE MOUSE" of the pane: "0 0" once the terminal is back in its
+# normal mode (main screen, no mouse reporting).
+e2e_modes() { e2e_tmux display -p '#{alternate_on} #{mouse_any_flag}'; }
 
 # check NAME ACTUAL EXPECTED
 check() {

@@ -1,16 +1,10 @@
 #include "tv/app/application.h"
 
-#include "tv/app/services.h"
-
 namespace tv {
 
 TApplication::TApplication(const TProgInit& init) : TProgram(init) {}
 
-TApplication::~TApplication() {
-  DoneSysError();
-  DoneEvents();
-  DoneVideo();
-  DoneMemory();
-}
+// The program's services guard switches the services off as it goes.
+TApplication::~TApplication() = default;
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include "tv/app/message_box.h"
 
-#include <vector>
+#include <memory>
+#include <utility>
 
 #include "tv/app/program.h"
 #include "tv/views/button.h"
@@ -26,39 +27,47 @@ constexpr ButtonKind kButtons[] = {
     {mfCancelButton, "Cancel", cmCancel},
 };
 
+// Inserts a new view into `group`; running out of heap on the way loses
+// nothing.
+template <typename T, typename... Args>
+void InsertNew(TGroup& group, Args&&... args) {
+  auto view = std::make_unique<T>(std::forward<Args>(args)...);
+  group.Insert(view.get());
+  view.release();
+}
+
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
 
 }  // namespace
 
 uint16_t MessageBoxRect(const TRect& bounds, const std::string& message, uint16_t options) {
-  auto* dialog = new TDialog(bounds, kTitles[options & 0x3]);
+  // Owned here until it is gone: the heap may run out while it is built or
+  // run, which is exactly when the box is wanted.
+  auto dialog = std::make_unique<TDialog>(bounds, kTitles[options & 0x3]);
   TRect textRect(3, 2, dialog->Size.x - 2, dialog->Size.y - 3);
-  dialog->Insert(new TStaticText(textRect, message));
+  InsertNew<TStaticText>(*dialog, textRect, message);
 
-  std::vector<TButton*> buttons;
-  int width = -kButtonGap;
+  int count = 0;
+  for (const ButtonKind& kind : kButtons)
+    if (options & kind.flag)
+      ++count;
+  int width = count * (kButtonWidth + kButtonGap) - kButtonGap;
+  int x = (dialog->Size.x - width) / 2;
+  int y = dialog->Size.y - 3;
+  bool first = true;
   for (const ButtonKind& kind : kButtons) {
     if (!(options & kind.flag))
       continue;
-    auto* b = new TButton(TRect(0, 0, kButtonWidth, 2), kind.title, kind.command,
-                          buttons.empty() ? bfDefault : bfNormal);
-    buttons.push_back(b);
-    width += kButtonWidth + kButtonGap;
-  }
-  int x = (dialog->Size.x - width) / 2;
-  int y = dialog->Size.y - 3;
-  for (TButton* b : buttons) {
-    b->SetBounds(TRect(x, y, x + kButtonWidth, y + 2));
-    dialog->Insert(b);
+    InsertNew<TButton>(*dialog, TRect(x, y, x + kButtonWidth, y + 2), kind.title, kind.command,
+                       first ? bfDefault : bfNormal);
+    first = false;
     x += kButtonWidth + kButtonGap;
   }
   // The first button starts with the focus.
   dialog->SelectNext(false);
 
-  uint16_t result = TProgram::Application ? TProgram::Application->ExecuteDialog(dialog) : cmCancel;
-  delete dialog;
-  return result;
+  return TProgram::Application ? TProgram::Application->ExecuteDialog(dialog.get()) : cmCancel;
 }
 
 uint16_t MessageBox(const std::string& message, uint16_t options) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tv/core/constants.h"
 #include "tv/core/geometry.h"
 
 namespace tv {

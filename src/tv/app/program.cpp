@@ -146,6 +146,12 @@ void TProgram::GetEvent(TEvent& event) {
         lastMouse_ = event;
       if (event.what == evMouseUp)
         lastMouse_.mouse.buttons = 0;
+    } else if (input && EventsActive() && input->Gone()) {
+      // Nobody is there to answer any more: each modal loop in turn ends,
+      // the program's own last.
+      EndInnermostModal();
+      event.what = evNothing;
+      return;
     } else if (held) {
       event = lastMouse_;
       event.what = evMouseAuto;
@@ -172,6 +178,20 @@ void TProgram::GetEvent(TEvent& event) {
                                                                    }) == StatusLine))
       StatusLine->HandleEvent(event);
   }
+}
+
+void TProgram::EndInnermostModal() {
+  TView* focused = this;
+  while (auto* group = dynamic_cast<TGroup*>(focused)) {
+    if (!group->Current)
+      break;
+    focused = group->Current;
+  }
+  TView* modal = focused->TopView();
+  if (!modal || modal == this)
+    EndModal(cmQuit);
+  else
+    modal->EndModal(cmCancel);
 }
 
 void TProgram::PutEvent(const TEvent& event) {

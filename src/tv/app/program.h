@@ -60,6 +60,10 @@ class TProgram : public TGroup {
   static int PollTimeoutMs();
 
  private:
+  // Ends the modal view that runs innermost: the program itself (with
+  // cmQuit) when no other does, else that view with cmCancel.
+  void EndInnermostModal();
+
   // The services are on from the start of the construction to the end of
   // the destruction, also when building the program fails half way.
   TServicesGuard services_{TServicesGuard::On};

@@ -12,6 +12,10 @@ class TInputSource {
   // Waits at most `timeoutMs` for the next event. Returns false when none came.
   // A change of the terminal's size arrives as the command cmScreenChanged.
   virtual bool GetEvent(TEvent& event, int timeoutMs) = 0;
+  // True once the input has gone for good (the terminal hung up while
+  // SIGHUP was ignored) and everything it gave has been taken: no event
+  // will ever come again.
+  virtual bool Gone() const { return false; }
   // Stops and restarts reading while a child process owns the terminal.
   virtual void Suspend() {}
   virtual void Resume() {}

@@ -27,6 +27,9 @@ class THeadlessInput : public TInputSource {
   void PushClick(TPoint where, bool doubleClick = false);
   void PushWheel(TPoint where, uint8_t direction);
   void PushCommand(uint16_t command);
+  // From now on, once the script is played, the input is gone for good.
+  void HangUp() { hungUp_ = true; }
+  bool Gone() const override { return hungUp_ && events_.empty(); }
 
   bool Empty() const { return events_.empty(); }
   size_t Pending() const { return events_.size(); }
@@ -40,6 +43,7 @@ class THeadlessInput : public TInputSource {
   std::deque<TEvent> events_;
   int emptyPolls_ = 0;
   bool suspended_ = false;
+  bool hungUp_ = false;
 };
 
 }  // namespace tv

@@ -57,12 +57,9 @@ bool TNcursesInput::GetEvent(TEvent& event, int timeoutMs) {
       return true;
     }
     // The terminal hung up without a signal (SIGHUP ignored): nobody can
-    // answer any more, so ask the program to end.
-    if (inputGone_ && !quitSent_) {
-      quitSent_ = true;
-      CommandEvent(event, cmQuit);
-      return true;
-    }
+    // answer any more; the program sees Gone and ends.
+    if (inputGone_)
+      return false;
     // Poll at least once, so a zero timeout still reads what has come.
     if (!first && timeoutMs >= 0 && now - start >= timeoutMs)
       return false;

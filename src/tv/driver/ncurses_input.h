@@ -15,6 +15,7 @@ class TNcursesInput : public TInputSource {
   bool GetEvent(TEvent& event, int timeoutMs) override;
   void Suspend() override;
   void Resume() override;
+  bool Gone() const override { return inputGone_; }
 
  private:
   // Reads what standard input has; false when it is gone.
@@ -23,7 +24,6 @@ class TNcursesInput : public TInputSource {
   TKeyDecoder decoder_;
   int64_t pendingSinceMs_ = 0;  // when the bytes still pending arrived
   bool inputGone_ = false;
-  bool quitSent_ = false;
 };
 
 }  // namespace tv

@@ -26,8 +26,25 @@ namespace {
 constexpr std::string_view kMouseOn = "\x1B[?1000h\x1B[?1002h\x1B[?1006h";
 constexpr std::string_view kMouseOff = "\x1B[?1006l\x1B[?1002l\x1B[?1000l";
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process; the real-time
+// signals, which end it too, are handled beside them. SIGXFSZ is not here:
+// it is ignored, so a write past the file-size limit fails with EFBIG.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+// The fatal handlers run on a stack of their own: a stack overflow (a
+// SIGSEGV on the exhausted stack) must still give the terminal back.
+constexpr size_t kSignalStackBytes = 64 * 1024;
+alignas(16) char gSignalStack[kSignalStackBytes];
+
+template <typename F>
+void ForEachFatalSignal(F&& f) {
+  for (int sig : kFatalSignals)
+    f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    f(sig);
+}
 
 // Everything the signal handlers touch is set up before they are installed
 // and read there without locks or allocation.
@@ -136,7 +153,7 @@ void OnResize(int) {
   WakeUp();
 }
 
-void Install(int sig, void (*handler)(int), bool keepIgnored) {
+void Install(int sig, void (*handler)(int), bool keepIgnored, int flags = 0) {
   struct sigaction old;
   sigaction(sig, nullptr, &old);
   if (keepIgnored && old.sa_handler == SIG_IGN)
@@ -145,26 +162,34 @@ void Install(int sig, void (*handler)(int), bool keepIgnored) {
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | flags;
   sigaction(sig, &action, nullptr);
 }
 
 void InstallHandlers() {
-  for (int sig : kFatalSignals)
-    Install(sig, OnFatalSignal, true);
+  stack_t stack;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_sp = gSignalStack;
+  stack.ss_size = sizeof gSignalStack;
+  sigaltstack(&stack, nullptr);
+  ForEachFatalSignal([](int sig) { Install(sig, OnFatalSignal, true, SA_ONSTACK); });
   Install(SIGTSTP, OnStop, true);
   Install(SIGWINCH, OnResize, false);
 }
 
 void RemoveHandlers() {
-  for (int sig : kFatalSignals) {
+  ForEachFatalSignal([](int sig) {
     struct sigaction old;
     sigaction(sig, nullptr, &old);
     if (old.sa_handler == OnFatalSignal)
       signal(sig, SIG_DFL);
-  }
+  });
   signal(SIGTSTP, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
+  stack_t stack;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_flags = SS_DISABLE;
+  sigaltstack(&stack, nullptr);
 }
 
 bool WindowSize(int& cols, int& rows) {

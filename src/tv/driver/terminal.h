@@ -13,8 +13,10 @@ constexpr int kMinTerminalHeight = 18;
 // checks that both are terminals, that TERM names a known terminal that can
 // move its cursor and that it is at least the minimum size; then sets up
 // ncurses for output, raw input and xterm mouse reporting, and installs the
-// handlers that give the terminal back on exit and on SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT and crashes. On failure nothing has been drawn and `error`
+// handlers that give the terminal back on exit and on every signal whose
+// default action ends the process, crashes included (they run on a stack of
+// their own, so a stack overflow is caught too). A signal ignored at start,
+// as under nohup, stays ignored. On failure nothing has been drawn and `error`
 // holds a one-line reason (without the program's name).
 bool OpenTerminal(std::string& error);
 

@@ -1,5 +1,6 @@
 #include "tv/views/window.h"
 
+#include <memory>
 #include <utility>
 
 #include "tv/core/screen.h"
@@ -22,8 +23,11 @@ TWindow::TWindow(const TRect& bounds, std::string title, int number)
   Options |= ofSelectable | ofTopSelect | ofFirstClick;
   GrowMode = gfGrowAll | gfGrowRel;
   ZoomRect = GetBounds();
-  Frame = new TFrame(GetExtent());
-  Insert(Frame);
+  // Owned here until the window holds it, so that running out of heap on
+  // the way loses nothing.
+  auto frame = std::make_unique<TFrame>(GetExtent());
+  Insert(frame.get());
+  Frame = frame.release();
 }
 
 void TWindow::Close() {

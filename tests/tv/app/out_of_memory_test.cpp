@@ -5,8 +5,10 @@
 #include <new>
 #include <string>
 
+#include "dos/heap.h"
 #include "support/headless_app.h"
 #include "tv/app/application.h"
+#include "tv/core/screen.h"
 #include "tv/views/desktop.h"
 
 using namespace tv;
@@ -52,6 +54,40 @@ TEST(OutOfMemory, TheProgramSaysSoAndGoesOn) {
   EXPECT_TRUE(poolGiven);
   app.Idle();
   EXPECT_TRUE(app.SafetyPoolHeld());  // taken again at an idle moment
+}
+
+TEST(OutOfMemory, AResizeWithoutRoomKeepsTheOldScreenAndSaysSo) {
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  std::int64_t limit = dos::HeapLimit();
+  bool kept = false;
+  bool shown = false;
+  bool grown = false;
+
+  // A screen of 300 x 100 needs far more than the heap has left.
+  drivers.display.SetSize({300, 100});
+  drivers.input.PushCommand(cmScreenChanged);
+  int step = 0;
+  drivers.input.OnEmpty = [&] {
+    if (step++ == 0) {
+      kept = TScreen::Size() == TPoint{80, 25} && TScreen::Cells().size() == 80u * 25u;
+      shown = ScreenHolds(drivers.display, "Not enough memory for this");
+      dos::SetHeapLimit(limit);
+      drivers.input.PushKey(kbEnter);
+      // With room again, the next change of size is taken.
+      drivers.input.PushCommand(cmScreenChanged);
+    } else {
+      grown = TScreen::Size() == TPoint{300, 100} && app.Size == TPoint{300, 100} &&
+              ScreenHolds(drivers.display, "Alt-X");
+      drivers.input.PushCommand(cmQuit);
+    }
+  };
+  dos::SetHeapLimit(dos::HeapHeld() + 64 * 1024);
+  app.Run();
+  dos::SetHeapLimit(limit);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(grown);
 }
 
 }  // namespace

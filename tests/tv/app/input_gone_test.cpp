@@ -1,0 +1,69 @@
+// When the terminal hangs up and nobody can answer any more, every modal
+// view ends, the innermost first, and then the program.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/headless_app.h"
+#include "tv/app/application.h"
+#include "tv/app/message_box.h"
+#include "tv/views/dialog.h"
+
+using namespace tv;
+
+namespace {
+
+std::vector<uint16_t> results;
+
+// A dialog that asks a question of its own on the key 'y'.
+class TAsking : public TDialog {
+ public:
+  TAsking() : TDialog(TRect(10, 3, 50, 15), "Asking") {}
+  void HandleEvent(TEvent& e) override {
+    TDialog::HandleEvent(e);
+    if (e.what == evKeyDown && e.keyDown.keyCode == KeyCodeForChar('y')) {
+      ClearEvent(e);
+      results.push_back(MessageBox("Still there?", mfConfirmation | mfYesButton | mfNoButton));
+    }
+  }
+};
+
+// A program that opens the dialog on the key 'x'.
+class TOpening : public TApplication {
+ public:
+  void HandleEvent(TEvent& e) override {
+    TApplication::HandleEvent(e);
+    if (e.what == evKeyDown && e.keyDown.keyCode == KeyCodeForChar('x')) {
+      ClearEvent(e);
+      auto dialog = std::make_unique<TAsking>();
+      results.push_back(ExecuteDialog(dialog.get()));
+    }
+  }
+};
+
+TEST(InputGone, EveryModalViewEndsAndThenTheProgram) {
+  testing_support::HeadlessDrivers drivers;
+  TOpening app;
+  results.clear();
+  drivers.input.PushKey(KeyCodeForChar('x'));
+  drivers.input.PushKey(KeyCodeForChar('y'));
+  drivers.input.HangUp();
+  app.Run();
+  // The question first, then the dialog: each as if cancelled.
+  EXPECT_EQ(results, (std::vector<uint16_t>{cmCancel, cmCancel}));
+}
+
+TEST(InputGone, ThePlayedScriptStillCounts) {
+  // What came before the hang-up is handled before the program ends.
+  testing_support::HeadlessDrivers drivers;
+  TOpening app;
+  results.clear();
+  drivers.input.PushKey(KeyCodeForChar('x'));
+  drivers.input.PushKey(kbEsc);
+  drivers.input.HangUp();
+  app.Run();
+  EXPECT_EQ(results, (std::vector<uint16_t>{cmCancel}));
+}
+
+}  // namespace
