@@ -17,9 +17,9 @@ namespace dos {
 
 constexpr std::int64_t kDefaultHeapLimit = 512ll << 20;
 // The smallest limit that QUARVEL_HEAP may set: with it the program starts,
-// opens the finder and lists on terminals up to about 200x60 (the screen's
-// cells are on the heap too).
-constexpr std::int64_t kMinHeapLimit = 1ll << 20;
+// opens the finder and lists on an 80x25 terminal (the screen's cells are
+// on the heap too, so a wider one needs more).
+constexpr std::int64_t kMinHeapLimit = 256ll << 10;
 
 // The limit a QUARVEL_HEAP text gives: "1048576", "64K", "512M", "2g".
 // Nothing for an empty, malformed or zero text. A QUARVEL_HEAP that gives

@@ -79,7 +79,7 @@ TEST(CheckHeapSetting, RefusesWhatIsNotASizeOrTooSmall) {
       {"1.5M", "is not a size"}, {"1T", "is not a size"},
       {" 1M", "is not a size"},  {"999999999999999G", "is not a size"},
       {"1K", "below"},           {"64K", "below"},
-      {"1023K", "below"},        {"1048575", "below"},
+      {"255K", "below"},         {"262143", "below"},
   };
   for (const auto& c : refused) {
     std::optional<std::string> line = dos::CheckHeapSetting(c.value);
@@ -87,9 +87,9 @@ TEST(CheckHeapSetting, RefusesWhatIsNotASizeOrTooSmall) {
     EXPECT_EQ(line->rfind("QUARVEL_HEAP=\"" + std::string(c.value) + "\" ", 0), 0u) << *line;
     EXPECT_NE(line->find(c.what), std::string::npos) << *line;
     EXPECT_NE(line->find("K, M or G"), std::string::npos) << *line;
-    EXPECT_NE(line->find("from 1M up"), std::string::npos) << *line;
+    EXPECT_NE(line->find("from 256K up"), std::string::npos) << *line;
   }
-  for (const char* value : {"1024K", "1048576", "1M", "512m", "4G"})
+  for (const char* value : {"256K", "262144", "1M", "512m", "4G"})
     EXPECT_EQ(dos::CheckHeapSetting(value), std::nullopt) << value;
   EXPECT_EQ(dos::CheckHeapSetting(nullptr), std::nullopt);
 }

@@ -4,7 +4,7 @@
 # its normal mode at the end.
 source "$(dirname "$0")/lib.sh"
 
-e2e_start QUARVEL_HEAP=1M  # the smallest the program accepts
+e2e_start QUARVEL_HEAP=300K
 e2e_tmux resize-window -x 300 -y 100
 e2e_wait_for "Not enough memory" 10
 check_contains "the old status line stays" "$(e2e_row 24)" "  Alt-X Exit  F10 Menu"

@@ -35,11 +35,11 @@ refused "item without a root" "'QUARVEL_DRIVES=C=$E2E_TMP/data;D'" 'bad item "D"
 refused "letter twice" "'QUARVEL_DRIVES=C=$E2E_TMP/data;c=/'" 'bad item "c=/": drive C: is given twice'
 refused "heap not a size" "QUARVEL_HEAP=1.5M" 'quarvel: QUARVEL_HEAP="1.5M" is not a size (expected a number of bytes'
 refused "heap too small" "QUARVEL_HEAP=64K" 'QUARVEL_HEAP="64K" is below the smallest heap that starts'
-refused "heap just too small" "QUARVEL_HEAP=1023K" 'QUARVEL_HEAP="1023K" is below the smallest heap that starts'
+refused "heap just too small" "QUARVEL_HEAP=255K" 'QUARVEL_HEAP="255K" is below the smallest heap that starts'
 
 # Good and unset values start as before.
 new_server
-e2e_start "QUARVEL_DRIVES=c=$E2E_TMP/data;" QUARVEL_HEAP=1M
+e2e_start "QUARVEL_DRIVES=c=$E2E_TMP/data;" QUARVEL_HEAP=256K
 e2e_keys M-x
 check "good settings start and end" "$(e2e_wait_exit)" "0"
 new_server
