@@ -1,8 +1,6 @@
 // The directory search over a generated tree of 100,000 files, against
 // `find -iname` on the same tree in the same run. The walk is the finder's
-// own (TTreeWalk): the matches of each directory, then each subdirectory by
-// its name and back with "..", every match made into an entry of the
-// sorted list.
+// own: the parallel walk, every match made into an entry, one sort.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,8 +19,8 @@
 #include "dos/heap.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
+#include "search/file_search.h"
 #include "search/search_problems.h"
-#include "search/tree_walk.h"
 
 namespace {
 
@@ -66,10 +64,8 @@ void BM_QuarvelSearch(benchmark::State& state) {
   dos::MountDrives({{'C', kTree}});
   int found = 0;
   for (auto _ : state) {
-    TFileCollection list(500, 100);
-    TSearchProblems problems;
-    TTreeWalk("*.txt", list, problems).WalkTree();
-    found = list.Count();
+    TSearchResult result = RunFileSearch("C:\\*.txt");
+    found = result.Count;
   }
   state.counters["found"] = found;
 }

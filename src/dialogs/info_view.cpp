@@ -8,9 +8,9 @@
 
 TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)
     : TView(bounds),
-      Name(tv::NewStr(entry.Name.Text())),
-      Dir(tv::NewStr(entry.Dir.Text())),
-      Time(entry.Time),
+      Name(tv::NewStr(std::string(entry.Name()))),
+      Dir(tv::NewStr(std::string(entry.Dir()))),
+      Time(entry.Time()),
       Size(entry.Size) {
   GrowMode = tv::gfGrowHiX | tv::gfGrowHiY;
 }

@@ -19,7 +19,8 @@ constexpr int kBottom = 18;
 }  // namespace
 
 tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry, int desktopWidth) {
-  int m = std::max(tv::TextWidth(entry.Dir.Text()), tv::TextWidth(entry.Name.Text()));
+  int m =
+      std::max(tv::TextWidth(std::string(entry.Dir())), tv::TextWidth(std::string(entry.Name())));
   m = std::max(m, 20);
   // Sizes of 10 GB and more make the size line longer than 20 columns
   // allow: the window widens so that it shows whole (the view's text starts

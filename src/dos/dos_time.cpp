@@ -28,7 +28,9 @@ DateTime UnpackTime(std::uint32_t packed) {
   return dt;
 }
 
-std::uint32_t PackHostTime(std::time_t t) {
+namespace {
+
+std::uint32_t ConvertHostTime(std::time_t t) {
   std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr)
     return PackTime(t < 0 ? kFirst : kLast);  // beyond what the host can convert
@@ -44,6 +46,32 @@ std::uint32_t PackHostTime(std::time_t t) {
   dt.Hour = static_cast<std::uint16_t>(tm.tm_hour);
   dt.Min = static_cast<std::uint16_t>(tm.tm_min);
   dt.Sec = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 58 : tm.tm_sec);  // leap second
+  return PackTime(dt);
+}
+
+}  // namespace
+
+std::uint32_t PackHostTime(std::time_t t) {
+  return ConvertHostTime(t);
+}
+
+std::uint32_t HostTimePacker::Pack(std::time_t t) {
+  constexpr std::time_t kQuarter = 15 * 60;
+  std::time_t start = t - ((t % kQuarter) + kQuarter) % kQuarter;
+  if (!kept_ || start != start_) {
+    std::uint32_t packed = ConvertHostTime(start);
+    DateTime dt = UnpackTime(packed);
+    // Only where the zone is as said, and the quarter lies in range.
+    if (dt.Sec != 0 || dt.Min % 15 != 0 || packed == PackTime(kFirst) || packed == PackTime(kLast))
+      return ConvertHostTime(t);
+    kept_ = true;
+    start_ = start;
+    packed_ = packed;
+  }
+  DateTime dt = UnpackTime(packed_);
+  auto into = static_cast<std::uint16_t>(t - start);
+  dt.Min = static_cast<std::uint16_t>(dt.Min + into / 60);
+  dt.Sec = static_cast<std::uint16_t>(into % 60);
   return PackTime(dt);
 }
 

@@ -29,6 +29,23 @@ DateTime UnpackTime(std::uint32_t packed);
 // becomes 2107-12-31 23:59:58, the limits of the format.
 std::uint32_t PackHostTime(std::time_t t);
 
+// PackHostTime for many stamps in a row, on one thread. The C library's
+// conversion takes its time-zone lock each time, which the threads of a
+// walk would queue on. Every zone's offset is a whole number of quarter
+// hours nowadays, and its changes fall on quarter hours, so within one
+// quarter hour only the minutes and seconds move: the last quarter hour
+// converted is kept (and checked to be so). Make one per walk, so that a
+// change of the zone between walks is seen.
+class HostTimePacker {
+ public:
+  std::uint32_t Pack(std::time_t t);
+
+ private:
+  bool kept_ = false;
+  std::time_t start_ = 0;
+  std::uint32_t packed_ = 0;
+};
+
 // The local time of day. Hundredths are of the current second.
 void GetTime(std::uint16_t& hour,
              std::uint16_t& minute,

@@ -32,16 +32,25 @@ void* Allocate(std::size_t size, std::size_t alignment, bool nothrow) {
     size = 1;
   for (;;) {
     void* block = nullptr;
-    if (static_cast<std::int64_t>(size) <= Limit() - g_held.load(std::memory_order_relaxed)) {
+    // The bytes asked for are taken from the limit before the block is
+    // made, so that threads allocating at once cannot pass it together.
+    auto wanted = static_cast<std::int64_t>(size);
+    std::int64_t held = g_held.load(std::memory_order_relaxed);
+    bool fits = false;
+    while ((fits = wanted <= Limit() - held) &&
+           !g_held.compare_exchange_weak(held, held + wanted, std::memory_order_relaxed)) {
+    }
+    if (fits) {
       block = alignment <= alignof(std::max_align_t)
                   ? std::malloc(size)
                   : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+      // Then held is made the block's usable size, as its release counts.
+      std::int64_t usable =
+          block != nullptr ? static_cast<std::int64_t>(malloc_usable_size(block)) : 0;
+      g_held.fetch_add(usable - wanted, std::memory_order_relaxed);
     }
-    if (block != nullptr) {
-      g_held.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block)),
-                       std::memory_order_relaxed);
+    if (block != nullptr)
       return block;
-    }
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) {
       if (nothrow)

@@ -13,10 +13,7 @@ namespace dos {
 
 namespace {
 
-struct PseudoMount {
-  FileId parent;
-  std::string name;
-};
+using PseudoMount = PseudoMountPoint;
 
 std::string Decode(std::string_view text) {
   std::string out;
@@ -119,9 +116,13 @@ bool ParseMountInfoLine(std::string_view line, std::string& mountPoint, std::str
 std::vector<std::string> PseudoMountsIn(const FileId& dir) {
   std::vector<std::string> names;
   for (const PseudoMount& mount : Current())
-    if (mount.parent == dir)
-      names.push_back(mount.name);
+    if (mount.Parent == dir)
+      names.push_back(mount.Name);
   return names;
+}
+
+std::vector<PseudoMountPoint> PseudoMountPoints() {
+  return Current();
 }
 
 }  // namespace dos

@@ -18,6 +18,17 @@ bool IsPseudoFileSystem(std::string_view type);
 // table changes), so no entry has to be stat'ed to find them.
 std::vector<std::string> PseudoMountsIn(const FileId& dir);
 
+// A mount point of a pseudo file system: the directory that holds it and
+// its name there.
+struct PseudoMountPoint {
+  FileId Parent;
+  std::string Name;
+};
+
+// Every such mount point as the host's table has it now; a copy that other
+// threads may read (a parallel walk takes one at its start).
+std::vector<PseudoMountPoint> PseudoMountPoints();
+
 // One line of /proc/self/mountinfo: its mount point (octal escapes
 // decoded) and file system type; false for a malformed line.
 bool ParseMountInfoLine(std::string_view line, std::string& mountPoint, std::string& type);

@@ -13,7 +13,7 @@ constexpr int kNameColumns = 13;
 std::string EntryLineText(const TFileEntry& entry) {
   // Long names are the host's; nothing is cut, so the printout and the
   // Information window never lose a character.
-  std::string line = entry.Name.Text();
+  std::string line(entry.Name());
   int width = tv::TextWidth(line);
   for (int w = width; w < kNameColumns; ++w)
     line += ' ';
@@ -21,8 +21,8 @@ std::string EntryLineText(const TFileEntry& entry) {
   // name does.
   if (width >= kNameColumns)
     line += ' ';
-  line += DateTimeText(entry.Time);
+  line += DateTimeText(entry.Time());
   line += ' ';
-  line += entry.Dir.Text();
+  line += entry.Dir();
   return line;
 }

@@ -1,15 +1,32 @@
 #include "search/file_collection.h"
 
-#include "search/date_text.h"
+#include "search/entry_order.h"
 #include "search/file_entry.h"
+
+TFileCollection::~TFileCollection() {
+  // Every entry first, then the arenas some of them live in.
+  FreeAll();
+}
 
 int TFileCollection::Compare(tv::TObject* key1, tv::TObject* key2) {
   auto* a = static_cast<TFileEntry*>(key1);
   auto* b = static_cast<TFileEntry*>(key2);
-  if (int names = CompareText(a->Name.Text(), b->Name.Text()); names != 0)
-    return names;
-  // Key2 first: the later date and time sorts first.
-  if (int times = CompareText(b->SortKey, a->SortKey); times != 0)
-    return times;
-  return CompareText(a->Dir.Text(), b->Dir.Text()) < 0 ? -1 : 1;
+  return CompareShown(*a, *b) < 0 ? -1 : 1;
+}
+
+void TFileCollection::FreeItem(tv::TObject* item) {
+  auto* entry = static_cast<TFileEntry*>(item);
+  if (entry != nullptr && entry->InArena())
+    entry->~TFileEntry();
+  else
+    delete entry;
+}
+
+void TFileCollection::Append(TFileEntry* entry) {
+  AtInsert(Count(), entry);
+}
+
+void TFileCollection::AdoptArena(TEntryArena&& arena) {
+  arenas_.reserve(arenas_.size() + 1);
+  arenas_.push_back(std::move(arena));
 }

@@ -1,11 +1,66 @@
 #include "search/file_entry.h"
 
+#include <cstring>
+
 #include "search/date_text.h"
 
+namespace {
+
+char* CopyText(std::string_view text) {
+  if (text.empty())
+    return nullptr;
+  char* copy = new char[text.size()];
+  std::memcpy(copy, text.data(), text.size());
+  return copy;
+}
+
+}  // namespace
+
 TFileEntry::TFileEntry(const dos::SearchRec& rec, const std::string& dir)
-    : Name(tv::NewStr(rec.Name)),
-      Dir(tv::NewStr(dir)),
-      Time(dos::UnpackTime(rec.Time)),
-      Size(rec.Size) {
-  SortKeyText(Time, SortKey);
+    : Size(rec.Size), time_(rec.Time) {
+  // A host name is at most 255 bytes; a longer text keeps its first ones.
+  std::string_view name = std::string_view(rec.Name).substr(0, 0xFFFF);
+  char* nameCopy = CopyText(name);
+  try {
+    auto* place = new TEntryDir;
+    try {
+      place->Text = CopyText(dir);
+    } catch (...) {
+      delete place;
+      throw;
+    }
+    place->TextSize = static_cast<std::uint32_t>(dir.size());
+    dir_ = place;
+  } catch (...) {
+    delete[] nameCopy;
+    throw;
+  }
+  name_ = nameCopy;
+  nameSize_ = static_cast<std::uint16_t>(name.size());
+}
+
+TFileEntry::TFileEntry(std::string_view name,
+                       std::uint32_t packedTime,
+                       std::int64_t size,
+                       const TEntryDir* dir)
+    : Size(size),
+      name_(name.data()),
+      dir_(dir),
+      time_(packedTime),
+      nameSize_(static_cast<std::uint16_t>(name.size())),
+      inArena_(true) {}
+
+TFileEntry::~TFileEntry() {
+  if (inArena_)
+    return;
+  delete[] name_;
+  if (dir_ != nullptr)
+    delete[] dir_->Text;
+  delete dir_;
+}
+
+std::string TFileEntry::SortKey() const {
+  std::string key;
+  SortKeyText(Time(), key);
+  return key;
 }

@@ -2,24 +2,64 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dos/dos_time.h"
 #include "dos/find.h"
-#include "tv/core/heap_string.h"
 #include "tv/core/object.h"
+
+// The directory an entry was found in: its text, "C:\WORK\SUB\", shared by
+// all its entries, and its place in the walk (parent, depth and its rank
+// among its parent's subdirectories), which orders entries that are equal
+// in everything they show the way the walk met them.
+struct TEntryDir {
+  const TEntryDir* Parent = nullptr;
+  const char* Text = nullptr;
+  std::uint32_t TextSize = 0;
+  std::uint32_t Depth = 0;
+  std::uint32_t ChildIndex = 0;
+
+  std::string_view View() const { return {Text, TextSize}; }
+};
 
 // One found file: its name, the directory it was found in, its date and
 // time, its size and the sort key of its date and time.
+//
+// Kept small, since a search may find millions: the name and the
+// directory are texts held elsewhere (in the list's arena, next to the
+// entry, or in blocks of the entry's own), the date and time packed.
 class TFileEntry : public tv::TObject {
  public:
   // Takes the name, packed date-time and size of the search record (its
-  // attribute is not used) and the directory text, "C:\WORK\SUB\".
+  // attribute is not used) and the directory text, "C:\WORK\SUB\"; the
+  // entry holds copies of its own.
   TFileEntry(const dos::SearchRec& rec, const std::string& dir);
+  // An entry whose name and directory live as long as the list that holds
+  // it (the search's arena).
+  TFileEntry(std::string_view name,
+             std::uint32_t packedTime,
+             std::int64_t size,
+             const TEntryDir* dir);
+  ~TFileEntry() override;
 
-  // The entry's own heap strings, null for an empty text.
-  tv::THeapString Name;
-  tv::THeapString Dir;
-  dos::DateTime Time;
+  std::string_view Name() const { return {name_, nameSize_}; }
+  std::string_view Dir() const { return dir_ != nullptr ? dir_->View() : std::string_view(); }
+  const TEntryDir* Place() const { return dir_; }
+  dos::DateTime Time() const { return dos::UnpackTime(time_); }
+  std::uint32_t PackedTime() const { return time_; }
+  // SortKeyText of Time, 12 digits.
+  std::string SortKey() const;
+  // Year to minute as a number: ordered as the sort keys are.
+  std::uint32_t MinuteKey() const { return time_ >> 5; }
+  // Whether the entry lives in an arena (its list frees the memory).
+  bool InArena() const { return inArena_; }
+
   std::int64_t Size = 0;  // 64 bits: files of 2 GiB and more are common
-  std::string SortKey;    // SortKeyText of Time, at most 12 characters
+
+ private:
+  const char* name_ = nullptr;
+  const TEntryDir* dir_ = nullptr;
+  std::uint32_t time_ = 0;
+  std::uint16_t nameSize_ = 0;
+  bool inArena_ = false;
 };

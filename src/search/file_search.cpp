@@ -1,34 +1,23 @@
 #include "search/file_search.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 
 #include "dos/current_dir.h"
+#include "dos/drives.h"
 #include "search/search_mask.h"
-#include "search/tree_walk.h"
+#include "search/sort_run.h"
 #include "tv/core/text.h"
 
 namespace {
 
 constexpr int kMaskMax = 79;
 // Kept aside during a search so that, should the heap run out, there is
-// room left to show what was found and to say what happened.
+// room left to merge what was found, to show it and to say what happened.
 constexpr size_t kReserveBytes = 64 * 1024;
-
-// Held by a plain call of the allocation function: a new-expression whose
-// memory is never touched may be left out by the optimiser, and then
-// nothing would be kept aside at all.
-class TReserve {
- public:
-  void Take() { block_ = ::operator new(kReserveBytes); }
-  void Release() {
-    ::operator delete(block_);
-    block_ = nullptr;
-  }
-  ~TReserve() { Release(); }
-
- private:
-  void* block_ = nullptr;
-};
 
 bool HoldsWildcards(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;
@@ -36,66 +25,153 @@ bool HoldsWildcards(const std::string& text) {
 
 }  // namespace
 
-TSearchResult RunFileSearch(const std::string& maskText, const std::function<void()>& atStart) {
-  TSearchResult result;
-  TReserve reserve;
-  std::string mask;
-  try {
-    mask = tv::CutToWidth(maskText, kMaskMax);
-    reserve.Take();
-    result.Files = std::make_unique<TFileCollection>(500, 100);
-    result.StartDir = dos::GetDir();
-  } catch (const std::bad_alloc&) {
-    reserve.Release();
-    result.Files.reset();
-    return result;
-  }
+size_t TFileSearch::ReserveBytes(int threads) {
+  // The merge gives a run's chunk back only once it has passed it.
+  return kReserveBytes + static_cast<size_t>(threads) * TSortRun::kChunk * sizeof(TSortRecord);
+}
 
-  // The heap may run out at any step up to the end of the walk, not only
-  // while entries are collected; the reserve pays for what comes after.
-  TSearchProblems& problems = result.Problems;
+TFileSearch::TFileSearch(const std::string& mask, TParallelWalk::Options options)
+    : mask_(mask), options_(std::move(options)) {
+  if (options_.Threads <= 0)
+    options_.Threads = TParallelWalk::DefaultThreads();
+}
+
+TFileSearch::~TFileSearch() {
+  // Held by a plain call of the allocation function: a new-expression
+  // whose memory is never touched may be left out by the optimiser.
+  ::operator delete(reserve_);
+}
+
+bool TFileSearch::Begin() {
   try {
-    TSearchMask split = SplitMask(mask);
-    bool entered = true;
+    std::string mask = tv::CutToWidth(mask_, kMaskMax);
+    reserve_ = ::operator new(ReserveBytes(options_.Threads));
+    result_.Files = std::make_unique<TFileCollection>(500, 100);
+    result_.StartDir = dos::GetDir();
+    mask_ = std::move(mask);
+  } catch (const std::bad_alloc&) {
+    ::operator delete(reserve_);
+    reserve_ = nullptr;
+    result_.Files.reset();
+    return false;
+  }
+  TSearchProblems& problems = result_.Problems;
+  try {
+    TSearchMask split = SplitMask(mask_);
+    pattern_ = split.Pattern;
+    entered_ = true;
     if (!split.Relative) {
       dos::Status s;
       if (HoldsWildcards(split.Dir)) {
         problems.StartReason = "wildcards belong in the file name, not in the directory";
-        entered = false;
+        entered_ = false;
       } else if (!(s = dos::ChDir(split.Dir)).Ok()) {
         problems.StartError = s.Code;
         problems.StartReason = s.Message();
-        entered = false;
+        entered_ = false;
       }
       // A directory that names no drive or goes above a root has no full
       // path: it is named as the mask gives it.
       bool asGiven = problems.StartError == dos::DosError::InvalidDrive ||
                      problems.StartError == dos::DosError::AboveRoot;
-      if (!entered)
+      if (!entered_)
         problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
     }
-    if (entered) {
-      if (atStart)
-        atStart();
-      TTreeWalk(split.Pattern, *result.Files, problems).WalkTree();
+    if (entered_)
+      searchDir_ = dos::GetDir();
+  } catch (const std::bad_alloc&) {
+    problems.OutOfMemory = true;
+    entered_ = false;
+  }
+  return true;
+}
+
+void TFileSearch::Start() {
+  if (!entered_ || result_.Problems.OutOfMemory)
+    return;
+  TSearchProblems& problems = result_.Problems;
+  try {
+    std::string text = searchDir_;
+    if (text.empty() || text.back() != '\\')
+      text += '\\';
+    const dos::Drive* drive = dos::FindDrive(0);
+    bool atRoot = drive != nullptr && drive->Dirs.empty();
+    walk_ = std::make_unique<TParallelWalk>(pattern_, options_);
+    // The walk reads through descriptors from here on; the process's
+    // working directory is the DOS layer's current one.
+    int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      int error = errno;
+      if (!pattern_.empty()) {
+        problems.SkippedDirs = 1;
+        problems.FirstSkipped = searchDir_;
+        problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
+      }
+      return;
     }
+    walk_->Start(fd, std::move(text), atRoot);
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }
-  reserve.Release();
-  result.Count = result.Files->Count();
-  if (result.Count == 0 && !mask.empty()) {
-    problems.LeadingBlank = mask.front() == ' ';
-    problems.TrailingBlank = mask.back() == ' ';
+}
+
+void TFileSearch::Stop() {
+  stopped_ = true;
+  if (walk_)
+    walk_->Stop();
+}
+
+bool TFileSearch::Done() const {
+  return !walk_ || walk_->Done();
+}
+
+std::uint64_t TFileSearch::Found() const {
+  return walk_ ? walk_->Found() : 0;
+}
+
+TSearchResult TFileSearch::Finish() {
+  if (!result_.Files)
+    return std::move(result_);
+  TSearchProblems& problems = result_.Problems;
+  // What was kept aside pays for the list's last steps.
+  ::operator delete(reserve_);
+  reserve_ = nullptr;
+  if (walk_) {
+    walk_->Finish(*result_.Files, problems);
+    result_.Stopped = stopped_ && walk_->Stopped();
+    walk_.reset();
+  }
+  result_.Count = result_.Files->Count();
+  if (result_.Count == 0 && !mask_.empty()) {
+    problems.LeadingBlank = mask_.front() == ' ';
+    problems.TrailingBlank = mask_.back() == ' ';
   }
   try {
-    ReturnToDir(result.StartDir, problems);
+    ReturnToDir(result_.StartDir, problems);
   } catch (const std::bad_alloc&) {
     // Even the reserve did not pay for the way back: the user is told
     // that memory ran out, and the list is kept.
     problems.OutOfMemory = true;
   }
-  return result;
+  return std::move(result_);
+}
+
+TSearchResult RunFileSearch(const std::string& mask,
+                            const std::function<void()>& atStart,
+                            TParallelWalk::Options options) {
+  TFileSearch search(mask, std::move(options));
+  if (!search.Begin())
+    return {};
+  if (search.Entered()) {
+    try {
+      if (atStart)
+        atStart();
+      search.Start();
+    } catch (const std::bad_alloc&) {
+      search.OutOfMemory();
+    }
+  }
+  return search.Finish();
 }
 
 void ReturnToDir(const std::string& dir, TSearchProblems& problems) {

@@ -2,19 +2,23 @@
 
 // The finder's search, with no view: the mask is split, its directory
 // entered (the DOS layer's current drive and directory, when the mask is
-// relative), the tree below walked into a new sorted list, and the start
-// directory entered again. Parts:
+// relative), the tree below walked on a few threads into a new sorted
+// list, and the start directory entered again. Parts:
 //   search_mask      the mask's directory part and pattern
-//   tree_walk        the walk that fills the list
-//   file_collection  the list, sorted as it fills (file_entry, date_text)
+//   parallel_walk    the walk: pool, queue, per-directory batches
+//   sort_run         the final sort: one run per thread, merged once
+//   file_collection  the list (file_entry, entry_arena, entry_order)
 //   search_problems  what went wrong on the way, and its text
-// The list box shows what RunFileSearch returns.
+// A caller that keeps its screen alive drives TFileSearch step by step;
+// RunFileSearch runs one whole.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "search/file_collection.h"
+#include "search/parallel_walk.h"
 #include "search/search_problems.h"
 
 // What one search gives.
@@ -27,12 +31,58 @@ struct TSearchResult {
   // The full path of the current directory when the search began; the
   // search returns to it.
   std::string StartDir;
+  // The user stopped it: the list holds what was found until then.
+  bool Stopped = false;
+};
+
+class TFileSearch {
+ public:
+  explicit TFileSearch(const std::string& mask, TParallelWalk::Options options = {});
+  ~TFileSearch();
+
+  // Keeps memory aside, splits the mask and enters its directory. False
+  // when there was no memory even to begin: nothing was done.
+  bool Begin();
+  // Whether the search stands in the directory it walks (the mask's could
+  // be entered); only then does Start walk.
+  bool Entered() const { return entered_; }
+  // Starts the walk's threads.
+  void Start();
+  // Asks the walk to stop; Finish then gives what was found.
+  void Stop();
+  bool Done() const;
+  std::uint64_t Found() const;
+  // The directory being walked, "C:\WORK".
+  const std::string& SearchDir() const { return searchDir_; }
+  // Notes that the heap ran out on the caller's way (while the search was
+  // announced): the walk does not start.
+  void OutOfMemory() { result_.Problems.OutOfMemory = true; }
+
+  // Waits for the walk, gives its list and goes back to the start
+  // directory.
+  TSearchResult Finish();
+
+  // The memory kept aside while the walk runs, for the list's last steps.
+  static size_t ReserveBytes(int threads);
+
+ private:
+  std::string mask_;
+  TParallelWalk::Options options_;
+  TSearchResult result_;
+  std::unique_ptr<TParallelWalk> walk_;
+  void* reserve_ = nullptr;
+  std::string pattern_;
+  std::string searchDir_;
+  bool entered_ = false;
+  bool stopped_ = false;
 };
 
 // Runs a whole search for `mask` (cut to 79 cells). `atStart` is called
 // once the search stands in the directory it walks, before the walk; the
 // heap running out there counts as it does in the walk.
-TSearchResult RunFileSearch(const std::string& mask, const std::function<void()>& atStart = {});
+TSearchResult RunFileSearch(const std::string& mask,
+                            const std::function<void()>& atStart = {},
+                            TParallelWalk::Options options = {});
 
 // Changes back to `dir`; when it is gone, to its nearest ancestor that can
 // be entered. Notes in `problems` when it could not go back to `dir` itself.

@@ -56,7 +56,7 @@ TEST(HelpKey, OpensAModelessHelpWindowAndLeavesTheStatusLineAlone) {
   EXPECT_EQ(helpWindows, 1);
 }
 
-TEST(HelpKey, InsideADialogTheHelpRunsAboveItAndEscGivesTheDialogBack) {
+TEST(HelpKey, InsideADialogTheHelpRunsAboveItUntilClosed) {
   testing_support::HeadlessDrivers drivers;
   TFinderApp app;
   app_testing::FixReadings(app);
@@ -74,7 +74,7 @@ TEST(HelpKey, InsideADialogTheHelpRunsAboveItAndEscGivesTheDialogBack) {
       THelpWindow* help = OpenHelp();
       helpRanModally = help && help->GetState(sfModal) && TProgram::DeskTop->Current == help;
       statusKept = drivers.display.Text(0, 24, 70) == statusRow;
-      drivers.input.PushKey(kbEsc);  // closes the help
+      drivers.input.PushKey(kbAltF3);  // closes the help
     } else if (polls == 2) {
       dialogBack = OpenHelp() == nullptr && TProgram::DeskTop->Current == dialog;
       drivers.input.PushKey(kbEsc);  // closes the dialog

@@ -147,15 +147,15 @@ TEST_F(HelpWindowScreen, OneHelpWindowComesUpAgain) {
   EXPECT_EQ(Help(), help);
 }
 
-TEST_F(HelpWindowScreen, ItsCloseIconAndEscCloseIt) {
-  for (bool byIcon : {true, false}) {
-    SCOPED_TRACE(byIcon ? "close icon" : "Esc");
+TEST_F(HelpWindowScreen, ItsCloseIconAndTheClosingKeysCloseIt) {
+  for (uint16_t key : {uint16_t{0}, kbEsc, kbAltF3}) {
+    SCOPED_TRACE(key == 0 ? "close icon" : key == kbEsc ? "Esc" : "Alt+F3");
     ShowHelp();
     ASSERT_EQ(OpenHelpWindows(), 1);
-    if (byIcon)
+    if (key == 0)
       drivers.input.PushClick(Help()->MakeGlobal({3, 0}));
     else
-      drivers.input.PushKey(kbEsc);
+      drivers.input.PushKey(key);
     Run();
     EXPECT_EQ(OpenHelpWindows(), 0);
     EXPECT_EQ(drivers.display.Text(8, 3, 12), drivers.display.Text(0, 3, 12));  // desktop

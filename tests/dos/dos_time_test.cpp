@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 namespace {
 
@@ -71,6 +72,26 @@ TEST_F(DosTimeTest, FollowsTheLocalZone) {
   EXPECT_EQ(dos::UnpackTime(dos::PackHostTime(1614834368)), (dos::DateTime{2021, 3, 4, 0, 6, 8}));
   // 1980-01-01 03:00 UTC is still 1979 in EST
   EXPECT_EQ(dos::UnpackTime(dos::PackHostTime(315543600)), (dos::DateTime{1980, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(DosTimeTest, ThePackerGivesWhatEachConversionGives) {
+  // Zones a whole hour off, three quarters off, with a half-hour summer
+  // shift, and with the usual one.
+  for (const char* zone : {"UTC", "Asia/Kathmandu", "Australia/Lord_Howe", "America/New_York"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    dos::HostTimePacker packer;
+    std::mt19937_64 random(7);
+    std::time_t t = 1'600'000'000;
+    for (int i = 0; i < 20000; ++i) {
+      // Mostly small steps (as files of one directory), some far jumps.
+      t += i % 50 == 0 ? static_cast<std::time_t>(random() % 400'000'000) - 200'000'000
+                       : static_cast<std::time_t>(random() % 1200);
+      ASSERT_EQ(packer.Pack(t), dos::PackHostTime(t)) << zone << " " << t;
+    }
+    for (std::time_t edge : {std::time_t{0}, std::time_t{315532800}, std::time_t{4354819199}})
+      EXPECT_EQ(packer.Pack(edge), dos::PackHostTime(edge)) << zone << " " << edge;
+  }
 }
 
 TEST_F(DosTimeTest, TimeOfDayIsInRange) {

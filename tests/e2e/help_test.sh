@@ -48,14 +48,14 @@ e2e_wait_for " Help "
 e2e_keys Escape
 e2e_wait_gone " Help "
 
-# Inside the finder the help runs above it; Esc gives the finder back.
+# Inside the finder the help runs above it; Alt+F3 gives the finder back.
 e2e_keys M-f
 e2e_wait_for "Find File..."
 e2e_keys Enter
 e2e_wait_for "File Mask:"
 e2e_keys F1
 e2e_wait_for " Help "
-e2e_keys Escape
+e2e_keys M-F3
 e2e_wait_gone " Help "
 check_contains "the finder is back" "$(e2e_screen)" "File Mask:"
 e2e_keys Escape

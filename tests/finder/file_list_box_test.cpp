@@ -35,6 +35,14 @@ TEST(EntryLineText, PadsTheNameTo13ColumnsAndKeepsABlankAfterLongerOnes) {
       {"CMakeLists.txt", "CMakeLists.txt 03/04/2021 05:06 C:\\D\\"},
       {"\u00E9t\u00E9.txt",
        "\u00E9t\u00E9.txt      03/04/2021 05:06 C:\\D\\"},  // columns, not bytes
+      // Cells, whatever the script: marks take none, wide characters two.
+      {"e\u0301te\u0301.txt", "e\u0301te\u0301.txt      03/04/2021 05:06 C:\\D\\"},
+      {"\u4E2D\u6587.txt", "\u4E2D\u6587.txt     03/04/2021 05:06 C:\\D\\"},
+      {"\u0928\u092E\u0938\u094D\u0924\u0947",
+       "\u0928\u092E\u0938\u094D\u0924\u0947         03/04/2021 05:06 C:\\D\\"},
+      {"\U0001F468\u200D\U0001F469\u200D\U0001F467.txt",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467.txt       03/04/2021 05:06 C:\\D\\"},
+      {"a\u200Bb", "a\u200Bb           03/04/2021 05:06 C:\\D\\"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TFileEntry> e = Entry(c.name, "C:\\D\\");

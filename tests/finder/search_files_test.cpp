@@ -61,7 +61,7 @@ class SearchFilesTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (int i = 0; i < list->Range; ++i) {
       auto* e = static_cast<TFileEntry*>(list->FileList->At(i));
-      lines.push_back(e->Dir.Text() + e->Name.Text());
+      lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
     }
     return lines;
   }

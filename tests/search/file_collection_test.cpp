@@ -27,7 +27,8 @@ std::vector<std::string> Lines(TFileCollection& c) {
   std::vector<std::string> lines;
   for (int i = 0; i < c.Count(); ++i) {
     auto* e = static_cast<TFileEntry*>(c.At(i));
-    lines.push_back(*e->Name + " " + DateTimeText(e->Time) + " " + *e->Dir);
+    lines.push_back(std::string(e->Name()) + " " + DateTimeText(e->Time()) + " " +
+                    std::string(e->Dir()));
   }
   return lines;
 }
@@ -35,15 +36,14 @@ std::vector<std::string> Lines(TFileCollection& c) {
 TEST(TFileEntry, TakesNameDateSizeAndDirectory) {
   std::unique_ptr<TFileEntry> e(
       Entry("Report.TXT", "C:\\WORK\\", {2021, 7, 4, 9, 5, 30}, 5ll << 30));
-  EXPECT_EQ(*e->Name, "Report.TXT");
-  EXPECT_EQ(*e->Dir, "C:\\WORK\\");
-  EXPECT_EQ(e->Time, (dos::DateTime{2021, 7, 4, 9, 5, 30}));
+  EXPECT_EQ(e->Name(), "Report.TXT");
+  EXPECT_EQ(e->Dir(), "C:\\WORK\\");
+  EXPECT_EQ(e->Time(), (dos::DateTime{2021, 7, 4, 9, 5, 30}));
   EXPECT_EQ(e->Size, 5ll << 30);
-  EXPECT_EQ(e->SortKey, "202107040905");
+  EXPECT_EQ(e->SortKey(), "202107040905");
   std::unique_ptr<TFileEntry> empty(Entry("", "", {1980, 1, 1, 0, 0, 0}));
-  EXPECT_EQ(empty->Name, nullptr);
-  EXPECT_EQ(empty->Dir, nullptr);
-  EXPECT_EQ(empty->Name.Text(), "");
+  EXPECT_EQ(empty->Name(), "");
+  EXPECT_EQ(empty->Dir(), "");
 }
 
 TEST(TFileCollection, SortsByNameThenNewestThenDirectory) {

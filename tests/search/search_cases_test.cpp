@@ -57,7 +57,7 @@ class SearchCasesTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (int i = 0; i < result.Count; ++i) {
       auto* e = static_cast<TFileEntry*>(result.Files->At(i));
-      lines.push_back(e->Dir.Text() + e->Name.Text());
+      lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
     }
     return lines;
   }
@@ -291,7 +291,8 @@ TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   result = {};  // the big list goes before the limit is measured
   // Room for the search's reserve and a few hundred entries, not for all.
   std::int64_t limit = dos::HeapLimit();
-  dos::SetHeapLimit(dos::HeapHeld() + 160 * 1024);
+  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(TParallelWalk::DefaultThreads()) +
+                    32 * 1024);
   std::string shown = Search("*.TXT");
   dos::SetHeapLimit(limit);
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;

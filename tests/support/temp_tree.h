@@ -17,9 +17,10 @@
 // process back where it was and mounts the default table again.
 class TempTree {
  public:
-  TempTree() {
-    char pattern[] = "/tmp/quarvel-test-XXXXXX";
-    root_ = mkdtemp(pattern);
+  // `base`: where the tree is made; a big tree goes faster in memory.
+  explicit TempTree(const std::string& base = "/tmp") {
+    std::string pattern = base + "/quarvel-test-XXXXXX";
+    root_ = mkdtemp(pattern.data());
     chmod(root_.c_str(), 0755);
     start_ = WorkingDir();
   }

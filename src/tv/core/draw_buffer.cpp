@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
 
 namespace tv {
@@ -18,10 +19,8 @@ void TDrawBuffer::MoveChar(int indent, char32_t ch, uint8_t attr, int count) {
   count = std::min(count, kMaxWidth - indent);
   char32_t shown = ch ? VisibleChar(ch) : 0;
   for (int i = 0; i < count; ++i) {
-    if (shown) {
+    if (shown)
       cells_[indent + i].ch = shown;
-      cells_[indent + i].marks = {};
-    }
     if (attr)
       cells_[indent + i].attr = attr;
   }
@@ -32,7 +31,7 @@ void TDrawBuffer::MoveChar(int indent, char32_t ch, uint8_t attr, int count) {
 int TDrawBuffer::PutGrapheme(int indent, const TGrapheme& g, uint8_t attr, int limit) {
   if (indent < 0 || indent + g.width > limit)
     return 0;
-  cells_[indent] = TCell{g.base, attr, g.marks};
+  cells_[indent] = TCell{TGraphemeTable::Intern(g.base, g.marks), attr};
   if (g.width == 2)
     cells_[indent + 1] = TCell{kWideTail, attr};
   return g.width;
@@ -79,10 +78,8 @@ void TDrawBuffer::PutAttribute(int indent, uint8_t attr) {
 }
 
 void TDrawBuffer::PutChar(int indent, char32_t ch) {
-  if (indent >= 0 && indent < kMaxWidth) {
+  if (indent >= 0 && indent < kMaxWidth)
     cells_[indent].ch = VisibleChar(ch);
-    cells_[indent].marks = {};
-  }
 }
 
 }  // namespace tv

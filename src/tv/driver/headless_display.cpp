@@ -1,5 +1,6 @@
 #include "tv/driver/headless_display.h"
 
+#include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
 
 namespace tv {
@@ -34,8 +35,8 @@ std::string THeadlessDisplay::Text(int x, int y, int width) const {
     const TCell& cell = cells_[y * size_.x + i];
     if (cell.ch == kWideTail)
       continue;
-    AppendUtf8(out, cell.ch);
-    for (char32_t mark : cell.marks)
+    AppendUtf8(out, TGraphemeTable::Base(cell.ch));
+    for (char32_t mark : TGraphemeTable::Marks(cell.ch))
       if (mark)
         AppendUtf8(out, mark);
   }

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
 #include "tv/driver/terminal.h"
 #include "tv/driver/terminal_style.h"
@@ -73,8 +74,9 @@ void TNcursesDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
     // The second half of a wide character is drawn with its first.
     if (x < 0 || x >= COLS || cell.ch == kWideTail)
       continue;
-    char32_t glyph = GlyphFor(cell.ch, utf8_);
-    int width = CharWidth(cell.ch);
+    char32_t base = TGraphemeTable::Base(cell.ch);
+    char32_t glyph = GlyphFor(base, utf8_);
+    int width = CharWidth(base);
     // Where the terminal's idea of the width differs from ours, a '?' keeps
     // the layout.
     if (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) != width)
@@ -87,8 +89,8 @@ void TNcursesDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
     }
     // Marks go only to a terminal that takes UTF-8, and only with the
     // character they belong to.
-    bool marks = utf8_ && glyph == cell.ch;
-    Put(x, at.y, glyph, marks ? &cell.marks : nullptr, cell.attr);
+    TCellMarks marks = TGraphemeTable::Marks(cell.ch);
+    Put(x, at.y, glyph, utf8_ && glyph == base ? &marks : nullptr, cell.attr);
   }
 }
 

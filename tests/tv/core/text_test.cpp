@@ -3,11 +3,15 @@
 #include "tv/core/text.h"
 
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tv/core/draw_buffer.h"
+#include "tv/core/grapheme_table.h"
 
 namespace tv {
 namespace {
@@ -21,8 +25,8 @@ std::vector<std::string> DrawnCells(const std::string& text) {
   for (int i = 0; i < n; ++i) {
     std::string cell;
     if (b[i].ch != kWideTail) {
-      AppendUtf8(cell, b[i].ch);
-      for (char32_t mark : b[i].marks)
+      AppendUtf8(cell, TGraphemeTable::Base(b[i].ch));
+      for (char32_t mark : TGraphemeTable::Marks(b[i].ch))
         if (mark)
           AppendUtf8(cell, mark);
     }
@@ -128,6 +132,30 @@ TEST(TextTest, SplitsIntoLinesOfCells) {
   EXPECT_EQ(SplitToWidth("", 3), (std::vector<std::string>{""}));
   // A glyph wider than a line still gets one.
   EXPECT_EQ(SplitToWidth("\u4E2D\u6587", 1), (std::vector<std::string>{"\u4E2D", "\u6587"}));
+}
+
+TEST(TextTest, CharactersAreReadAsUtf8WhateverTheUserLocale) {
+  const struct {
+    const char* lcAll;
+    bool userUtf8;
+  } cases[] = {{"C.UTF-8", true}, {"C", false}, {"POSIX", false}, {"no_SUCH.locale", false}};
+  const char* saved = std::getenv("LC_ALL");
+  std::string savedValue = saved ? saved : "";
+  std::string savedCtype = std::setlocale(LC_CTYPE, nullptr);
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.lcAll, 1);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(SetUtf8CharacterType(), c.userUtf8) << c.lcAll;
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8") << c.lcAll;
+    EXPECT_EQ(TextWidth("\u4E2De\u0301"), 3) << c.lcAll;
+    // Only the character type is set.
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << c.lcAll;
+  }
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
+  std::setlocale(LC_CTYPE, savedCtype.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,393 @@
+// The walk of a directory tree and the helpers of the search, on small
+// trees made for each test.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dos/current_dir.h"
+#include "dos/drives.h"
+#include "dos/heap.h"
+#include "search/entry_order.h"
+#include "search/file_collection.h"
+#include "search/file_entry.h"
+#include "search/file_search.h"
+#include "search/parallel_walk.h"
+#include "search/search_problems.h"
+#include "support/reference_walk.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+std::vector<std::string> Lines(const TFileCollection& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* e = static_cast<TFileEntry*>(list.At(i));
+    lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
+  }
+  return lines;
+}
+
+// The walk of the DOS layer's current directory, as the search runs it.
+std::vector<std::string> WalkHere(const std::string& pattern,
+                                  TSearchProblems& problems,
+                                  TParallelWalk::Options options = {}) {
+  TFileCollection list(500, 100);
+  TParallelWalk walk(pattern, options);
+  std::string text = dos::GetDir();
+  if (text.back() != '\\')
+    text += '\\';
+  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text, dos::FindDrive(0)->Dirs.empty());
+  walk.Finish(list, problems);
+  return Lines(list);
+}
+
+class WalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.File("TOP.TXT");
+    tree.Dir("SRC");
+    tree.File("SRC/A.PAS");
+    tree.Dir("SRC/UTIL");
+    tree.File("SRC/UTIL/B.PAS");
+    tree.File("SRC/UTIL/notes.txt");
+    tree.Dir(".hidden.txt");
+    tree.File(".hidden.txt/INSIDE.TXT");
+    tree.MountAsC();
+  }
+  std::vector<std::string> Walk(const std::string& pattern) { return WalkHere(pattern, problems); }
+  TempTree tree;
+  TSearchProblems problems;
+};
+
+TEST_F(WalkTest, FindsMatchesInEveryDirectoryButHiddenOnesAndComesBack) {
+  EXPECT_EQ(Walk("*.TXT"), (std::vector<std::string>{"C:\\.hidden.txt", "C:\\TOP.TXT",
+                                                     "C:\\SRC\\UTIL\\notes.txt"}));
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+  EXPECT_FALSE(problems.Any());
+}
+
+TEST_F(WalkTest, EverySubdirectoryBringsItsOwnPointEntries) {
+  std::vector<std::string> all = Walk("*.*");
+  auto has = [&](const std::string& line) {
+    return std::find(all.begin(), all.end(), line) != all.end();
+  };
+  EXPECT_TRUE(has("C:\\SRC\\."));
+  EXPECT_TRUE(has("C:\\SRC\\.."));
+  EXPECT_TRUE(has("C:\\SRC\\UTIL\\."));
+  EXPECT_TRUE(has("C:\\SRC"));              // a subdirectory is an entry of its parent
+  EXPECT_FALSE(has("C:\\."));               // a root has none
+  EXPECT_FALSE(has("C:\\.hidden.txt\\."));  // a hidden directory is not entered
+}
+
+TEST_F(WalkTest, AnEmptyPatternVisitsAllAndCollectsNothing) {
+  EXPECT_TRUE(Walk("").empty());
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+}
+
+// Runs `body` where permissions hold: as root, in a child that has given
+// up its privileges. Returns what `body` returned.
+int RunUnprivileged(const std::function<int()>& body) {
+  if (geteuid() != 0)
+    return body();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST_F(WalkTest, ADirectoryThatCannotBeEnteredIsSkippedAndTheWalkGoesOn) {
+  tree.Dir("LOCKED");
+  tree.File("LOCKED/X.TXT");
+  tree.Dir("ZLAST");
+  tree.File("ZLAST/Z.TXT");
+  chmod(tree.Path("LOCKED").c_str(), 0);
+  int result = RunUnprivileged([&] {
+    std::vector<std::string> lines = Walk("*.TXT");
+    bool ok = problems.SkippedDirs == 1 && problems.FirstSkipped == "C:\\LOCKED" &&
+              problems.FirstSkippedReason.find("denied") != std::string::npos &&
+              std::find(lines.begin(), lines.end(), "C:\\ZLAST\\Z.TXT") != lines.end() &&
+              dos::GetDir() == "C:\\";
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(WalkTest, ReturningToAVanishedDirectoryStopsAtItsNearestAncestor) {
+  tree.Dir("GONE");
+  tree.Dir("GONE/DEEPER");
+  ASSERT_TRUE(dos::ChDir("C:\\GONE\\DEEPER").Ok());
+  ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+  rmdir(tree.Path("GONE/DEEPER").c_str());
+  ReturnToDir("C:\\GONE\\DEEPER", problems);
+  EXPECT_EQ(dos::GetDir(), "C:\\GONE");
+  EXPECT_EQ(problems.LostStartDir, "C:\\GONE\\DEEPER");
+  EXPECT_NE(SearchProblemsText(problems).find("Cannot return to C:\\GONE\\DEEPER"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A tree of the table below, with what its walk must show.
+struct TreeCase {
+  const char* what;
+  const char* pattern;
+  std::function<void(TempTree&)> make;
+};
+
+void Ties(TempTree& t) {
+  // The same names in many directories, the same minute seconds apart,
+  // and two directories whose texts are equal: "A\B" beside A with B.
+  for (const char* dir : {"A", "A/B", "A\\B", "B", "B/A", "C"}) {
+    t.Dir(dir);
+    for (const char* name : {"X.TXT", "x.txt", "README.TXT", "Y.TXT"})
+      t.File(std::string(dir) + "/" + name, "", TempTree::kTime + (dir[0] % 3) * 2);
+  }
+  t.File("X.TXT", "", TempTree::kTime + 60);
+}
+
+void Deep(TempTree& t) {
+  std::string path = "D";
+  for (int i = 0; i < 150; ++i, path += "/D") {
+    t.Dir(path);
+    if (i % 10 == 0)
+      t.File(path + "/LEVEL.TXT");
+  }
+}
+
+void Huge(TempTree& t) {
+  t.Dir("BIG");
+  for (int i = 0; i < 5000; ++i)
+    t.File("BIG/F" + std::to_string(i % 700) + "_" + std::to_string(i) + ".TXT");
+}
+
+void Links(TempTree& t) {
+  t.Dir("REAL");
+  t.File("REAL/IN.TXT");
+  t.Link(".", "REAL/SELF.TXT");
+  t.Link("..", "REAL/UP");
+  t.Link(t.Path("REAL"), "LOOP.TXT");
+  t.Link("nowhere", "DANGLING.TXT");
+}
+
+void Mixed(TempTree& t) {
+  t.Dir(".hidden");
+  t.File(".hidden/IN.TXT");
+  t.File(".dot.TXT");
+  t.Dir("sub.TXT");
+  t.File("sub.TXT/a.TXT");
+  t.File("sub.TXT/b.txt", "123456");
+}
+
+const TreeCase kTrees[] = {
+    {"ties", "*.TXT", Ties},
+    {"ties, all", "*.*", Ties},
+    {"deep", "*.TXT", Deep},
+    {"one huge directory", "*.TXT", Huge},
+    {"links", "*.*", Links},
+    {"hidden and system", "*.*", Mixed},
+    {"nothing matches", "*.none", Mixed},
+};
+
+std::vector<std::string> Reference(const std::string& pattern) {
+  TFileCollection list(500, 100);
+  ReferenceWalk(pattern, list);
+  return ListLines(list);
+}
+
+std::vector<std::string> Parallel(const std::string& pattern,
+                                  TSearchProblems& problems,
+                                  TParallelWalk::Options options) {
+  TFileCollection list(500, 100);
+  TParallelWalk walk(pattern, options);
+  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), dos::GetDir() + "\\", false);
+  walk.Finish(list, problems);
+  return ListLines(list);
+}
+
+TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
+  for (const TreeCase& c : kTrees) {
+    TempTree tree;
+    tree.Dir("TOP");
+    tree.MountAsC();
+    ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+    c.make(tree);
+    // The tree is made below TOP, which the walk starts in.
+    std::vector<std::string> expected = Reference(c.pattern);
+    EXPECT_EQ(dos::GetDir(), "C:\\TOP");
+    for (int threads : {1, 2, 7}) {
+      TSearchProblems problems;
+      TParallelWalk::Options options;
+      options.Threads = threads;
+      EXPECT_EQ(Parallel(c.pattern, problems, options), expected) << c.what << ", " << threads;
+      EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
+    }
+  }
+}
+
+TEST(ParallelWalk, ADirectoryThatCannotBeReadOrEnteredIsSkippedNamedFirstInWalkOrder) {
+  TempTree tree;
+  tree.MountAsC();
+  // Listed but not entered (-wx), and neither (---); Z last of all.
+  for (const char* dir : {"A", "A/NOREAD", "B", "B/NONE", "Z"}) {
+    tree.Dir(dir);
+    tree.File(std::string(dir) + "/F.TXT");
+  }
+  // The first in walk order: of A and B, the one the host lists first.
+  std::string first = "C:\\B\\NONE";
+  if (DIR* top = opendir(tree.Root().c_str())) {
+    while (dirent* e = readdir(top)) {
+      if (std::string(e->d_name) == "A" || std::string(e->d_name) == "B") {
+        first = e->d_name[0] == 'A' ? "C:\\A\\NOREAD" : "C:\\B\\NONE";
+        break;
+      }
+    }
+    closedir(top);
+  }
+  chmod(tree.Path("A/NOREAD").c_str(), 0300);
+  chmod(tree.Path("B/NONE").c_str(), 0);
+  int result = RunUnprivileged([&] {
+    for (int threads : {1, 4}) {
+      TSearchProblems problems;
+      TParallelWalk::Options options;
+      options.Threads = threads;
+      std::vector<std::string> lines = WalkHere("*.TXT", problems, options);
+      if (lines != std::vector<std::string>{"C:\\A\\F.TXT", "C:\\B\\F.TXT", "C:\\Z\\F.TXT"} ||
+          problems.SkippedDirs != 2 || problems.FirstSkipped != first ||
+          problems.FirstSkippedReason.find("denied") == std::string::npos) {
+        return 1;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST(ParallelWalk, ADirectoryRemovedWhileTheWalkRunsIsLeftOutAndNamed) {
+  TempTree tree;
+  tree.MountAsC();
+  tree.Dir("KEEP");
+  tree.File("KEEP/K.TXT");
+  tree.Dir("KEEP/GOING");
+  tree.File("KEEP/GOING/G.TXT");
+  tree.File("TOP.TXT");
+  TParallelWalk::Options options;
+  options.Threads = 3;
+  // Gone between the reading of KEEP and the opening of GOING.
+  options.AfterRead = [&](const std::string& path) {
+    if (path == "KEEP") {
+      unlink(tree.Path("KEEP/GOING/G.TXT").c_str());
+      rmdir(tree.Path("KEEP/GOING").c_str());
+    }
+  };
+  TSearchProblems problems;
+  EXPECT_EQ(WalkHere("*.TXT", problems, options),
+            (std::vector<std::string>{"C:\\KEEP\\K.TXT", "C:\\TOP.TXT"}));
+  EXPECT_EQ(problems.SkippedDirs, 1);
+  EXPECT_EQ(problems.FirstSkipped, "C:\\KEEP\\GOING");
+}
+
+TEST(ParallelWalk, ATreeOfSixtyThousandLevelsIsWalked) {
+  TempTree tree(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  constexpr int kLevels = 60000;
+  // Made and removed through descriptors: no path that long exists.
+  int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int i = 0; i < kLevels; ++i) {
+    ASSERT_EQ(mkdirat(fd, "d", 0755), 0) << i;
+    if (i % 20000 == 19999)
+      close(openat(fd, "L.TXT", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  close(openat(fd, "BOTTOM.TXT", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  close(fd);
+  tree.MountAsC();
+  TSearchProblems problems;
+  TParallelWalk::Options options;
+  options.Threads = 2;
+  std::vector<std::string> lines = WalkHere("*.TXT", problems, options);
+  EXPECT_FALSE(problems.Any()) << SearchProblemsText(problems);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].size(), 3 + 2 * kLevels + std::string("BOTTOM.TXT").size());
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 12), "d\\BOTTOM.TXT");
+  // Flattened from the top: "d/d" moves up and the emptied "d" goes.
+  int root = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (faccessat(root, "d/d", F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+    unlinkat(root, "d/L.TXT", 0);
+    renameat(root, "d/d", root, "next");
+    unlinkat(root, "d", AT_REMOVEDIR);
+    renameat(root, "next", root, "d");
+  }
+  close(root);
+}
+
+TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
+  TempTree tree;
+  for (int d = 0; d < 40; ++d) {
+    std::string dir = "D" + std::to_string(d);
+    tree.Dir(dir);
+    tree.Dir(dir + "/SUB");
+    for (int f = 0; f < 30; ++f) {
+      tree.File(dir + "/F" + std::to_string(f % 7) + "_" + std::to_string(d) + ".TXT");
+      tree.File(dir + "/SUB/F" + std::to_string(f) + ".TXT");
+    }
+  }
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\D3").Ok());
+  TSearchResult all = RunFileSearch("C:\\*.TXT");
+  ASSERT_EQ(all.Count, 40 * (7 + 30));
+  std::vector<std::string> full = ListLines(*all.Files);
+
+  std::mt19937 random(1222);
+  for (int round = 0; round < 12; ++round) {
+    int stopAfter = static_cast<int>(random() % 90);
+    std::atomic<int> read{0};
+    TFileSearch* running = nullptr;
+    TParallelWalk::Options options;
+    options.Threads = 1 + static_cast<int>(random() % 4);
+    options.AfterRead = [&](const std::string&) {
+      if (read.fetch_add(1) == stopAfter)
+        running->Stop();
+    };
+    {
+      TFileSearch search("C:\\*.TXT", options);
+      running = &search;
+      ASSERT_TRUE(search.Begin());
+      search.Start();
+      TSearchResult part = search.Finish();
+      std::vector<std::string> lines = ListLines(*part.Files);
+      EXPECT_EQ(part.Count, static_cast<int>(lines.size()));
+      EXPECT_LE(part.Count, all.Count);
+      EXPECT_EQ(part.Stopped, stopAfter < 81) << stopAfter;  // 81 directories
+      for (int i = 0; i + 1 < part.Count; ++i)
+        EXPECT_TRUE(EntryBefore(*static_cast<TFileEntry*>(part.Files->At(i)),
+                                *static_cast<TFileEntry*>(part.Files->At(i + 1))));
+      for (const std::string& line : lines)
+        EXPECT_TRUE(std::binary_search(full.begin(), full.end(), line) ||
+                    std::find(full.begin(), full.end(), line) != full.end());
+      EXPECT_EQ(dos::GetDir(), "C:\\D3");
+    }
+  }
+  // What a stopped search held is given back: the leak checker of the
+  // sanitized build sees the rest.
+}
+
+}  // namespace
