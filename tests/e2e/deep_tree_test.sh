@@ -19,13 +19,13 @@ e2e_type "deepest.txt"
 e2e_keys Enter
 for _ in $(seq 200); do
   [[ -s $E2E_TMP/exit ]] && break
-  e2e_screen | grep -qF "Records: 1" && break
+  e2e_screen | grep -qE "deepest\.txt +[0-9]{2}/" && break
   sleep 0.05
 done
 if [[ -s $E2E_TMP/exit ]]; then
   echo "the program ended with $(cat "$E2E_TMP/exit")"
 else
-  check_contains "the deepest file is listed" "$(e2e_screen)" "deepest.txt"
+  check "the deepest file is listed" "$(e2e_screen | grep -cE 'deepest\.txt +[0-9]{2}/')" "1"
   e2e_keys Escape
   e2e_wait_gone "# Records:"
   e2e_keys M-x
