@@ -174,6 +174,11 @@ bool TParallelWalk::Done() const {
   return done_.load(std::memory_order_acquire) == static_cast<int>(workers_.size());
 }
 
+void TParallelWalk::WaitDone(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
+}
+
 std::uint64_t TParallelWalk::Found() const {
   std::uint64_t n = 0;
   for (const auto& worker : workers_)
@@ -230,7 +235,9 @@ void TParallelWalk::Run(Worker& worker) {
   }
   // What this thread found goes in order now, beside the others.
   worker.run.Sort();
+  std::lock_guard<std::mutex> lock(mutex_);
   done_.fetch_add(1, std::memory_order_release);
+  wake_.notify_all();
 }
 
 void TParallelWalk::Release(Dir* dir) {

@@ -19,6 +19,7 @@
 // subdirectory is opened again from the start, one name at a time).
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,8 @@ class TParallelWalk {
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
   // Whether every thread has finished, its run sorted.
   bool Done() const;
+  // Waits at most `ms` milliseconds for Done.
+  void WaitDone(int ms);
   // Matches and directories read so far; any thread may ask.
   std::uint64_t Found() const;
   std::uint64_t DirsRead() const;
