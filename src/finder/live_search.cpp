@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "finder/finder_commands.h"
 #include "finder/count_view.h"
+#include "finder/finder_commands.h"
 #include "search/file_search.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
@@ -61,8 +61,7 @@ void WaitForSearch(TFileSearch& search, TView* from, const std::string& shown) {
       } else if (event.what == evCommand && event.message.command == cmScreenChanged) {
         if (program)
           program->ScreenChanged();
-      } else if (event.what != evMouseMove && event.what != evMouseAuto &&
-                 held.size() < kMaxHeld) {
+      } else if (event.what != evMouseMove && event.what != evMouseAuto && held.size() < kMaxHeld) {
         try {
           held.push_back(event);
         } catch (const std::bad_alloc&) {

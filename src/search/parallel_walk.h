@@ -79,9 +79,13 @@ class TParallelWalk {
  private:
   struct Dir;
   struct Worker;
+  struct StatBatch;
 
   void Run(Worker& worker);
-  Dir* Pop();
+  // The next directory or batch of matches to stat; false when the walk is over.
+  bool Pop(Dir*& dir, StatBatch*& batch);
+  void Stat(Worker& worker, StatBatch* batch);
+  void Hand(Worker& worker, StatBatch* batch);
   Dir* Read(Worker& worker, Dir* dir);
   int Open(Dir* dir, int& error);
   void Release(Dir* dir);
@@ -102,6 +106,7 @@ class TParallelWalk {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Dir*> queue_;
+  std::vector<StatBatch*> batches_;
   int busy_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> done_{0};
