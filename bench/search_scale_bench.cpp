@@ -53,16 +53,16 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 struct Tree {
   const char* name;
   std::string root;
-  int dirs;         // directories of files (0: all in the root)
-  int files;        // in all
-  int matchEvery;   // one file in this many is a .TXT
+  int dirs;        // directories of files (0: all in the root)
+  int files;       // in all
+  int matchEvery;  // one file in this many is a .TXT
 };
 
 // Names as a source tree or a photo archive has them: a few stems, a
 // number, an extension.
 std::string FileName(int i, int inDir, bool match) {
-  static const char* const kStems[] = {"report", "IMG_", "notes", "data-", "Chapter ", "log",
-                                       "README", "index", "test_", "a"};
+  static const char* const kStems[] = {"report", "IMG_",   "notes", "data-", "Chapter ",
+                                       "log",    "README", "index", "test_", "a"};
   static const char* const kOther[] = {".c", ".h", ".JPG", ".log", ".md", ".py", ".json"};
   std::string name = kStems[i % 10] + std::to_string(i / 10 % 5000) + "_" + std::to_string(inDir);
   return name + (match ? ".TXT" : kOther[i % 7]);
@@ -178,10 +178,10 @@ void Compare(const Tree& tree) {
   std::int64_t peak = PeakHeld([&] { finder.list->SearchFiles(mask); });
   std::int64_t kept = dos::HeapHeld() - before;
   Stats o = Of(ours), t = Of(theirs);
-  std::printf("%-5s found %d: search best %.3f s median %.3f s; find best %.3f s median %.3f s; "
-              "ratio best %.2f median %.2f\n",
-              tree.name, found, o.best, o.median, t.best, t.median, o.best / t.best,
-              o.median / t.median);
+  std::printf(
+      "%-5s found %d: search best %.3f s median %.3f s; find best %.3f s median %.3f s; "
+      "ratio best %.2f median %.2f\n",
+      tree.name, found, o.best, o.median, t.best, t.median, o.best / t.best, o.median / t.median);
   if (found > 0)
     std::printf("%-5s heap per entry: at the peak %.1f B, kept with the list %.1f B\n", tree.name,
                 static_cast<double>(peak - before) / found, static_cast<double>(kept) / found);
@@ -213,9 +213,10 @@ void StopAndProgress(const Tree& tree) {
     live.push_back(Seconds(a, b));
   }
   Stats q = Of(quiet), l = Of(live);
-  std::printf("%-5s no screen best %.3f s median %.3f s; live screen best %.3f s median %.3f s: "
-              "cost %+.1f%% (medians)\n",
-              tree.name, q.best, q.median, l.best, l.median, 100 * (l.median / q.median - 1));
+  std::printf(
+      "%-5s no screen best %.3f s median %.3f s; live screen best %.3f s median %.3f s: "
+      "cost %+.1f%% (medians)\n",
+      tree.name, q.best, q.median, l.best, l.median, 100 * (l.median / q.median - 1));
 
   double whole = q.median;
   for (double at : {0.15, 0.3, 0.5, 0.7, 0.9, 0.97}) {
