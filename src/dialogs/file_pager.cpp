@@ -219,22 +219,28 @@ std::string TFilePager::TextRow(std::int64_t start, std::int64_t end) {
   }
   std::string text;
   text.reserve(b.size());
+  // A tab goes to the next stop of the cells the row is drawn in, so the
+  // text since the last tab is measured as the screen draws it (a joined
+  // emoji sequence in two cells, a lone zero-width character over a blank).
+  // The blank before that text stays in the measure, for a combining mark
+  // that joins it.
   int column = 0;
+  size_t measured = 0;
   for (size_t pos = 0; pos < b.size();) {
     char32_t ch = tv::DecodeUtf8(b, pos);
     if (ch == '\t') {
+      size_t from = measured > 0 ? measured - 1 : 0;
+      column += tv::TextWidth(std::string_view(text).substr(from)) - (measured > 0 ? 1 : 0);
       int blanks = kTabWidth - column % kTabWidth;
       text.append(static_cast<size_t>(blanks), ' ');
       column += blanks;
+      measured = text.size();
       continue;
     }
     // Control characters show as their substitutes; every other character
     // goes as it is, for the screen to place in its cells.
     bool control = ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0);
-    char32_t shown = control ? tv::VisibleChar(ch) : ch;
-    tv::AppendUtf8(text, shown);
-    // A combining mark joins the cell before it.
-    column += tv::IsZeroWidth(shown) ? 0 : tv::CharWidth(shown);
+    tv::AppendUtf8(text, control ? tv::VisibleChar(ch) : ch);
   }
   return text;
 }

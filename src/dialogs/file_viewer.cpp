@@ -60,6 +60,7 @@ void TFileViewer::Update() {
   widest_ = 0;
   for (const std::string& row : rows_)
     widest_ = std::max(widest_, TextWidth(row));
+  widestSeen_ = std::max(widestSeen_, widest_);
   settingBars_ = true;
   if (vScrollBar_) {
     std::int64_t lastTop = pager_->LastTop(Size.y);
@@ -68,7 +69,7 @@ void TFileViewer::Update() {
     vScrollBar_->SetParams(vBarValue_, 0, units, std::max(Size.y, 1), 1);
   }
   if (hScrollBar_)
-    hScrollBar_->SetParams(indent_, 0, std::max(widest_ - Size.x, indent_), std::max(Size.x, 1), 1);
+    hScrollBar_->SetParams(indent_, 0, MaxIndent(), std::max(Size.x, 1), 1);
   settingBars_ = false;
   DrawView();
 }
@@ -91,8 +92,12 @@ void TFileViewer::ScrollRows(int rows) {
   Update();
 }
 
+int TFileViewer::MaxIndent() const {
+  return std::max(widestSeen_ - Size.x, indent_);
+}
+
 void TFileViewer::SetIndent(int indent) {
-  indent_ = std::clamp(indent, 0, std::max(widest_ - Size.x, indent_));
+  indent_ = std::clamp(indent, 0, MaxIndent());
   Update();
 }
 

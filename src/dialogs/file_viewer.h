@@ -48,6 +48,9 @@ class TFileViewer : public tv::TView {
   void Update();
   void ScrollRows(int rows);
   void SetIndent(int indent);
+  // How far right the rows may be scrolled: the widest row seen so far
+  // sets it, so the horizontal bar keeps its scale while rows come and go.
+  int MaxIndent() const;
   bool HandleKey(uint16_t keyCode);
   // What a move of the vertical bar by the user asks for.
   void FollowVScrollBar();
@@ -57,7 +60,10 @@ class TFileViewer : public tv::TView {
   tv::TScrollBar* vScrollBar_;
   std::unique_ptr<TFilePager> pager_;
   std::vector<std::string> rows_;
+  // The widest row on show, and the widest one shown since the viewer
+  // opened.
   int widest_ = 0;
+  int widestSeen_ = 0;
   int indent_ = 0;
   // The bars' values as this view last set them; a change from the user
   // is measured against them.

@@ -115,6 +115,33 @@ void THelpView::HandleEvent(tv::TEvent& event) {
 }
 
 void THelpView::ChangeBounds(const tv::TRect& bounds) {
+  // The place being read, kept across the new layout: the heading above the
+  // top line and how many lines below it; the end of the text stays the end.
+  int heading = -1;
+  int below = TopLine;
+  for (int i = 0; i <= TopLine && i < static_cast<int>(Lines.size()); ++i) {
+    if (Lines[static_cast<size_t>(i)].Heading) {
+      ++heading;
+      below = TopLine - i;
+    }
+  }
+  bool atEnd = TopLine > 0 && TopLine == MaxTop();
   TView::ChangeBounds(bounds);
   LayOut();
+  int top = below;
+  if (heading >= 0) {
+    int seen = -1;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+      if (!Lines[i].Heading)
+        continue;
+      if (++seen == heading) {
+        top = static_cast<int>(i) + below;
+      } else if (seen == heading + 1) {
+        // No further than the section reaches.
+        top = std::min(top, static_cast<int>(i) - 1);
+        break;
+      }
+    }
+  }
+  ScrollTo(atEnd ? MaxTop() : top);
 }

@@ -61,8 +61,13 @@ void ShowHelp() {
   tv::TDeskTop* desk = tv::TProgram::DeskTop;
   if (!desk)
     return;
-  // One help window at a time.
-  tv::TView* open = desk->FirstThat([](tv::TView* v) { return dynamic_cast<THelpWindow*>(v); });
+  // One help window at a time on the desktop. While a dialog runs, one
+  // open behind it cannot take the keys: brought up, it would only hide the
+  // dialog. A help of its own runs above the dialog then.
+  bool dialogRuns = desk->Current && (desk->Current->State & tv::sfModal);
+  tv::TView* open = desk->FirstThat([dialogRuns](tv::TView* v) {
+    return dynamic_cast<THelpWindow*>(v) && (!dialogRuns || (v->State & tv::sfModal));
+  });
   if (open) {
     if (!(open->State & tv::sfModal))
       open->Select();
@@ -70,7 +75,7 @@ void ShowHelp() {
   }
   try {
     auto window = std::make_unique<THelpWindow>(THelpWindow::BoundsFor(desk->Size));
-    if (desk->Current && (desk->Current->State & tv::sfModal))
+    if (dialogRuns)
       desk->ExecView(window.get());
     else
       desk->Insert(window.release());

@@ -7,9 +7,29 @@
 #include "dialogs/viewer_window.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
+#include "tv/core/text.h"
 #include "tv/views/desktop.h"
 
 using namespace tv;
+
+namespace {
+
+// A name in a message: its control characters as the visible substitutes
+// the list shows, so that a CR in a name cannot break the message's line
+// nor any other control character act as the message's own.
+std::string VisibleName(const std::string& name) {
+  std::string shown;
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      AppendUtf8(shown, VisibleChar(byte));
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+}  // namespace
 
 void ViewFile(const std::string& hostPath, const std::string& title, TView* from) {
   if (!TProgram::DeskTop)
@@ -26,7 +46,7 @@ void ViewFile(const std::string& hostPath, const std::string& title, TView* from
     reason = "Not enough memory";
   }
   if (!window) {
-    MessageBox("Cannot view " + title + ": " + reason + ".", mfError | mfOKButton);
+    MessageBox("Cannot view " + VisibleName(title) + ": " + reason + ".", mfError | mfOKButton);
     return;
   }
   TView* top = from ? from->TopView() : nullptr;

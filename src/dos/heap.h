@@ -16,8 +16,9 @@ namespace dos {
 // program linking this library gets it (the build makes the linker take it).
 
 constexpr std::int64_t kDefaultHeapLimit = 512ll << 20;
-// The smallest limit that QUARVEL_HEAP may set: the program starts with it
-// and can open the finder on an ordinary terminal.
+// The smallest limit that QUARVEL_HEAP may set: with it the program starts,
+// opens the finder and lists on an 80x25 terminal (the screen's cells are
+// on the heap too, so a wider one needs more).
 constexpr std::int64_t kMinHeapLimit = 256ll << 10;
 
 // The limit a QUARVEL_HEAP text gives: "1048576", "64K", "512M", "2g".

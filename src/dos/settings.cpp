@@ -21,6 +21,15 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// "1M", "256K": a size as QUARVEL_HEAP would give it.
+std::string SizeText(std::int64_t bytes) {
+  if (bytes % (1 << 20) == 0)
+    return std::to_string(bytes >> 20) + "M";
+  if (bytes % (1 << 10) == 0)
+    return std::to_string(bytes >> 10) + "K";
+  return std::to_string(bytes);
+}
+
 std::string Quoted(std::string_view text) {
   return "\"" + Printable(text) + "\"";
 }
@@ -45,7 +54,7 @@ std::optional<std::string> CheckHeapSetting(const char* value) {
   std::string form =
       " (expected a number of bytes, or with K, M or G for kibi-, mebi- or "
       "gibibytes, from " +
-      std::to_string(kMinHeapLimit >> 10) + "K up, such as 64M)";
+      SizeText(kMinHeapLimit) + " up, such as 64M)";
   std::optional<std::int64_t> bytes = ParseHeapSize(value);
   if (!bytes)
     return "QUARVEL_HEAP=" + Quoted(value) + " is not a size" + form;

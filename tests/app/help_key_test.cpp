@@ -89,4 +89,53 @@ TEST(HelpKey, InsideADialogTheHelpRunsAboveItUntilClosed) {
   EXPECT_EQ(polls, 2);
 }
 
+TEST(HelpKey, InsideADialogF1GivesAHelpAboveItThoughOneIsOpenBehind) {
+  testing_support::HeadlessDrivers drivers;
+  TFinderApp app;
+  app_testing::FixReadings(app);
+  drivers.input.PushKey(kbF1);
+  drivers.input.PushCommand(cmQuit);
+  app.Run();
+  THelpWindow* behind = OpenHelp();
+  ASSERT_NE(behind, nullptr);
+  ASSERT_FALSE(behind->GetState(sfModal));
+
+  // The dialog on screen rows 5 to 14, over the help window.
+  auto* dialog = new TDialog(TRect(10, 4, 50, 14), "Dialog");
+  const std::string dialogTop = "\u2554\u2550[\u25A0]";
+  bool helpAbove = false;
+  bool helpScrolls = false;
+  bool dialogBack = false;
+  int polls = 0;
+  drivers.input.OnEmpty = [&] {
+    ++polls;
+    THelpWindow* front = OpenHelp();
+    if (polls == 1) {
+      ASSERT_EQ(drivers.display.Text(10, 5, 5), dialogTop);
+      drivers.input.PushKey(kbF1);
+    } else if (polls == 2) {
+      // A help that takes the keys, in front of the dialog.
+      helpAbove = front && front != behind && front->GetState(sfModal) &&
+                  TProgram::DeskTop->Current == front &&
+                  drivers.display.Text(7, 2, 5) == "\u2554\u2550[\u25A0]";
+      drivers.input.PushKey(kbDown);
+    } else if (polls == 3) {
+      helpScrolls = front && front->View->TopLine == 1;
+      drivers.input.PushKey(kbEsc);  // closes that help
+    } else if (polls == 4) {
+      dialogBack = front == behind && TProgram::DeskTop->Current == dialog &&
+                   drivers.display.Text(10, 5, 5) == dialogTop && behind->View->TopLine == 0;
+      drivers.input.PushKey(kbEsc);  // closes the dialog
+    }
+  };
+  EXPECT_EQ(TProgram::DeskTop->ExecView(dialog), cmCancel);
+  drivers.input.OnEmpty = nullptr;
+  delete dialog;
+  EXPECT_TRUE(helpAbove);
+  EXPECT_TRUE(helpScrolls);
+  EXPECT_TRUE(dialogBack);
+  EXPECT_EQ(polls, 4);
+  EXPECT_EQ(OpenHelp(), behind);
+}
+
 }  // namespace

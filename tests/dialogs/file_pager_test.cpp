@@ -75,6 +75,16 @@ TEST_F(FilePagerTest, TextRowsShowLinesAsTheListShowsNames) {
        {"        x", "ab      c", "12345678        y"}},
       {"a wide character takes two columns before a tab", "\u65E5\tx", {"\u65E5      x"}},
       {"a combining mark takes none", "e\u0301\tx", {"e\u0301       x"}},
+      {"a combining mark after a tab joins its last blank",
+       "\t\u0301\tx",
+       {"        \u0301        x"}},
+      // Tab stops count the cells the row is drawn in.
+      {"a joined emoji sequence takes the two cells it is drawn in",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467\tx",
+       {"\U0001F468\u200D\U0001F469\u200D\U0001F467      x"}},
+      {"a zero-width space with nothing to join takes the cell it is drawn over",
+       "\u200B\tx",
+       {"\u200B       x"}},
       {"control bytes",
        "a\x01"
        "b\x1B[0m\x7F",

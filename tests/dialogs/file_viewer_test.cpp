@@ -34,6 +34,13 @@ std::string NumberedLines(int count) {
   return text;
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += s;
+  return out;
+}
+
 std::string TrimRight(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -232,6 +239,28 @@ TEST_F(FileViewerScreen, TheHorizontalBarScrollsTheRows) {
   EXPECT_EQ(Row(0), std::string(kTextColumns - 1, 'x') + "y");
 }
 
+TEST_F(FileViewerScreen, TheHorizontalThumbStaysWhileRowsComeAndGo) {
+  // A row of 120 columns at the end of the file, after 100 short ones.
+  Open(NumberedLines(100) + std::string(120, 'w') + "\n");
+  // The bar on row 23, columns 2 to 77: 120 - 78 = 42 columns to scroll,
+  // 5 of them scrolled: the thumb in the bar's tenth cell of 73 it moves on.
+  const std::string thumbAtFive =
+      "\u25C4" + Repeat("\u2591", 9) + "\u25A0" + Repeat("\u2591", 64) + "\u25BA";
+  Keys({kbCtrlEnd, kbRight, kbRight, kbRight, kbRight, kbRight});
+  EXPECT_EQ(Row(kPageRows - 1), std::string(kTextColumns, 'w'));
+  EXPECT_EQ(drivers.display.Text(2, 23, 76), thumbAtFive);
+  // The long row leaves the page: the rows still stand 5 columns to the
+  // left, and the thumb says so where it stood.
+  Keys({kbUp});
+  EXPECT_EQ(Row(kPageRows - 1), "100");  // "line 100"
+  EXPECT_EQ(Front()->Viewer->Indent(), 5);
+  EXPECT_EQ(drivers.display.Text(2, 23, 76), thumbAtFive);
+  Keys({kbCtrlHome});
+  EXPECT_EQ(drivers.display.Text(2, 23, 76), thumbAtFive);
+  Keys({kbHome});
+  EXPECT_EQ(Row(0), "line 1");
+}
+
 TEST_F(FileViewerScreen, FollowsTheTerminalsSize) {
   Open(NumberedLines(300));
   Keys({kbCtrlEnd});
@@ -271,6 +300,9 @@ TEST_F(FileViewerScreen, AFileThatCannotBeOpenedGivesAMessageAndNoViewer) {
   } cases[] = {
       {tree.Path("gone.txt"), "gone.txt", "Cannot view gone.txt: No such file"},
       {tree.Path("folder"), "folder", "Cannot view folder: Is a directory."},
+      // A name's control characters show as the list shows them; a CR
+      // does not break the message's line.
+      {tree.Path("a\rb\x03.txt"), "a\rb\x03.txt", "Cannot view a\u240Db\u2403.txt: No such"},
   };
   for (const auto& c : cases) {
     std::string screen;

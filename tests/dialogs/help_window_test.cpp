@@ -178,6 +178,30 @@ TEST_F(HelpWindowScreen, ANarrowerWindowLaysTheTextOutAgainAndKeepsItsPlaceInRan
   EXPECT_EQ(ShownRows(), ExpectedRows(view->MaxTop()));
 }
 
+TEST_F(HelpWindowScreen, AResizeKeepsTheSectionBeingRead) {
+  ShowHelp();
+  THelpWindow* help = Help();
+  THelpView* view = help->View;
+  auto lineOf = [&](const std::string& text) {
+    for (size_t i = 0; i < view->Lines.size(); ++i)
+      if (view->Lines[i].Text == text)
+        return static_cast<int>(i);
+    return -1;
+  };
+  const int masks = lineOf("How masks match");
+  ASSERT_GT(masks, 0);
+  // Reading two lines into the section.
+  view->ScrollTo(masks + 2);
+  const std::string reading = view->Lines[static_cast<size_t>(masks + 2)].Text;
+  for (TPoint size : {TPoint{40, 21}, TPoint{50, 12}, TPoint{66, 21}}) {
+    help->GrowTo(size.x, size.y);
+    EXPECT_EQ(view->TopLine, lineOf("How masks match") + 2) << size.x;
+    EXPECT_EQ(ShownRows(), ExpectedRows(view->TopLine)) << size.x;
+  }
+  // Back at its first width: the very line it showed.
+  EXPECT_EQ(view->Lines[static_cast<size_t>(view->TopLine)].Text, reading);
+}
+
 TEST(HelpWindowBounds, FollowTheDesktop) {
   const struct {
     TPoint desk;

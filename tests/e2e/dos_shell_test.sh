@@ -53,7 +53,7 @@ e2e_keys Escape
 e2e_wait_gone "About Quarvel..."
 e2e_keys M-x
 check "exit code after the script" "$(e2e_wait_exit)" "0"
-e2e_tmux kill-server
+e2e_new_server
 
 # COMSPEC empty: the text for a moment, then the finder again, no message.
 rm -f "$E2E_TMP/exit"
@@ -63,7 +63,7 @@ expect_redrawn "with COMSPEC empty"
 e2e_wait_gone "Type EXIT"
 e2e_keys M-x
 check "exit code with COMSPEC empty" "$(e2e_wait_exit)" "0"
-e2e_tmux kill-server
+e2e_new_server
 
 # A real shell: Ctrl+C stops what runs in it, not the finder; exit returns.
 rm -f "$E2E_TMP/exit"

@@ -95,7 +95,7 @@ wait_heap_change() {
   done
   echo "$1"
 }
-e2e_tmux kill-server
+e2e_new_server
 rm -f "$E2E_TMP/exit"
 (cd "$E2E_TMP/tree" && e2e_start)
 e2e_keys M-f
@@ -115,7 +115,7 @@ e2e_keys M-x
 check "exit code after the search" "$(e2e_wait_exit)" "0"
 
 # A smaller heap limit shows in the count.
-e2e_tmux kill-server
+e2e_new_server
 rm -f "$E2E_TMP/exit"
 e2e_start "QUARVEL_HEAP=4M"
 free=$(e2e_row 24 | cut -c71-79 | tr -d ' ')

@@ -12,11 +12,26 @@ E2E_SOCKET="quarvel-e2e-$$-$RANDOM"
 E2E_TMP=$(mktemp -d)
 E2E_FAILED=0
 
+E2E_SOCKETS=()
+
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
+# Every server a test started goes, not only the last one.
 e2e_cleanup() {
-  e2e_tmux kill-server >/dev/null 2>&1 || true
+  local socket
+  for socket in "${E2E_SOCKETS[@]}" "$E2E_SOCKET"; do
+    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  done
   rm -rf "$E2E_TMP"
+}
+
+# e2e_new_server: the current server goes and the next start gets a server
+# of its own; a server killed and started again on one socket at once can
+# race tmux's own exit.
+e2e_new_server() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  E2E_SOCKET="quarvel-e2e-$$-$RANDOM$RANDOM"
+  rm -f "$E2E_TMP/exit"
 }
 trap e2e_cleanup EXIT
 
@@ -28,6 +43,7 @@ e2e_start() {
   local width=80 height=25
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
   local envs=("TERM=xterm-256color" "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "$@")
+  E2E_SOCKETS+=("$E2E_SOCKET")
   e2e_tmux -f /dev/null new-session -d -x "$width" -y "$height" \
     "${E2E_PREFIX:-}env ${envs[*]} '$QUARVEL_BIN'; echo \$? > '$E2E_TMP/exit'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null

@@ -35,6 +35,7 @@ refused "item without a root" "'QUARVEL_DRIVES=C=$E2E_TMP/data;D'" 'bad item "D"
 refused "letter twice" "'QUARVEL_DRIVES=C=$E2E_TMP/data;c=/'" 'bad item "c=/": drive C: is given twice'
 refused "heap not a size" "QUARVEL_HEAP=1.5M" 'quarvel: QUARVEL_HEAP="1.5M" is not a size (expected a number of bytes'
 refused "heap too small" "QUARVEL_HEAP=64K" 'QUARVEL_HEAP="64K" is below the smallest heap that starts'
+refused "heap just too small" "QUARVEL_HEAP=255K" 'QUARVEL_HEAP="255K" is below the smallest heap that starts'
 
 # Good and unset values start as before.
 new_server

@@ -16,6 +16,7 @@
 #include "search/file_entry.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
+#include "support/two_drives.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
 
@@ -23,31 +24,10 @@ using namespace tv;
 
 namespace {
 
-class SearchFilesTest : public ::testing::Test {
+class SearchFilesTest : public ::testing::Test, protected TwoDrives {
  protected:
   void SetUp() override {
-    c.File("AUTOEXEC.BAT");
-    c.File("NOTE.TXT");
-    c.Dir("WORK");
-    c.File("WORK/TODO.TXT");
-    c.File("WORK/OLD.PAS");
-    c.File("WORK/DOCS");  // a file named like the directory C:\DOCS
-    c.Dir("WORK/SUB");
-    c.File("WORK/SUB/DEEP.TXT");
-    c.Dir("SRC");
-    c.File("SRC/A.PAS");
-    c.File("SRC/MAKE.BAT");
-    c.Dir("SRC/UTIL");
-    c.File("SRC/UTIL/B.PAS");
-    c.Dir("DOCS");
-    c.File("DOCS/GUIDE.TXT");
-    d.File("TOP.TXT");
-    d.Dir("X");
-    d.File("X/ONE.TXT");
-    d.Dir("X/Y");
-    d.File("X/Y/TWO.TXT");
-    ASSERT_TRUE(dos::MountDrives({{'C', c.Root()}, {'D', d.Root()}}).Ok());
-    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
+    ASSERT_NO_FATAL_FAILURE(Plant());
     RecordCountText.clear();
     dialog = new TFindDialog("start", "*.txt");
     TProgram::DeskTop->Insert(dialog);
@@ -86,7 +66,6 @@ class SearchFilesTest : public ::testing::Test {
     return drivers.display.Text(at.x, at.y, 5);
   }
 
-  TempTree c, d;
   testing_support::HeadlessDrivers drivers;
   TApplication app;
   TFindDialog* dialog = nullptr;

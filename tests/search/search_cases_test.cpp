@@ -14,35 +14,13 @@
 #include "search/file_entry.h"
 #include "search/file_search.h"
 #include "support/temp_tree.h"
+#include "support/two_drives.h"
 
 namespace {
 
-class SearchCasesTest : public ::testing::Test {
+class SearchCasesTest : public ::testing::Test, protected TwoDrives {
  protected:
-  void SetUp() override {
-    c.File("AUTOEXEC.BAT");
-    c.File("NOTE.TXT");
-    c.Dir("WORK");
-    c.File("WORK/TODO.TXT");
-    c.File("WORK/OLD.PAS");
-    c.File("WORK/DOCS");  // a file named like the directory C:\DOCS
-    c.Dir("WORK/SUB");
-    c.File("WORK/SUB/DEEP.TXT");
-    c.Dir("SRC");
-    c.File("SRC/A.PAS");
-    c.File("SRC/MAKE.BAT");
-    c.Dir("SRC/UTIL");
-    c.File("SRC/UTIL/B.PAS");
-    c.Dir("DOCS");
-    c.File("DOCS/GUIDE.TXT");
-    d.File("TOP.TXT");
-    d.Dir("X");
-    d.File("X/ONE.TXT");
-    d.Dir("X/Y");
-    d.File("X/Y/TWO.TXT");
-    ASSERT_TRUE(dos::MountDrives({{'C', c.Root()}, {'D', d.Root()}}).Ok());
-    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(Plant()); }
 
   // Runs the search; keeps where it stood when the walk began ("" when it
   // never began) and its result. Returns what it has to tell the user.
@@ -62,7 +40,6 @@ class SearchCasesTest : public ::testing::Test {
     return lines;
   }
 
-  TempTree c, d;
   TSearchResult result;
   std::string started;
 };

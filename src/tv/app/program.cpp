@@ -148,10 +148,12 @@ void TProgram::GetEvent(TEvent& event) {
         lastMouse_.mouse.buttons = 0;
     } else if (input && EventsActive() && input->Gone()) {
       // Nobody is there to answer any more: each modal loop in turn ends,
-      // the program's own last.
+      // the program's own last, and a view that runs a loop of its own (an
+      // open menu) is given Esc until it leaves.
       EndInnermostModal();
-      event.what = evNothing;
-      return;
+      event = TEvent();
+      event.what = evKeyDown;
+      event.keyDown.keyCode = kbEsc;
     } else if (held) {
       event = lastMouse_;
       event.what = evMouseAuto;

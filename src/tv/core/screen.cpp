@@ -4,6 +4,7 @@
 #include <new>
 
 #include "tv/core/display.h"
+#include "tv/core/draw_buffer.h"
 
 namespace tv {
 
@@ -34,7 +35,9 @@ bool TScreen::Attach() noexcept {
 }
 
 bool TScreen::Resize(TPoint size) noexcept {
-  int width = size.x > 0 ? size.x : 0;
+  // A view draws a row from one draw buffer: a wider terminal shows the
+  // program in its first columns rather than rows it cannot draw.
+  int width = std::clamp(size.x, 0, TDrawBuffer::kMaxWidth);
   int height = size.y > 0 ? size.y : 0;
   shownValid_ = false;
   if (width == width_ && height == height_)

@@ -72,7 +72,8 @@ class TScreen {
   static int Width() { return width_; }
   static int Height() { return height_; }
   static TPoint Size() { return {width_, height_}; }
-  // Resizes the buffer (to the display's size when one is attached). The new
+  // Resizes the buffer (to the display's size when one is attached), at
+  // most as wide as a draw buffer (TDrawBuffer::kMaxWidth). The new
   // size holds only once both buffers have their room: when the heap cannot
   // give it, the screen keeps its old size and cells and this returns false.
   // The same size keeps the cells and has the next flush send them all.

@@ -157,9 +157,11 @@ void TView::RowExposure(TPoint global, int count, int8_t* shown) const {
 void TView::WriteCells(int x, int y, const TCell* cells, int count) {
   if (y < 0 || y >= Size.y || count <= 0 || !Exposed())
     return;
-  // Clip to the view itself.
-  int first = std::max(0, -x);
-  int last = std::min(count, Size.x - x);  // exclusive
+  // Clip to the view itself and to the screen's columns before the limit of
+  // one write below, which then counts only cells that can show.
+  int left = MakeGlobal({x, y}).x;  // where cells[0] would go
+  int first = std::max({0, -x, -left});
+  int last = std::min({count, Size.x - x, TScreen::Width() - left});  // exclusive
   if (first >= last)
     return;
   std::array<int8_t, TDrawBuffer::kMaxWidth> shown{};
@@ -182,20 +184,23 @@ void TView::WriteCells(int x, int y, const TCell* cells, int count) {
   }
 }
 
+// A write from a draw buffer never reads past its cells, however wide the
+// view that asks: what lies beyond is not drawn.
 void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
   // Each row of the buffer follows the previous one: row i starts at i * w.
-  for (int row = 0; row < h; ++row)
-    WriteCells(x, y + row, buf.Data() + row * w, w);
+  for (int row = 0; row < h && row * w < TDrawBuffer::kMaxWidth; ++row)
+    WriteCells(x, y + row, buf.Data() + row * w, std::min(w, TDrawBuffer::kMaxWidth - row * w));
 }
 
 void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
   for (int row = 0; row < h; ++row)
-    WriteCells(x, y + row, buf.Data(), w);
+    WriteCells(x, y + row, buf.Data(), std::min(w, TDrawBuffer::kMaxWidth));
 }
 
 void TView::WriteChar(int x, int y, char32_t ch, uint8_t color, int count) {
   if (count <= 0)
     return;
+  count = std::min(count, TDrawBuffer::kMaxWidth);
   TDrawBuffer b;
   b.MoveChar(0, ch, MapColor(color), count);
   WriteCells(x, y, b.Data(), count);

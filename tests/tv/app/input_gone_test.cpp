@@ -9,6 +9,7 @@
 #include "tv/app/application.h"
 #include "tv/app/message_box.h"
 #include "tv/views/dialog.h"
+#include "tv/views/menu_bar.h"
 
 using namespace tv;
 
@@ -64,6 +65,28 @@ TEST(InputGone, ThePlayedScriptStillCounts) {
   drivers.input.HangUp();
   app.Run();
   EXPECT_EQ(results, (std::vector<uint16_t>{cmCancel}));
+}
+
+TMenuBar* MenuWithABox(TRect r) {
+  r.b.y = r.a.y + 1;
+  return new TMenuBar(r, NewMenu({NewSubMenu("~F~ile", 0,
+                                             {NewItem("~O~ne", "", kbNoKey, 1000),
+                                              NewItem("~T~wo", "", kbNoKey, 1001)})}));
+}
+
+TEST(InputGone, AnOpenMenuLeavesToo) {
+  testing_support::HeadlessDrivers drivers;
+  TApplication app(TProgInit{&TProgram::InitStatusLine, &MenuWithABox, &TProgram::InitDeskTop});
+  bool opened = false;
+  drivers.input.PushKey(kbF10);
+  drivers.input.PushKey(kbDown);  // the box drops down
+  drivers.input.OnEmpty = [&] {
+    if (!opened)
+      opened = drivers.display.Row(2).find("One") != std::string::npos;
+    drivers.input.HangUp();
+  };
+  app.Run();
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace
