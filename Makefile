@@ -11,10 +11,16 @@ TSAN_BUILD := build/tsan
 deps:
 	@bash tools/install-deps.sh
 
+# Warnings are fatal in the builds that `make test` makes, the optimised one
+# included (some warnings come only with the optimiser); `make run` only
+# shows them.
+WERROR ?= OFF
+test: WERROR = ON
+
 # The unit tests are registered here too but built only by `make test`.
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUARVEL_UNIT=ON -DQUARVEL_E2E=ON >/dev/null
+	  -DQUARVEL_UNIT=ON -DQUARVEL_E2E=ON -DQUARVEL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quarvel -- --quiet
 
 run: build

@@ -11,6 +11,7 @@
 #include "dos/settings.h"
 #include "quarvel_version.h"
 #include "tv/app/services.h"
+#include "tv/core/screen.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"
 #include "tv/driver/terminal.h"
@@ -52,16 +53,26 @@ int main(int argc, char** argv) {
   }
   // The printer device is opened before the application is built.
   InitPrinter();
+  // A heap too small for this terminal's screen leaves no screen at all:
+  // say so rather than wait on a blank terminal.
+  tv::TPoint unshown{0, 0};
   {
     tv::TNcursesDisplay display;
     tv::TNcursesInput input;
     tv::InstallDrivers(&display, &input);
-
     auto* app = new (appStorage) TFinderApp();
-    app->Run();
+    if (tv::TScreen::Size().x > 0)
+      app->Run();
+    else
+      unshown = display.Size();
     app->~TFinderApp();
     tv::InstallDrivers(nullptr, nullptr);
   }
   tv::CloseTerminal();
+  if (unshown.x > 0) {
+    std::fprintf(stderr, "quarvel: not enough memory for a screen of %d by %d (see QUARVEL_HEAP)\n",
+                 unshown.x, unshown.y);
+    return 1;
+  }
   return 0;
 }

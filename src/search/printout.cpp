@@ -17,7 +17,7 @@ bool TPrintout::Next(std::string& piece) {
     return true;
   }
   done_ = true;
-  piece = "\f";
+  piece.assign(1, '\f');
   return true;
 }
 
