@@ -4,6 +4,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
+TSAN_BUILD := build/tsan
 
 .PHONY: run test build build-tests deps bench clean format format-check layer-check install
 
@@ -31,6 +32,9 @@ build-tests: build
 	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARVEL_TSAN=ON -DQUARVEL_TESTS=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests
 
 # Unit and view tests run sanitized, then again in the optimised build that
 # users run (the optimiser changes what a fault looks like), together with
@@ -38,6 +42,9 @@ build-tests: build
 test: format-check layer-check build-tests
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@# The search's threads once more under ThreadSanitizer; only its tests.
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  -R '^(ParallelWalk|TFileSearch|OneSort|Search|WalkTest|TFileCollection)'
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \

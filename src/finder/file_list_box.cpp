@@ -9,6 +9,7 @@
 #include "finder/count_view.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
+#include "finder/live_search.h"
 #include "finder/print_file_list.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
@@ -19,6 +20,7 @@
 #include "tv/views/desktop.h"
 #include "tv/views/input_line.h"
 #include "tv/views/static_text.h"
+#include "tv/views/status_line.h"
 
 using namespace tv;
 
@@ -95,17 +97,31 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // while the walk runs.
   NewList(nullptr);
   FileList = nullptr;
-  TSearchResult result = RunFileSearch(
-      mask, [this] { Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this); });
-  if (!result.Files) {
+  TFileSearch search(mask);
+  if (!search.Begin()) {
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
+  if (search.Entered()) {
+    try {
+      Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
+      search.Start();
+      std::string shown = search.SearchDir();
+      if (shown.empty() || shown.back() != '\\')
+        shown += '\\';
+      WaitForSearch(search, this, shown + search.Pattern());
+    } catch (const std::bad_alloc&) {
+      search.OutOfMemory();
+    }
+  }
+  TSearchResult result = search.Finish();
   StartDir = std::move(result.StartDir);
   RecordCountText = std::to_string(result.Count);
   FileList = result.Files.release();
   NewList(FileList);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
+  if (result.Stopped && TProgram::StatusLine)
+    TProgram::StatusLine->SetHint("Search stopped: " + RecordCountText + " found", true);
   if (result.Problems.Any())
     ShowSearchProblems(SearchProblemsText(result.Problems));
 }

@@ -76,6 +76,8 @@ bool EntryBefore(const TFileEntry& a, const TFileEntry& b) {
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
   if (a.Prefix != b.Prefix)
     return a.Prefix < b.Prefix;
-  int c = CompareRest(*a.Entry, *b.Entry, 8);
+  if (a.Prefix2 != b.Prefix2)
+    return a.Prefix2 < b.Prefix2;
+  int c = CompareRest(*a.Entry, *b.Entry, 16);
   return c != 0 ? c < 0 : TieBefore(*a.Entry, *b.Entry);
 }

@@ -22,21 +22,24 @@ bool WalkedBefore(const TEntryDir* a, const TEntryDir* b);
 // The whole order, ties included: true when `a` stands before `b`.
 bool EntryBefore(const TFileEntry& a, const TFileEntry& b);
 
-// The first eight bytes of a name as a number that orders as the bytes
-// do (a shorter name padded with zeros, so a prefix sorts first).
-inline std::uint64_t NamePrefixKey(std::string_view name) {
+// Eight bytes of a name from `from` on as a number that orders as the
+// bytes do (a shorter name padded with zeros, so a prefix sorts first).
+inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
   std::uint64_t key = 0;
-  size_t n = name.size() < 8 ? name.size() : 8;
-  for (size_t i = 0; i < n; ++i)
-    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+  for (size_t i = 0; i < 8 && from + i < name.size(); ++i)
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[from + i])) << (56 - 8 * i);
   return key;
 }
 
-// What the final sort moves: the name's first bytes beside the entry, so
-// that most comparisons need not visit the entry.
+// What the final sort moves: the name's first sixteen bytes beside the
+// entry, so that most comparisons need not visit the entry.
 struct TSortRecord {
   std::uint64_t Prefix;
+  std::uint64_t Prefix2;
   TFileEntry* Entry;
 };
+inline TSortRecord MakeSortRecord(TFileEntry* entry, std::string_view name) {
+  return {NamePrefixKey(name), NamePrefixKey(name, 8), entry};
+}
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b);

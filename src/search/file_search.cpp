@@ -125,6 +125,11 @@ bool TFileSearch::Done() const {
   return !walk_ || walk_->Done();
 }
 
+void TFileSearch::Wait(int ms) {
+  if (walk_)
+    walk_->WaitDone(ms);
+}
+
 std::uint64_t TFileSearch::Found() const {
   return walk_ ? walk_->Found() : 0;
 }

@@ -51,7 +51,11 @@ class TFileSearch {
   // Asks the walk to stop; Finish then gives what was found.
   void Stop();
   bool Done() const;
+  // Waits at most `ms` milliseconds for the walk to end.
+  void Wait(int ms);
   std::uint64_t Found() const;
+  // What the walk looks for, "*.TXT".
+  const std::string& Pattern() const { return pattern_; }
   // The directory being walked, "C:\WORK".
   const std::string& SearchDir() const { return searchDir_; }
   // Notes that the heap ran out on the caller's way (while the search was

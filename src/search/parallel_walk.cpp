@@ -35,6 +35,14 @@ struct TParallelWalk::Dir {
   int Error = 0;                // why it could not be read
 };
 
+// Matches of one directory whose stat any thread may do: the directory's
+// own descriptor, and the names (in the reader's arena).
+struct TParallelWalk::StatBatch {
+  Dir* dir = nullptr;
+  int fd = -1;
+  std::vector<std::string_view> names;
+};
+
 struct alignas(64) TParallelWalk::Worker {
   TEntryArena arena;
   TSortRun run;
@@ -50,6 +58,10 @@ struct alignas(64) TParallelWalk::Worker {
 namespace {
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+// A directory's first matches are stat'ed by its reader; past these, they
+// go out in batches of kBatch.
+constexpr size_t kStatsInline = 256;
+constexpr size_t kBatch = 1024;
 
 // The raw form of a directory entry as getdents64 fills it; the name
 // follows the type byte and runs to its terminating null.
@@ -115,6 +127,12 @@ void TParallelWalk::CloseAll() {
       close(dir->Fd);
   }
   queue_.clear();
+  for (StatBatch* batch : batches_) {
+    close(batch->fd);
+    open_.fetch_sub(1, std::memory_order_relaxed);
+    delete batch;
+  }
+  batches_.clear();
   if (rootFd_ >= 0)
     close(rootFd_);
   rootFd_ = -1;
@@ -174,6 +192,11 @@ bool TParallelWalk::Done() const {
   return done_.load(std::memory_order_acquire) == static_cast<int>(workers_.size());
 }
 
+void TParallelWalk::WaitDone(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
+}
+
 std::uint64_t TParallelWalk::Found() const {
   std::uint64_t n = 0;
   for (const auto& worker : workers_)
@@ -188,22 +211,84 @@ std::uint64_t TParallelWalk::DirsRead() const {
   return n;
 }
 
-TParallelWalk::Dir* TParallelWalk::Pop() {
+bool TParallelWalk::Pop(Dir*& dir, StatBatch*& batch) {
+  dir = nullptr;
+  batch = nullptr;
   std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait(lock, [this] { return Stopped() || !queue_.empty() || busy_ == 0; });
-  if (Stopped() || queue_.empty()) {
+  wake_.wait(lock,
+             [this] { return Stopped() || !queue_.empty() || !batches_.empty() || busy_ == 0; });
+  if (Stopped() || (queue_.empty() && batches_.empty())) {
     wake_.notify_all();
-    return nullptr;
+    return false;
   }
-  Dir* dir = queue_.back();
-  queue_.pop_back();
+  // Batches first: each holds a descriptor and memory.
+  if (!batches_.empty()) {
+    batch = batches_.back();
+    batches_.pop_back();
+  } else {
+    dir = queue_.back();
+    queue_.pop_back();
+  }
   ++busy_;
-  return dir;
+  return true;
+}
+
+void TParallelWalk::Stat(Worker& worker, StatBatch* batch) {
+  struct Done {
+    TParallelWalk* walk;
+    StatBatch* batch;
+    ~Done() {
+      close(batch->fd);
+      walk->open_.fetch_sub(1, std::memory_order_relaxed);
+      delete batch;
+    }
+  } done{this, batch};
+  for (std::string_view name : batch->names) {
+    if (Stopped())
+      return;
+    struct stat st {};
+    // The names were copied with their terminating null.
+    if (fstatat(batch->fd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;  // gone meanwhile
+    void* block = worker.arena.Allocate(sizeof(TFileEntry), alignof(TFileEntry));
+    std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
+    auto* entry =
+        new (block) TFileEntry(name, worker.times.Pack(st.st_mtime), bytes, &batch->dir->Place);
+    worker.run.Push(MakeSortRecord(entry, name));
+    Bump(worker.found);
+  }
+}
+
+void TParallelWalk::Hand(Worker& worker, StatBatch* batch) {
+  try {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batches_.push_back(batch);
+    wake_.notify_one();
+  } catch (const std::bad_alloc&) {
+    Stat(worker, batch);  // no room to hand it over: done here
+  }
 }
 
 void TParallelWalk::Run(Worker& worker) {
-  Dir* dir = Pop();
-  while (dir != nullptr) {
+  Dir* dir = nullptr;
+  StatBatch* batch = nullptr;
+  bool more = Pop(dir, batch);
+  while (more) {
+    if (batch != nullptr) {
+      try {
+        Stat(worker, batch);
+      } catch (const std::bad_alloc&) {
+        worker.outOfMemory = true;
+        Stop();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0 && queue_.empty() && batches_.empty())
+          wake_.notify_all();
+      }
+      more = Pop(dir, batch);
+      continue;
+    }
     // A thread goes on with the first subdirectory of what it read, so a
     // deep narrow tree costs no hand-over between threads.
     Dir* next = nullptr;
@@ -223,14 +308,16 @@ void TParallelWalk::Run(Worker& worker) {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--busy_ == 0 && queue_.empty())
+      if (--busy_ == 0 && queue_.empty() && batches_.empty())
         wake_.notify_all();
     }
-    dir = Pop();
+    more = Pop(dir, batch);
   }
   // What this thread found goes in order now, beside the others.
   worker.run.Sort();
+  std::lock_guard<std::mutex> lock(mutex_);
   done_.fetch_add(1, std::memory_order_release);
+  wake_.notify_all();
 }
 
 void TParallelWalk::Release(Dir* dir) {
@@ -351,6 +438,19 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
   worker.children.clear();
   alignas(8) char buffer[32 * 1024];
   bool readError = false;
+  // The matches past the first ones, for other threads to stat.
+  struct Pending {
+    TParallelWalk* walk;
+    StatBatch* batch = nullptr;
+    ~Pending() {
+      if (batch != nullptr) {
+        close(batch->fd);
+        walk->open_.fetch_sub(1, std::memory_order_relaxed);
+        delete batch;
+      }
+    }
+  } pending{this};
+  size_t matched = 0;
   for (;;) {
     long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (got <= 0) {
@@ -375,6 +475,31 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
       bool maybeDir = name[0] != '.' && (type == DT_DIR || type == DT_UNKNOWN);
       if (!match && !maybeDir)
         continue;
+      if (match && type != DT_UNKNOWN && matched >= kStatsInline) {
+        if (dir->Place.Text == nullptr)
+          BuildText(worker, dir);
+        if (pending.batch == nullptr) {
+          auto batch = std::make_unique<StatBatch>();
+          batch->dir = dir;
+          batch->names.reserve(kBatch);
+          batch->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+          if (batch->fd >= 0) {
+            open_.fetch_add(1, std::memory_order_relaxed);
+            pending.batch = batch.release();
+          }
+        }
+        if (pending.batch != nullptr) {
+          auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+          const char* copy = worker.arena.Copy(std::string_view(cname, size + 1u));
+          pending.batch->names.emplace_back(copy, size);
+          if (pending.batch->names.size() == kBatch) {
+            StatBatch* full = pending.batch;
+            pending.batch = nullptr;
+            Hand(worker, full);
+          }
+          match = false;  // the batch makes its entry
+        }
+      }
       struct stat st {};
       bool statted = false;
       if (match || type == DT_UNKNOWN) {
@@ -393,8 +518,9 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
         std::int64_t bytes = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
         auto* entry = new (block) TFileEntry(std::string_view(copy, size),
                                              worker.times.Pack(st.st_mtime), bytes, &dir->Place);
-        worker.run.Push({NamePrefixKey(entry->Name()), entry});
+        worker.run.Push(MakeSortRecord(entry, entry->Name()));
         Bump(worker.found);
+        ++matched;
       }
       if (type == DT_DIR && !dot && name[0] != '.' &&
           std::find(pseudo.begin(), pseudo.end(), name) == pseudo.end()) {
@@ -410,6 +536,11 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
     }
     if (Stopped())
       break;
+  }
+  if (pending.batch != nullptr) {
+    StatBatch* last = pending.batch;
+    pending.batch = nullptr;
+    Stat(worker, last);
   }
   if (readError) {
     worker.skipped.reserve(worker.skipped.size() + 1);

@@ -19,6 +19,7 @@
 // subdirectory is opened again from the start, one name at a time).
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,8 @@ class TParallelWalk {
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
   // Whether every thread has finished, its run sorted.
   bool Done() const;
+  // Waits at most `ms` milliseconds for Done.
+  void WaitDone(int ms);
   // Matches and directories read so far; any thread may ask.
   std::uint64_t Found() const;
   std::uint64_t DirsRead() const;
@@ -76,9 +79,13 @@ class TParallelWalk {
  private:
   struct Dir;
   struct Worker;
+  struct StatBatch;
 
   void Run(Worker& worker);
-  Dir* Pop();
+  // The next directory or batch of matches to stat; false when the walk is over.
+  bool Pop(Dir*& dir, StatBatch*& batch);
+  void Stat(Worker& worker, StatBatch* batch);
+  void Hand(Worker& worker, StatBatch* batch);
   Dir* Read(Worker& worker, Dir* dir);
   int Open(Dir* dir, int& error);
   void Release(Dir* dir);
@@ -99,6 +106,7 @@ class TParallelWalk {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Dir*> queue_;
+  std::vector<StatBatch*> batches_;
   int busy_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> done_{0};

@@ -15,7 +15,7 @@ class TFileCollection;
 // it has been passed.
 class TSortRun {
  public:
-  static constexpr size_t kChunk = 1024;
+  static constexpr size_t kChunk = 256;
 
   // Throws std::bad_alloc when the heap has no room for another chunk;
   // the records already pushed stay.

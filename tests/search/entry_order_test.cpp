@@ -113,7 +113,7 @@ TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
     for (size_t d : dirOrder) {
       TSortRun& run = runs[random() % runs.size()];
       for (TFileEntry* e : walk.entries[d])
-        run.Push({NamePrefixKey(e->Name()), e});
+        run.Push(MakeSortRecord(e, e->Name()));
     }
     std::vector<TSortRun*> pointers;
     for (TSortRun& run : runs) {
@@ -153,8 +153,10 @@ TEST(NamePrefixKey, OrdersAsTheBytesDo) {
                                 "ABCDEFGH", "ABCDEFGI", "Z",     "_",  "\xC3\xA9"};
   for (size_t i = 0; i + 1 < std::size(sorted); ++i)
     EXPECT_LT(NamePrefixKey(sorted[i]), NamePrefixKey(sorted[i + 1])) << sorted[i];
-  // Only the first eight bytes count.
+  // Only eight bytes count, from where it is asked.
   EXPECT_EQ(NamePrefixKey("ABCDEFGHx"), NamePrefixKey("ABCDEFGHy"));
+  EXPECT_LT(NamePrefixKey("ABCDEFGHx", 8), NamePrefixKey("ABCDEFGHy", 8));
+  EXPECT_EQ(NamePrefixKey("AB", 8), 0u);
 }
 
 }  // namespace

@@ -390,4 +390,27 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
   // sanitized build sees the rest.
 }
 
+TEST(TFileSearch, RunningOutOfHeapInOneHugeDirectoryKeepsWhatFits) {
+  TempTree tree;
+  tree.Dir("BIG");
+  constexpr int kFiles = 20000;
+  for (int i = 0; i < kFiles; ++i)
+    tree.File("BIG/F" + std::to_string(i) + ".TXT");
+  tree.MountAsC();
+  std::int64_t limit = dos::HeapLimit();
+  // A megabyte beyond the reserve: room for thousands of entries, not for
+  // twenty thousand.
+  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(TParallelWalk::DefaultThreads()) +
+                    (1 << 20));
+  TSearchResult result = RunFileSearch("C:\\*.TXT");
+  dos::SetHeapLimit(limit);
+  EXPECT_TRUE(result.Problems.OutOfMemory);
+  EXPECT_GT(result.Count, kFiles / 10);
+  EXPECT_LT(result.Count, kFiles);
+  EXPECT_EQ(result.Count, result.Files->Count());
+  for (int i = 0; i + 1 < result.Count; ++i)
+    ASSERT_TRUE(EntryBefore(*static_cast<TFileEntry*>(result.Files->At(i)),
+                            *static_cast<TFileEntry*>(result.Files->At(i + 1))));
+}
+
 }  // namespace

@@ -60,6 +60,10 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
     }
     x += width + 2;
   }
+  if (!hint_.empty() && x + 2 < Size.x) {
+    b.MoveStr(x, "\u2502 ", static_cast<uint8_t>(normal));
+    b.MoveCStr(x + 2, hint_, normal);
+  }
   WriteLine(0, 0, Size.x, 1, b);
 }
 
@@ -78,8 +82,18 @@ const TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
   return nullptr;
 }
 
+void TStatusLine::SetHint(std::string hint, bool untilInput) {
+  hintUntilInput_ = untilInput && !hint.empty();
+  if (hint == hint_)
+    return;
+  hint_ = std::move(hint);
+  DrawView();
+}
+
 void TStatusLine::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
+  if (hintUntilInput_ && (event.what & (evKeyDown | evMouseDown)))
+    SetHint("");
   switch (event.what) {
     case evMouseDown: {
       const TStatusItem* item = nullptr;

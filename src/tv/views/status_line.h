@@ -34,6 +34,12 @@ class TStatusLine : public TView {
 
   const std::vector<TStatusItem>& Items() const;
 
+  // A line of text after the keys, beyond a bar, for what the program is
+  // doing ("~Esc~" marks a key as the items do); "" takes it away. With
+  // `untilInput`, the next key or click takes it away.
+  void SetHint(std::string hint, bool untilInput = false);
+  const std::string& Hint() const { return hint_; }
+
  private:
   void FindItems();
   void DrawSelect(const TStatusItem* selected);
@@ -42,6 +48,8 @@ class TStatusLine : public TView {
   std::vector<TStatusDef> defs_;
   const std::vector<TStatusItem>* items_ = nullptr;
   uint16_t helpCtx_ = 0xFFFF;
+  std::string hint_;
+  bool hintUntilInput_ = false;
 };
 
 }  // namespace tv

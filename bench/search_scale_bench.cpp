@@ -1,0 +1,264 @@
+// The search at scale, as the user waits for it: Enter to the whole list
+// on the (headless) screen, against `find DIR -iname PATTERN` on the same
+// tree, each run of one alternated with a run of the other, warm cache,
+// best and median of five, a fresh list every run. Also: the heap held per
+// listed entry at the peak of a search (sampled), the time from Esc to the
+// stopped list on the screen at points through a long search, and the cost
+// of the live screen (the search with its progress against the same search
+// with none).
+//
+//   1m:    1,000,000 files in 10,000 directories, all matching *.TXT
+//   300k:  300,000 files in 10,000 directories, 3% matching *.TXT
+//   200k:  200,000 files in one directory, all matching *.TXT
+//
+// Not a Google Benchmark: the alternation with `find` is the point.
+// Usage: search_scale_bench [1m|300k|200k|stop|all]
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/find_command.h"
+#include "dos/drives.h"
+#include "dos/heap.h"
+#include "finder/file_list_box.h"
+#include "search/file_collection.h"
+#include "search/file_search.h"
+#include "tv/app/application.h"
+#include "tv/app/services.h"
+#include "tv/driver/headless_display.h"
+#include "tv/driver/headless_input.h"
+#include "tv/views/desktop.h"
+#include "tv/views/dialog.h"
+#include "tv/views/scroll_bar.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+struct Tree {
+  const char* name;
+  std::string root;
+  int dirs;        // directories of files (0: all in the root)
+  int files;       // in all
+  int matchEvery;  // one file in this many is a .TXT
+};
+
+// Names as a source tree or a photo archive has them: a few stems, a
+// number, an extension.
+std::string FileName(int i, int inDir, bool match) {
+  static const char* const kStems[] = {"report", "IMG_",   "notes", "data-", "Chapter ",
+                                       "log",    "README", "index", "test_", "a"};
+  static const char* const kOther[] = {".c", ".h", ".JPG", ".log", ".md", ".py", ".json"};
+  std::string name = kStems[i % 10] + std::to_string(i / 10 % 5000) + "_" + std::to_string(inDir);
+  return name + (match ? ".TXT" : kOther[i % 7]);
+}
+
+void MakeTree(const Tree& tree) {
+  std::string done = tree.root + "/.complete";
+  if (access(done.c_str(), F_OK) == 0)
+    return;
+  std::fprintf(stderr, "making %s...\n", tree.root.c_str());
+  std::string command = "rm -rf '" + tree.root + "'";
+  if (std::system(command.c_str()) != 0)
+    std::perror("rm");
+  mkdir(tree.root.c_str(), 0755);
+  int root = open(tree.root.c_str(), O_RDONLY | O_DIRECTORY);
+  int perDir = tree.dirs > 0 ? tree.files / tree.dirs : tree.files;
+  int made = 0;
+  for (int d = 0; d < std::max(tree.dirs, 1); ++d) {
+    std::string dir;
+    if (tree.dirs > 0) {
+      // 100 top directories, each with its share of subdirectories.
+      std::string top = "project" + std::to_string(d % 100);
+      mkdirat(root, top.c_str(), 0755);
+      dir = top + "/module " + std::to_string(d / 100) + "/";
+      mkdirat(root, dir.c_str(), 0755);
+    }
+    for (int f = 0; f < perDir; ++f, ++made) {
+      // Unique within a directory: the number runs on.
+      bool match = made % tree.matchEvery == 0;
+      std::string name = dir + FileName(made, f, match);
+      close(openat(root, name.c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+  }
+  close(openat(root, ".complete", O_WRONLY | O_CREAT, 0644));
+  close(root);
+}
+
+// The program's screen without a terminal, a finder dialog on it.
+struct Finder {
+  Finder() {
+    tv::InstallDrivers(&display, &input);
+    app = std::make_unique<tv::TApplication>();
+    dialog = new tv::TDialog(tv::TRect(0, 0, 62, 15), "bench");
+    auto* bar = new tv::TScrollBar(tv::TRect(59, 4, 60, 11));
+    dialog->Insert(bar);
+    list = new TFileListBox(tv::TRect(2, 4, 59, 11), 1, bar);
+    dialog->Insert(list);
+    tv::TProgram::DeskTop->Insert(dialog);
+  }
+  ~Finder() {
+    app.reset();
+    tv::InstallDrivers(nullptr, nullptr);
+  }
+  tv::THeadlessDisplay display;
+  tv::THeadlessInput input;
+  std::unique_ptr<tv::TApplication> app;
+  tv::TDialog* dialog = nullptr;
+  TFileListBox* list = nullptr;
+};
+
+// Samples the heap held while `run` runs; gives the highest value seen.
+std::int64_t PeakHeld(const std::function<void()>& run) {
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> peak{dos::HeapHeld()};
+  std::thread sampler([&] {
+    while (!done) {
+      std::int64_t now = dos::HeapHeld();
+      if (now > peak)
+        peak = now;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  run();
+  done = true;
+  sampler.join();
+  return std::max(peak.load(), dos::HeapHeld());
+}
+
+struct Stats {
+  double best, median;
+};
+Stats Of(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2]};
+}
+
+void Compare(const Tree& tree) {
+  MakeTree(tree);
+  Finder finder;
+  dos::MountDrives({{'C', tree.root}});
+  std::string mask = "C:\\*.TXT";
+  RunFind(tree.root.c_str(), "*.TXT");  // the cache warm for both
+  finder.list->SearchFiles(mask);
+  std::vector<double> ours, theirs;
+  int found = 0;
+  for (int round = 0; round < 5; ++round) {
+    auto a = Clock::now();
+    RunFind(tree.root.c_str(), "*.TXT");
+    auto b = Clock::now();
+    theirs.push_back(Seconds(a, b));
+    // A fresh list: the last one goes before the clock starts.
+    finder.list->NewList(nullptr);  // which destroys the list it replaces
+    finder.list->FileList = nullptr;
+    a = Clock::now();
+    finder.list->SearchFiles(mask);
+    b = Clock::now();
+    ours.push_back(Seconds(a, b));
+    found = finder.list->Range;
+  }
+  finder.list->NewList(nullptr);
+  finder.list->FileList = nullptr;
+  std::int64_t before = dos::HeapHeld();
+  std::int64_t peak = PeakHeld([&] { finder.list->SearchFiles(mask); });
+  std::int64_t kept = dos::HeapHeld() - before;
+  Stats o = Of(ours), t = Of(theirs);
+  std::printf(
+      "%-5s found %d: search best %.3f s median %.3f s; find best %.3f s median %.3f s; "
+      "ratio best %.2f median %.2f\n",
+      tree.name, found, o.best, o.median, t.best, t.median, o.best / t.best, o.median / t.median);
+  if (found > 0)
+    std::printf("%-5s heap per entry: at the peak %.1f B, kept with the list %.1f B\n", tree.name,
+                static_cast<double>(peak - before) / found, static_cast<double>(kept) / found);
+  dos::MountDrives({});
+}
+
+// Esc at points through the search of the 1m tree: from the key to the
+// stopped list on the screen; and the live screen's cost against a search
+// with no screen at all.
+void StopAndProgress(const Tree& tree) {
+  MakeTree(tree);
+  Finder finder;
+  dos::MountDrives({{'C', tree.root}});
+  std::string mask = "C:\\*.TXT";
+  finder.list->SearchFiles(mask);
+  std::vector<double> quiet, live;
+  for (int round = 0; round < 5; ++round) {
+    finder.list->NewList(nullptr);  // which destroys the list it replaces
+    finder.list->FileList = nullptr;
+    auto a = Clock::now();
+    TSearchResult result = RunFileSearch(mask);
+    finder.list->NewList(result.Files.release());
+    auto b = Clock::now();
+    quiet.push_back(Seconds(a, b));
+    finder.list->NewList(nullptr);
+    a = Clock::now();
+    finder.list->SearchFiles(mask);
+    b = Clock::now();
+    live.push_back(Seconds(a, b));
+  }
+  Stats q = Of(quiet), l = Of(live);
+  std::printf(
+      "%-5s no screen best %.3f s median %.3f s; live screen best %.3f s median %.3f s: "
+      "cost %+.1f%% (medians)\n",
+      tree.name, q.best, q.median, l.best, l.median, 100 * (l.median / q.median - 1));
+
+  double whole = q.median;
+  for (double at : {0.15, 0.3, 0.5, 0.7, 0.9, 0.97}) {
+    finder.list->NewList(nullptr);  // which destroys the list it replaces
+    finder.list->FileList = nullptr;
+    auto start = Clock::now();
+    Clock::time_point pressed{};
+    finder.input.OnEmpty = [&] {
+      if (pressed == Clock::time_point{} && Seconds(start, Clock::now()) >= at * whole) {
+        pressed = Clock::now();
+        finder.input.PushKey(tv::kbEsc);
+      }
+    };
+    finder.list->SearchFiles(mask);
+    auto shown = Clock::now();
+    finder.input.OnEmpty = nullptr;
+    if (pressed == Clock::time_point{})
+      std::printf("%-5s Esc at %3.0f%%: the search was over first (%d found)\n", tree.name,
+                  at * 100, finder.list->Range);
+    else
+      std::printf("%-5s Esc at %3.0f%%: stopped list on the screen after %.1f ms (%d found)\n",
+                  tree.name, at * 100, 1000 * Seconds(pressed, shown), finder.list->Range);
+  }
+  dos::MountDrives({});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string base = "/tmp/quarvel-bench-scale";
+  mkdir(base.c_str(), 0755);
+  const Tree k1m{"1m", base + "/1m", 10000, 1000000, 1};
+  const Tree k300k{"300k", base + "/300k", 10000, 300000, 33};
+  const Tree k200k{"200k", base + "/200k", 0, 200000, 1};
+  std::string which = argc > 1 ? argv[1] : "all";
+  if (which == "1m" || which == "all")
+    Compare(k1m);
+  if (which == "300k" || which == "all")
+    Compare(k300k);
+  if (which == "200k" || which == "all")
+    Compare(k200k);
+  if (which == "stop" || which == "all")
+    StopAndProgress(k1m);
+  return 0;
+}

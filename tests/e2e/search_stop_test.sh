@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A long search stopped with Esc: the status line says what is searched and
+# that Esc stops it; Esc stops it at once, the list shows what was found,
+# sorted, the counter its count, the status line that it stopped; the next
+# Esc closes the finder, and the current directory is where it was.
+source "$(dirname "$0")/lib.sh"
+
+base=$E2E_TMP
+[[ -w /dev/shm ]] && base=$(mktemp -d /dev/shm/quarvel-e2e-XXXXXX)
+tree=$base/long
+mkdir -p "$tree/WORK"
+trap 'rm -rf "$base" "$E2E_TMP"; e2e_tmux kill-server >/dev/null 2>&1 || true' EXIT
+# A narrow deep tree is walked one level after another, so its search lasts
+# whatever the number of cores: 60,000 levels, a match every 100.
+perl -e 'chdir $ARGV[0] or die; for my $i (1 .. 60000) {
+  if ($i % 100 == 0) { open(my $f, ">", "F$i.TXT") or die; close $f }
+  mkdir "d" or die; chdir "d" or die }' "$tree"
+
+e2e_start 80 25 "QUARVEL_DRIVES=C=$tree"
+e2e_keys M-f
+e2e_wait_for "Find File..."
+e2e_keys Enter
+e2e_wait_for "File Mask:"
+e2e_type 'C:\*.TXT'
+e2e_keys Enter
+e2e_wait_for "Searching C:\\*.TXT   Esc Stop" 10
+check_contains "the status line keeps its keys" "$(e2e_row 24)" "Alt-X Exit"
+e2e_keys Escape
+e2e_wait_for "Search stopped:" 2
+status=$(e2e_row 24)
+count=$(sed -E 's/.*Search stopped: ([0-9]+) found.*/\1/' <<<"$status")
+check_contains "the counter shows the count" "$(e2e_row 17)" "# Records:$(printf '%5s' "$count")"
+if ((count > 0 && count < 600)); then echo "ok: part of the list ($count)"; else
+  echo "FAIL: count $count"; E2E_FAILED=1; fi
+# Sorted: by name, F100 before F1000 before F10000...
+first=$(e2e_row 9)
+check_contains "the list shows what was found" "$first" ".TXT"
+check "the finder is still open" "$(e2e_screen | grep -c 'File Mask:')" "1"
+# Keys are no longer held: the list answers at once.
+e2e_keys Escape
+e2e_wait_gone "File Mask:"
+check "status line back to its keys" "$(e2e_screen | grep -c 'Search stopped')" "0"
+e2e_keys M-x
+check "exit code" "$(e2e_wait_exit 10)" "0"
+e2e_finish

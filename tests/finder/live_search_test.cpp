@@ -1,0 +1,91 @@
+// The screen while a walk runs: the status line names the search and its
+// stop key, the counter follows, Esc stops it, other keys wait for after.
+#include "finder/live_search.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "dos/current_dir.h"
+#include "finder/count_view.h"
+#include "search/file_search.h"
+#include "support/headless_app.h"
+#include "support/temp_tree.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+#include "tv/views/status_line.h"
+
+using namespace tv;
+
+namespace {
+
+class LiveSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int d = 0; d < 30; ++d) {
+      tree.Dir("D" + std::to_string(d));
+      for (int f = 0; f < 5; ++f)
+        tree.File("D" + std::to_string(d) + "/F" + std::to_string(f) + ".TXT");
+    }
+    tree.File("TOP.TXT");
+    tree.MountAsC();
+    RecordCountText.clear();
+  }
+  TempTree tree;
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+};
+
+TEST_F(LiveSearchTest, EscStopsTheWalkAndOtherKeysWaitForAfterIt) {
+  std::atomic<bool> release{false};
+  std::atomic<int> read{0};
+  TParallelWalk::Options options;
+  options.Threads = 2;
+  // The walk holds after its first directory until the test lets it go,
+  // so that it is surely running when the keys come.
+  options.AfterRead = [&](const std::string&) {
+    if (read.fetch_add(1) >= 1)
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  TFileSearch search("C:\\*.TXT", options);
+  ASSERT_TRUE(search.Begin());
+  search.Start();
+  std::string hint;
+  std::string count;
+  int looks = 0;
+  drivers.input.OnEmpty = [&] {
+    if (++looks == 1) {
+      hint = TProgram::StatusLine->Hint();
+      drivers.input.PushKey('x');
+      drivers.input.PushKey(kbEsc);
+    } else if (looks == 80) {
+      release = true;  // a while after the stop: the walk goes no further
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    count = RecordCountText;
+  };
+  WaitForSearch(search, TProgram::DeskTop, "C:\\*.TXT");
+  release = true;
+  drivers.input.OnEmpty = nullptr;
+  TSearchResult result = search.Finish();
+
+  EXPECT_EQ(hint, "Searching C:\\*.TXT   ~Esc~ Stop");
+  EXPECT_EQ(TProgram::StatusLine->Hint(), "");
+  EXPECT_TRUE(result.Stopped);
+  EXPECT_LT(result.Count, 30 * 5 + 1);
+  EXPECT_EQ(result.Count, result.Files->Count());
+  // The counter followed the walk while it ran.
+  EXPECT_FALSE(count.empty());
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+  // The other key is there for the program once the search is over.
+  TEvent event{};
+  TProgram::Application->GetEvent(event);
+  EXPECT_EQ(event.what, evKeyDown);
+  EXPECT_EQ(event.keyDown.CharCode(), 'x');
+}
+
+}  // namespace
