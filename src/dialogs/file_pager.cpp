@@ -34,10 +34,6 @@ int SequenceLength(unsigned char c) {
   return 1;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether `st` is a file with pages; why not in `reason` otherwise.
 bool HasPages(const struct stat& st, std::string& reason) {
   if (S_ISDIR(st.st_mode)) {
