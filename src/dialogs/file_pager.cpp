@@ -15,7 +15,7 @@ namespace {
 
 // What is read at once around a request: a page of short lines, or the few
 // chunks that finding one row needs.
-constexpr std::int64_t kWindowBytes = 64 * 1024;
+constexpr std::int64_t kWindowBytes = TFilePager::kMeasuredWhole;
 constexpr std::int64_t kWindowBefore = 16 * 1024;
 
 bool IsContinuation(unsigned char c) {
@@ -223,6 +223,17 @@ std::vector<std::string> TFilePager::Rows(int count) {
     start = end;
   }
   return rows;
+}
+
+int TFilePager::WidestRowOfASmallFile() {
+  if (size_ > kMeasuredWhole)
+    return 0;
+  int widest = 0;
+  for (std::int64_t start = 0, end; start < size_; start = end) {
+    end = NextRowStart(start);
+    widest = std::max(widest, tv::TextWidth(RowText(start, end)));
+  }
+  return widest;
 }
 
 std::string TFilePager::RowText(std::int64_t start, std::int64_t end) {

@@ -107,6 +107,26 @@ TEST_F(FilePagerTest, TextRowsShowLinesAsTheListShowsNames) {
   }
 }
 
+TEST_F(FilePagerTest, TheWidestRowOfASmallFileIsKnownAtOnce) {
+  const std::int64_t whole = TFilePager::kMeasuredWhole;
+  const struct {
+    const char* what;
+    std::string content;
+    int widest;
+  } cases[] = {
+      {"empty file", "", 0},
+      {"in cells, tabs expanded", "ab\n\u65E5\tx\nend", 9},
+      {"the widest at the very end",
+       NumberedLines(3000).substr(0, whole - 200) + "\n" + std::string(199, 'w'), 199},
+      {"a file larger than that is not read for it", std::string(whole + 1, 'w'), 0},
+  };
+  for (const auto& c : cases) {
+    auto pager = Pager(c.content);
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->WidestRowOfASmallFile(), c.widest) << c.what;
+  }
+}
+
 TEST_F(FilePagerTest, LongLinesBreakWhereAWholeChunkHoldsNoLineEnd) {
   const struct {
     const char* what;
