@@ -60,6 +60,29 @@ e2e_wait_gone " Help "
 check_contains "the finder is back" "$(e2e_screen)" "File Mask:"
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
+
+# With a help window open on the desktop, F1 in the finder still gives a
+# help that takes the keys above the finder, not the one behind it.
+e2e_keys F1
+e2e_wait_for " Help "
+e2e_keys M-f
+e2e_wait_for "Find File..."
+e2e_keys Enter
+e2e_wait_for "File Mask:"
+e2e_keys F1
+for ((i = 0; i < 40; i++)); do [[ $(e2e_row 2) == *"╔═[■]"*" Help "* ]] && break; sleep 0.05; done
+check_contains "an active help above the finder" "$(e2e_row 2)" "╔═[■]═"
+e2e_keys Down
+e2e_wait_gone "Description"
+e2e_keys Escape
+for ((i = 0; i < 40; i++)); do [[ $(e2e_row 5) == *"╔═[■]"* ]] && break; sleep 0.05; done
+check_contains "the finder is back in front and active" "$(e2e_row 5)" "╔═[■]═"
+e2e_keys Escape
+e2e_wait_gone "File Mask:"
+check_contains "the help behind it is still open" "$(e2e_row 2)" " Help "
+check_contains "at its top" "$(e2e_screen)" "Description"
+e2e_keys Escape
+e2e_wait_gone " Help "
 e2e_keys M-x
 check "exit code" "$(e2e_wait_exit)" "0"
 
