@@ -15,7 +15,7 @@ namespace {
 
 // What is read at once around a request: a page of short lines, or the few
 // chunks that finding one row needs.
-constexpr std::int64_t kWindowBytes = 64 * 1024;
+constexpr std::int64_t kWindowBytes = TFilePager::kMeasuredWhole;
 constexpr std::int64_t kWindowBefore = 16 * 1024;
 
 bool IsContinuation(unsigned char c) {
@@ -34,30 +34,45 @@ int SequenceLength(unsigned char c) {
   return 1;
 }
 
+// Whether `st` is a file with pages; why not in `reason` otherwise.
+bool HasPages(const struct stat& st, std::string& reason) {
+  if (S_ISDIR(st.st_mode)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
+  // Devices, pipes and sockets have no pages: reading one may never end.
+  if (!S_ISREG(st.st_mode)) {
+    reason = "Not a regular file";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TFilePager> TFilePager::Open(const std::string& hostPath, std::string& reason) {
-  // Not blocking: a pipe met here must not hang the program before it is
-  // refused.
+  // Looked at before it is opened: opening a FIFO lets a writer waiting on
+  // it through, and opening a device may act on it (a tape rewinds).
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) != 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  if (!HasPages(st, reason))
+    return nullptr;
+  // Not blocking: should the name become a pipe meanwhile, it must not hang
+  // the program before it is refused.
   dos::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.Valid()) {
     reason = std::strerror(errno);
     return nullptr;
   }
-  struct stat st {};
   if (fstat(fd.Get(), &st) != 0) {
     reason = std::strerror(errno);
     return nullptr;
   }
-  if (S_ISDIR(st.st_mode)) {
-    reason = std::strerror(EISDIR);
+  if (!HasPages(st, reason))
     return nullptr;
-  }
-  // Devices, pipes and sockets have no pages: reading one may never end.
-  if (!S_ISREG(st.st_mode)) {
-    reason = "Not a regular file";
-    return nullptr;
-  }
   reason.clear();
   return std::unique_ptr<TFilePager>(new TFilePager(std::move(fd), st.st_size));
 }
@@ -204,6 +219,17 @@ std::vector<std::string> TFilePager::Rows(int count) {
     start = end;
   }
   return rows;
+}
+
+int TFilePager::WidestRowOfASmallFile() {
+  if (size_ > kMeasuredWhole)
+    return 0;
+  int widest = 0;
+  for (std::int64_t start = 0, end; start < size_; start = end) {
+    end = NextRowStart(start);
+    widest = std::max(widest, tv::TextWidth(RowText(start, end)));
+  }
+  return widest;
 }
 
 std::string TFilePager::RowText(std::int64_t start, std::int64_t end) {

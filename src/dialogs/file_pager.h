@@ -66,6 +66,14 @@ class TFilePager {
   // The text of the row [start, end), as Rows gives it.
   std::string RowText(std::int64_t start, std::int64_t end);
 
+  // A file of at most this many bytes is read whole at once anyway: its
+  // rows can all be measured.
+  static constexpr std::int64_t kMeasuredWhole = 64 * 1024;
+  // The widest row of the file in cells when it is no larger than
+  // kMeasuredWhole; 0 for a larger one, whose rows are known only as they
+  // are read.
+  int WidestRowOfASmallFile();
+
   // The bytes read from the file so far.
   std::int64_t BytesRead() const { return bytesRead_; }
 

@@ -23,6 +23,7 @@ TFileViewer::TFileViewer(const TRect& bounds,
   Options |= ofSelectable;
   EventMask |= evBroadcast | evMouseWheel;
   GrowMode = gfGrowHiX | gfGrowHiY;
+  widestSeen_ = pager_->WidestRowOfASmallFile();
   Update();
 }
 

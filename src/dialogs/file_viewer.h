@@ -60,8 +60,8 @@ class TFileViewer : public tv::TView {
   tv::TScrollBar* vScrollBar_;
   std::unique_ptr<TFilePager> pager_;
   std::vector<std::string> rows_;
-  // The widest row on show, and the widest one shown since the viewer
-  // opened.
+  // The widest row on show, and the widest one known since the viewer
+  // opened (every row of a small file, measured at once).
   int widest_ = 0;
   int widestSeen_ = 0;
   int indent_ = 0;

@@ -3,6 +3,7 @@
 #include "dialogs/file_pager.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,26 @@ TEST_F(FilePagerTest, TextRowsShowLinesAsTheListShowsNames) {
     ASSERT_NE(pager, nullptr);
     EXPECT_EQ(pager->GetKind(), TFilePager::Kind::Text) << c.what;
     EXPECT_EQ(AllRows(*pager), c.rows) << c.what;
+  }
+}
+
+TEST_F(FilePagerTest, TheWidestRowOfASmallFileIsKnownAtOnce) {
+  const std::int64_t whole = TFilePager::kMeasuredWhole;
+  const struct {
+    const char* what;
+    std::string content;
+    int widest;
+  } cases[] = {
+      {"empty file", "", 0},
+      {"in cells, tabs expanded", "ab\n\u65E5\tx\nend", 9},
+      {"the widest at the very end",
+       NumberedLines(3000).substr(0, whole - 200) + "\n" + std::string(199, 'w'), 199},
+      {"a file larger than that is not read for it", std::string(whole + 1, 'w'), 0},
+  };
+  for (const auto& c : cases) {
+    auto pager = Pager(c.content);
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->WidestRowOfASmallFile(), c.widest) << c.what;
   }
 }
 
@@ -299,6 +320,27 @@ TEST_F(FilePagerTest, WhatCannotBeOpenedSaysWhy) {
     EXPECT_EQ(TFilePager::Open(c.path, reason), nullptr) << c.path;
     EXPECT_EQ(reason, c.reason) << c.path;
   }
+}
+
+TEST_F(FilePagerTest, AFifoIsRefusedWithoutBeingOpened) {
+  // Opening a FIFO lets a writer that waits on it through, into a pipe
+  // whose reader is gone again at once: its write fails or SIGPIPE kills it.
+  const std::string path = tree.Path("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+  std::string reason;
+  EXPECT_EQ(TFilePager::Open(path, reason), nullptr);
+  EXPECT_EQ(reason, "Not a regular file");
+  char events[4096];
+  EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
+  // The watch does see an open.
+  int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_GT(read(watch, events, sizeof events), 0);
+  close(reader);
+  close(watch);
 }
 
 TEST_F(FilePagerTest, AFileThatMayNotBeReadSaysSo) {

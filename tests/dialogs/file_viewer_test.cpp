@@ -261,6 +261,17 @@ TEST_F(FileViewerScreen, TheHorizontalThumbStaysWhileRowsComeAndGo) {
   EXPECT_EQ(Row(0), "line 1");
 }
 
+TEST_F(FileViewerScreen, ASmallFileGivesTheHorizontalBarItsScaleFromTheStart) {
+  // The file is read whole at once anyway: its widest row is known before
+  // it is shown, so the bar says from the first page how far rows scroll.
+  Open(NumberedLines(100) + std::string(120, 'w') + "\n");
+  EXPECT_EQ(drivers.display.Text(2, 23, 76), "\u25C4\u25A0" + Repeat("\u2591", 73) + "\u25BA");
+  Keys({kbCtrlRight});
+  EXPECT_EQ(Front()->Viewer->Indent(), 120 - kTextColumns);
+  Keys({kbCtrlEnd});
+  EXPECT_EQ(Row(kPageRows - 1), std::string(kTextColumns, 'w'));
+}
+
 TEST_F(FileViewerScreen, FollowsTheTerminalsSize) {
   Open(NumberedLines(300));
   Keys({kbCtrlEnd});
