@@ -203,10 +203,12 @@ void StopAndProgress(const Tree& tree) {
     finder.list->FileList = nullptr;
     auto a = Clock::now();
     TSearchResult result = RunFileSearch(mask);
-    finder.list->NewList(result.Files.release());
+    finder.list->FileList = result.Files.release();
+    finder.list->NewList(finder.list->FileList);
     auto b = Clock::now();
     quiet.push_back(Seconds(a, b));
     finder.list->NewList(nullptr);
+    finder.list->FileList = nullptr;
     a = Clock::now();
     finder.list->SearchFiles(mask);
     b = Clock::now();

@@ -193,8 +193,10 @@ bool TParallelWalk::Done() const {
 }
 
 void TParallelWalk::WaitDone(int ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
+  // Apart from the queue's lock, so that a waiting screen does not slow
+  // the threads that take work.
+  std::unique_lock<std::mutex> lock(doneMutex_);
+  doneCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
 }
 
 std::uint64_t TParallelWalk::Found() const {
@@ -315,9 +317,9 @@ void TParallelWalk::Run(Worker& worker) {
   }
   // What this thread found goes in order now, beside the others.
   worker.run.Sort();
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(doneMutex_);
   done_.fetch_add(1, std::memory_order_release);
-  wake_.notify_all();
+  doneCv_.notify_all();
 }
 
 void TParallelWalk::Release(Dir* dir) {
@@ -612,7 +614,12 @@ void TParallelWalk::Finish(TFileCollection& list, TSearchProblems& problems) {
     }
   }
   try {
-    MergeRuns(runs, list);
+    // After running out of heap the merge must give memory back as it
+    // goes; otherwise the threads share it.
+    if (problems.OutOfMemory)
+      MergeRuns(runs, list);
+    else
+      MergeRunsInParallel(runs, list, options_.Threads);
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }

@@ -110,6 +110,8 @@ class TParallelWalk {
   int busy_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> done_{0};
+  std::mutex doneMutex_;
+  std::condition_variable doneCv_;
 
   std::vector<std::unique_ptr<Worker>> workers_;
   bool finished_ = false;

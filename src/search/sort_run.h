@@ -33,6 +33,7 @@ class TSortRun {
 
  private:
   friend void MergeRuns(std::vector<TSortRun*>& runs, TFileCollection& list);
+  friend void MergeRunsInParallel(std::vector<TSortRun*>& runs, TFileCollection& list, int threads);
   void AddChunk();
 
   std::vector<std::unique_ptr<TSortRecord[]>> chunks_;
@@ -43,3 +44,9 @@ class TSortRun {
 // order, emptying the runs. Should the heap run out, the list keeps the
 // entries appended until then, the first in order, and it throws.
 void MergeRuns(std::vector<TSortRun*>& runs, TFileCollection& list);
+
+// The same on up to `threads` threads: the runs are cut at common keys into
+// ranges that are merged side by side into whole blocks of the list. It
+// needs the list's pointers on top of the runs (they are given back only at
+// the end), so when that memory is not there it falls back to MergeRuns.
+void MergeRunsInParallel(std::vector<TSortRun*>& runs, TFileCollection& list, int threads);

@@ -1,7 +1,10 @@
 #include "dos/heap.h"
 
 #include <gtest/gtest.h>
+
 #include <malloc.h>
+#include <atomic>
+#include <thread>
 
 #include <memory>
 #include <new>
@@ -76,6 +79,46 @@ TEST_F(HeapTest, AllocationPastTheLimitIsHeapExhaustion) {
   EXPECT_LT(dos::MemAvail(), 64 << 10);
   held.clear();
   EXPECT_GT(dos::MemAvail(), 900 << 10);
+}
+
+TEST_F(HeapTest, ThreadsAllocatingAtOnceDoNotPassTheLimitTogether) {
+  constexpr std::int64_t kRoom = 1 << 20;
+  constexpr size_t kBlock = 1000;
+  // Room for the threads' own bookkeeping before the limit is set.
+  std::vector<std::vector<char*>> blocks(8);
+  for (auto& mine : blocks)
+    mine.reserve(2000);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  threads.reserve(blocks.size());
+  dos::SetHeapLimit(dos::HeapHeld() + kRoom);
+  std::int64_t base = dos::HeapHeld();
+  for (auto& mine : blocks)
+    threads.emplace_back([&go, &mine] {
+      while (!go) {
+      }
+      for (;;) {
+        char* block = new (std::nothrow) char[kBlock];
+        if (block == nullptr)
+          return;
+        mine.push_back(block);
+      }
+    });
+  go = true;
+  for (std::thread& t : threads)
+    t.join();
+  size_t given = 0;
+  for (auto& mine : blocks)
+    given += mine.size();
+  // Every block was counted, and together they never passed the limit.
+  EXPECT_LE(static_cast<std::int64_t>(given * kBlock), kRoom);
+  EXPECT_GE(static_cast<std::int64_t>(given * kBlock),
+            kRoom - 64 * static_cast<std::int64_t>(kBlock));
+  EXPECT_LE(dos::HeapHeld() - base, kRoom + static_cast<std::int64_t>(given) * 32);
+  for (auto& mine : blocks)
+    for (char* block : mine)
+      delete[] block;
+  EXPECT_EQ(dos::HeapHeld(), base);
 }
 
 TEST_F(HeapTest, SetMemTopIsAccepted) {

@@ -61,6 +61,9 @@ TEST_F(LiveSearchTest, EscStopsTheWalkAndOtherKeysWaitForAfterIt) {
     if (++looks == 1) {
       hint = TProgram::StatusLine->Hint();
       drivers.input.PushKey('x');
+      // The terminal grows meanwhile.
+      drivers.display.SetSize({100, 30});
+      drivers.input.PushCommand(cmScreenChanged);
       drivers.input.PushKey(kbEsc);
     } else if (looks == 80) {
       release = true;  // a while after the stop: the walk goes no further
@@ -81,6 +84,8 @@ TEST_F(LiveSearchTest, EscStopsTheWalkAndOtherKeysWaitForAfterIt) {
   // The counter followed the walk while it ran.
   EXPECT_FALSE(count.empty());
   EXPECT_EQ(dos::GetDir(), "C:\\");
+  // The screen was laid out again for the new size while the walk ran.
+  EXPECT_EQ(TProgram::Application->Size, (TPoint{100, 30}));
   // The other key is there for the program once the search is over.
   TEvent event{};
   TProgram::Application->GetEvent(event);

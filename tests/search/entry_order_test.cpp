@@ -19,7 +19,7 @@ namespace {
 struct SyntheticWalk {
   TEntryArena arena;
   std::vector<TEntryDir*> dirs;
-  std::vector<std::vector<TEntryDir*>> children;
+  std::vector<std::vector<size_t>> children;      // by index, in rank order
   std::vector<std::vector<TFileEntry*>> entries;  // per directory, in listing order
 
   // The entries as a pre-order walk meets them.
@@ -31,12 +31,9 @@ struct SyntheticWalk {
       stack.pop_back();
       order.insert(order.end(), entries[d].begin(), entries[d].end());
       for (size_t i = children[d].size(); i-- > 0;)
-        stack.push_back(Index(children[d][i]));
+        stack.push_back(children[d][i]);
     }
     return order;
-  }
-  size_t Index(const TEntryDir* dir) const {
-    return static_cast<size_t>(std::find(dirs.begin(), dirs.end(), dir) - dirs.begin());
   }
 };
 
@@ -45,9 +42,18 @@ struct SyntheticWalk {
 // texts of different directories (as a host name holding a backslash
 // gives).
 SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
-  static const char* const kNames[] = {"A.TXT",         "a.txt",       "A1.TXT", "README",
-                                       "README.TXT",    "_x",          "Z",      "file_0001.dat",
-                                       "file_0002.dat", "file_0001.da"};
+  static const char* const kNames[] = {"A.TXT",
+                                       "a.txt",
+                                       "A1.TXT",
+                                       "README",
+                                       "README.TXT",
+                                       "_x",
+                                       "Z",
+                                       "file_0001.dat",
+                                       "file_0002.dat",
+                                       "file_0001.da",
+                                       "a_long_name_past_sixteen_1",
+                                       "a_long_name_past_sixteen_2"};
   static const char* const kTexts[] = {"C:\\", "C:\\A\\", "C:\\A\\SUB\\", "C:\\B\\", "C:\\A\\B\\"};
   SyntheticWalk walk;
   for (int i = 0; i < dirCount; ++i) {
@@ -60,7 +66,7 @@ SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
       dir->Parent = walk.dirs[parent];
       dir->Depth = walk.dirs[parent]->Depth + 1;
       dir->ChildIndex = static_cast<std::uint32_t>(walk.children[parent].size());
-      walk.children[parent].push_back(dir);
+      walk.children[parent].push_back(walk.dirs.size());
     }
     walk.dirs.push_back(dir);
     walk.children.emplace_back();
@@ -95,9 +101,11 @@ std::vector<const TFileEntry*> Items(const TFileCollection& list) {
 
 TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
   std::mt19937 random(20261222);
-  for (int round = 0; round < 60; ++round) {
-    SyntheticWalk walk =
-        MakeWalk(random, 1 + static_cast<int>(random() % 40), static_cast<int>(random() % 3000));
+  for (int round = 0; round < 62; ++round) {
+    // The last round is big enough for the merge to share out its work.
+    bool big = round == 61;
+    SyntheticWalk walk = MakeWalk(random, big ? 9000 : 1 + static_cast<int>(random() % 40),
+                                  big ? 110000 : static_cast<int>(random() % 3000));
     std::vector<TFileEntry*> order = walk.InWalkOrder();
 
     TFileCollection inserted(500, 100);
@@ -121,8 +129,14 @@ TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
       pointers.push_back(&run);
     }
     TFileCollection merged(500, 100);
-    MergeRuns(pointers, merged);
+    if (round % 2 == 0)
+      MergeRuns(pointers, merged);
+    else
+      MergeRunsInParallel(pointers, merged, (big ? 2 : 1) + static_cast<int>(random() % 7));
 
+    if (big) {
+      EXPECT_GT(inserted.Count(), 2 << 15);  // enough to be shared out
+    }
     bool same = Items(merged) == Items(inserted);
     // The entries live in the walk's arena.
     inserted.RemoveAll();

@@ -53,6 +53,17 @@ void TBlockArray::Insert(int index, TObject* item) {
   }
 }
 
+void TBlockArray::AppendBlock(std::vector<TObject*>&& items) {
+  if (items.empty())
+    return;
+  blocks_.reserve(blocks_.size() + 1);
+  starts_.reserve(starts_.size() + 1);
+  int size = static_cast<int>(items.size());
+  blocks_.push_back(std::move(items));
+  starts_.push_back(count_);
+  count_ += size;
+}
+
 TObject* TBlockArray::Remove(int index) {
   auto [block, offset] = Locate(index);
   auto& items = blocks_[block];

@@ -17,6 +17,10 @@ class TBlockArray {
   TObject* At(int index) const;
   void Put(int index, TObject* item);
   void Insert(int index, TObject* item);
+  // Puts a whole block of items (at most kMaxBlock) after the last one,
+  // taking the vector as it is: no item is copied.
+  void AppendBlock(std::vector<TObject*>&& items);
+  static constexpr int MaxBlock() { return kMaxBlock; }
   TObject* Remove(int index);
   void Clear();
 

@@ -31,6 +31,9 @@ class TCollection : public TObject {
   // Takes the item at `index` out and destroys it.
   void AtFree(int index);
 
+  // Appends a block of items in their order (see TBlockArray::AppendBlock).
+  void AppendBlock(std::vector<TObject*>&& items) { items_.AppendBlock(std::move(items)); }
+
   // Appends `item`; the sorted collection puts it in its place instead.
   virtual void Insert(TObject* item);
   // The index of `item` (compared by address), or -1.
