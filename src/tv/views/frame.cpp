@@ -108,6 +108,16 @@ void TFrame::Draw() {
   WriteLine(0, Size.y - 1, w, 1, bottom);
 }
 
+bool TFrame::OnIcon(TPoint local) const {
+  auto* window = dynamic_cast<const TWindow*>(Owner);
+  if (!window || local.y != 0)
+    return false;
+  bool onClose = (window->Flags & wfClose) && local.x >= kCloseIconX &&
+                 local.x < kCloseIconX + kCloseIconWidth;
+  bool onZoom = (window->Flags & wfZoom) && local.x >= Size.x - 5 && local.x < Size.x - 2;
+  return onClose || onZoom;
+}
+
 void TFrame::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   auto* window = dynamic_cast<TWindow*>(Owner);

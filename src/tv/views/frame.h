@@ -15,6 +15,10 @@ class TFrame : public TView {
   void HandleEvent(TEvent& event) override;
   void SetState(uint16_t flag, bool enable) override;
 
+  // Whether `local` is where the close or the zoom icon of the window
+  // stands on the top row, shown or not.
+  bool OnIcon(TPoint local) const;
+
   // Where the close icon lies on the top row (columns from the left).
   static constexpr int kCloseIconX = 2;
   static constexpr int kCloseIconWidth = 3;

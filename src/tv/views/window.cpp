@@ -19,7 +19,7 @@ TWindow::TWindow(const TRect& bounds, std::string title, int number)
     : TGroup(bounds), Number(number), Title(std::move(title)) {
   State |= sfShadow;
   // A click on an inactive window both brings it up and reaches the frame,
-  // so its close icon answers the first click.
+  // so that one motion drags it by its title (but see HandleEvent).
   Options |= ofSelectable | ofTopSelect | ofFirstClick;
   GrowMode = gfGrowAll | gfGrowRel;
   ZoomRect = GetBounds();
@@ -59,6 +59,15 @@ TPalette TWindow::GetPalette() const {
 }
 
 void TWindow::HandleEvent(TEvent& event) {
+  // The click that brings a passive window up only selects it where its
+  // frame's icons stand: a passive frame does not show them, so the click
+  // is not meant for them.
+  if (event.what == evMouseDown && !(State & sfSelected) && Frame &&
+      Frame->OnIcon(Frame->MakeLocal(event.mouse.where))) {
+    Select();
+    ClearEvent(event);
+    return;
+  }
   TGroup::HandleEvent(event);
   // Alt+F3 (and Ctrl+F4, as elsewhere) does what the close icon does.
   if (event.what == evKeyDown &&

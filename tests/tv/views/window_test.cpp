@@ -105,6 +105,41 @@ TEST_F(WindowTest, AClickOnTheFrontWindowMakesItActive) {
   EXPECT_EQ(TopRow(), ActiveTop('B'));
 }
 
+TEST_F(WindowTest, AClickWhereAPassiveFramesIconsWouldBeOnlyBringsItUp) {
+  // A passive frame shows no icons: a click there brings the window up and
+  // leaves it as it was; once it is active, the icons answer.
+  const struct {
+    const char* what;
+    int x;
+    uint16_t command;
+  } cases[] = {{"close icon", 43, cmClose}, {"zoom icon", 56, cmZoom}};
+  for (const auto& c : cases) {
+    TWindow* a = NewWindow('A');
+    a->Flags = wfMove | wfClose | wfZoom;
+    TWindow* b = NewWindow('B', 10);
+    TProgram::DeskTop->Insert(a);
+    TProgram::DeskTop->Insert(b);
+    ASSERT_EQ(TopRow(), PassiveTop('A'));
+    drivers.input.PushClick({c.x, 3});
+    Pump();
+    EXPECT_TRUE(TProgram::DeskTop->Contains(a)) << c.what;
+    EXPECT_EQ(TProgram::DeskTop->Current, a) << c.what;
+    EXPECT_EQ(a->GetBounds(), TRect(40, 2, 60, 10)) << c.what;
+    EXPECT_EQ(drivers.display.Text(40, 3, 5), "\u2554\u2550[\u25A0]") << c.what;
+    drivers.input.PushClick({c.x, 3});
+    Pump();
+    if (c.command == cmClose) {
+      EXPECT_FALSE(TProgram::DeskTop->Contains(a)) << c.what;
+    } else {
+      EXPECT_NE(a->GetBounds(), TRect(40, 2, 60, 10)) << c.what;
+      TProgram::DeskTop->Remove(a);
+      delete a;
+    }
+    TProgram::DeskTop->Remove(b);
+    delete b;
+  }
+}
+
 TEST_F(WindowTest, AModalViewGetsTheFocusBackAfterARunOverIt) {
   // A question asked from a modal dialog, while a window has opened in
   // front of that dialog, gives the focus back to the dialog.
