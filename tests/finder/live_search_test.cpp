@@ -8,8 +8,10 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dos/current_dir.h"
+#include "dos/heap.h"
 #include "finder/count_view.h"
 #include "search/file_search.h"
 #include "support/headless_app.h"
@@ -91,6 +93,69 @@ TEST_F(LiveSearchTest, EscStopsTheWalkAndOtherKeysWaitForAfterIt) {
   TProgram::Application->GetEvent(event);
   EXPECT_EQ(event.what, evKeyDown);
   EXPECT_EQ(event.keyDown.CharCode(), 'x');
+}
+
+// One search, held after its first directory, stopped by `stopKey` on the
+// screen's first look for input.
+TSearchResult StopOnFirstLook(testing_support::HeadlessDrivers& drivers, uint16_t stopKey) {
+  std::atomic<bool> release{false};
+  std::atomic<int> read{0};
+  TSearchResult result;
+  {
+    TParallelWalk::Options options;
+    options.Threads = 2;
+    options.AfterRead = [&](const std::string&) {
+      if (read.fetch_add(1) >= 1)
+        while (!release)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    TFileSearch search("C:\\*.TXT", options);
+    if (!search.Begin())
+      return result;
+    search.Start();
+    int looks = 0;
+    drivers.input.OnEmpty = [&] {
+      if (++looks == 1)
+        drivers.input.PushKey(stopKey);
+      else if (looks == 20)
+        release = true;  // a while after the stop
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    WaitForSearch(search, TProgram::DeskTop, "C:\\*.TXT");
+    release = true;
+    drivers.input.OnEmpty = nullptr;
+    result = search.Finish();
+  }
+  return result;
+}
+
+TEST_F(LiveSearchTest, CtrlCStopsTheWalkAsEscDoesAndEachStopGivesBackWhatItHeld) {
+  // Ctrl+C as the terminal reports it: the byte 0x03.
+  const uint16_t kStopKeys[] = {kbEsc, KeyCodeForChar('\x03')};
+  // Room for every figure first: a vector that grew here would count too.
+  std::vector<std::int64_t> held;
+  held.reserve(6);
+  for (int round = 0; round < 6; ++round) {
+    uint16_t key = kStopKeys[round % 2];
+    {
+      TSearchResult result = StopOnFirstLook(drivers, key);
+      EXPECT_TRUE(result.Stopped) << round;
+      ASSERT_TRUE(result.Files) << round;
+      EXPECT_EQ(result.Count, result.Files->Count()) << round;
+      EXPECT_LT(result.Count, 30 * 5 + 1) << round;
+      EXPECT_EQ(TProgram::StatusLine->Hint(), "") << round;
+      EXPECT_EQ(dos::GetDir(), "C:\\") << round;
+    }
+    // The stop key is the search's own: nothing is left for the program.
+    TEvent event{};
+    TProgram::Application->GetEvent(event);
+    EXPECT_EQ(event.what, evNothing) << round;
+    held.push_back(dos::HeapHeld());
+  }
+  // The first stop may leave a buffer behind for good (the status line
+  // keeps its hint's); after it the held heap comes back to one level.
+  for (size_t round = 1; round < held.size(); ++round)
+    EXPECT_EQ(held[round], held[0]) << round;
 }
 
 }  // namespace

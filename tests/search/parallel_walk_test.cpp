@@ -357,6 +357,7 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
   std::vector<std::string> full = ListLines(*all.Files);
 
   std::mt19937 random(1222);
+  const std::int64_t held = dos::HeapHeld();
   for (int round = 0; round < 12; ++round) {
     int stopAfter = static_cast<int>(random() % 90);
     std::atomic<int> read{0};
@@ -385,9 +386,10 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
                     std::find(full.begin(), full.end(), line) != full.end());
       EXPECT_EQ(dos::GetDir(), "C:\\D3");
     }
+    options = {};  // its stop hook is held on the heap
+    // What a stopped search held is all given back, every round.
+    EXPECT_EQ(dos::HeapHeld(), held) << round << " stopped after " << stopAfter;
   }
-  // What a stopped search held is given back: the leak checker of the
-  // sanitized build sees the rest.
 }
 
 TEST(TFileSearch, RunningOutOfHeapInOneHugeDirectoryKeepsWhatFits) {
