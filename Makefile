@@ -33,7 +33,7 @@ build-tests: build
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUARVEL_TSAN=ON -DQUARVEL_TESTS=ON >/dev/null
+	  -DQUARVEL_TSAN=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests
 
 # Unit and view tests run sanitized, then again in the optimised build that
