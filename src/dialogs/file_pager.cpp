@@ -48,21 +48,50 @@ bool HasPages(const struct stat& st, std::string& reason) {
   return true;
 }
 
+// The directory that holds the last name of `path`, opened by walking its
+// names one at a time, and that last name in `last`. So a path longer than
+// the system takes at once (a file deep in a tree, which the search reaches
+// through directory descriptors) is still reached.
+dos::UniqueFd OpenParent(const std::string& path, std::string& last) {
+  size_t slash = path.find_last_of('/');
+  last = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string dirs = slash == std::string::npos ? "" : path.substr(0, slash);
+  dos::UniqueFd dir(::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (size_t pos = 0; dir.Valid() && pos <= dirs.size();) {
+    size_t end = std::min(dirs.find('/', pos), dirs.size());
+    std::string name = dirs.substr(pos, end - pos);
+    pos = end + 1;
+    if (!name.empty())
+      dir = dos::UniqueFd(::openat(dir.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  return dir;
+}
+
 }  // namespace
 
 std::unique_ptr<TFilePager> TFilePager::Open(const std::string& hostPath, std::string& reason) {
   // Looked at before it is opened: opening a FIFO lets a writer waiting on
   // it through, and opening a device may act on it (a tape rewinds).
   struct stat st {};
+  int at = AT_FDCWD;
+  std::string name = hostPath;
+  dos::UniqueFd parent;
   if (stat(hostPath.c_str(), &st) != 0) {
-    reason = std::strerror(errno);
-    return nullptr;
+    if (errno == ENAMETOOLONG) {
+      parent = OpenParent(hostPath, name);
+      if (parent.Valid() && fstatat(parent.Get(), name.c_str(), &st, 0) == 0)
+        at = parent.Get();
+    }
+    if (at == AT_FDCWD) {
+      reason = std::strerror(errno);
+      return nullptr;
+    }
   }
   if (!HasPages(st, reason))
     return nullptr;
   // Not blocking: should the name become a pipe meanwhile, it must not hang
   // the program before it is refused.
-  dos::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  dos::UniqueFd fd(::openat(at, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.Valid()) {
     reason = std::strerror(errno);
     return nullptr;

@@ -18,7 +18,7 @@ constexpr int kBottom = 18;
 
 }  // namespace
 
-tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry, int desktopWidth) {
+tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry, int desktopWidth, int desktopHeight) {
   int m =
       std::max(tv::TextWidth(std::string(entry.Dir())), tv::TextWidth(std::string(entry.Name())));
   m = std::max(m, 20);
@@ -28,13 +28,20 @@ tv::TRect TInfoWindow::BoundsFor(const TFileEntry& entry, int desktopWidth) {
   m = std::max(m, static_cast<int>(TInfoView::SizeText(entry.Size).size()) - 2);
   int width = std::min(m + 8, std::max(desktopWidth, 0));
   int right = std::min(std::max(kRight, width), desktopWidth);
-  return tv::TRect(right - width, kTop, right, kBottom);
+  // A desktop too low for the home rows moves the window up, so that its
+  // bottom frame stays on the screen too.
+  int height = std::min(kBottom - kTop, std::max(desktopHeight, 0));
+  int top = std::min(kTop, std::max(desktopHeight, 0) - height);
+  return tv::TRect(right - width, top, right, top + height);
 }
 
 TInfoWindow::TInfoWindow(const TFileEntry& entry)
-    : TWindow(BoundsFor(entry, tv::TProgram::DeskTop ? tv::TProgram::DeskTop->Size.x : kRight),
+    : TWindow(tv::TProgram::DeskTop
+                  ? BoundsFor(entry, tv::TProgram::DeskTop->Size.x, tv::TProgram::DeskTop->Size.y)
+                  : BoundsFor(entry, kRight, kBottom),
               "Information",
-              tv::wnNoNumber) {
+              tv::wnNoNumber),
+      hostPath_(HostPathOf(entry)) {
   Flags = tv::wfMove | tv::wfClose;
   tv::TRect interior = GetExtent();
   interior.Grow(-1, -1);
@@ -53,7 +60,7 @@ void TInfoWindow::HandleEvent(tv::TEvent& event) {
   }
   for (tv::TView* view : Subviews()) {
     if (auto* info = dynamic_cast<TInfoView*>(view)) {
-      if (FileActionKey(event.keyDown.keyCode, info->Dir.Text(), info->Name.Text(), this))
+      if (FileActionKey(event.keyDown.keyCode, hostPath_, info->Name.Text(), this))
         ClearEvent(event);
       return;
     }

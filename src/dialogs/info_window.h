@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "tv/views/window.h"
 
 class TFileEntry;
@@ -20,6 +22,10 @@ class TInfoWindow : public tv::TWindow {
   void HandleEvent(tv::TEvent& event) override;
 
   // The window's bounds for `entry` on a desktop `desktopWidth` columns
-  // wide, in the desktop's coordinates.
-  static tv::TRect BoundsFor(const TFileEntry& entry, int desktopWidth);
+  // wide and `desktopHeight` rows high, in the desktop's coordinates.
+  static tv::TRect BoundsFor(const TFileEntry& entry, int desktopWidth, int desktopHeight = 18);
+
+ private:
+  // Where F3 and F4 find the file, taken while the entry is there.
+  std::string hostPath_;
 };

@@ -56,8 +56,20 @@ std::optional<std::string> CheckHeapSetting(const char* value) {
       "gibibytes, from " +
       SizeText(kMinHeapLimit) + " up, such as 64M)";
   std::optional<std::int64_t> bytes = ParseHeapSize(value);
-  if (!bytes)
-    return "QUARVEL_HEAP=" + Quoted(value) + " is not a size" + form;
+  if (!bytes) {
+    // Digits with at most a unit after them are a size all the same: none
+    // at all, or more than a heap can be.
+    std::string_view digits(value);
+    if (!digits.empty() && std::string_view("kKmMgG").find(digits.back()) != std::string_view::npos)
+      digits.remove_suffix(1);
+    bool numeral =
+        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!numeral)
+      return "QUARVEL_HEAP=" + Quoted(value) + " is not a size" + form;
+    if (digits.find_first_not_of('0') == std::string_view::npos)
+      return "QUARVEL_HEAP=" + Quoted(value) + " is below the smallest heap that starts" + form;
+    return "QUARVEL_HEAP=" + Quoted(value) + " is larger than any heap can be" + form;
+  }
   if (*bytes < kMinHeapLimit)
     return "QUARVEL_HEAP=" + Quoted(value) + " is below the smallest heap that starts" + form;
   return std::nullopt;

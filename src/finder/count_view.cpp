@@ -41,7 +41,10 @@ std::string TCountView::ShownText(const std::string& count, int width) {
     std::string text = std::to_string(whole) + u.suffix;
     if (whole < 10 && u.unit > 1000) {
       uint64_t tenth = (n % u.unit) / (u.unit / 10);
-      std::string withTenth = std::to_string(whole) + "." + std::to_string(tenth) + u.suffix;
+      std::string withTenth = std::to_string(whole);
+      withTenth += '.';
+      withTenth += std::to_string(tenth);
+      withTenth += u.suffix;
       if (static_cast<int>(withTenth.size()) <= room)
         return withTenth;
     }

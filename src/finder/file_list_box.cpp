@@ -69,8 +69,7 @@ void TFileListBox::HandleEvent(TEvent& event) {
   // F3 and F4 act on the focused file, when there is one.
   if (event.what == evKeyDown && FileList && Focused < Range) {
     auto* entry = static_cast<TFileEntry*>(FileList->At(Focused));
-    if (FileActionKey(event.keyDown.keyCode, std::string(entry->Dir()), std::string(entry->Name()),
-                      this))
+    if (FileActionKey(event.keyDown.keyCode, HostPathOf(*entry), std::string(entry->Name()), this))
       ClearEvent(event);
     return;
   }

@@ -1,7 +1,9 @@
 #include "search/file_entry.h"
 
 #include <cstring>
+#include <vector>
 
+#include "dos/host_path.h"
 #include "search/date_text.h"
 
 namespace {
@@ -63,4 +65,28 @@ std::string TFileEntry::SortKey() const {
   std::string key;
   SortKeyText(Time(), key);
   return key;
+}
+
+std::string HostPathOf(const TFileEntry& entry) {
+  // The entry's directory text is the start's text, then each directory's
+  // own host name and a backslash: peeled from the end by their lengths,
+  // a backslash inside a name is never taken for a separator.
+  const TEntryDir* dir = entry.Place();
+  std::string_view text = dir != nullptr ? dir->View() : std::string_view();
+  std::vector<std::string_view> names;
+  for (; dir != nullptr && dir->Parent != nullptr && dir->NameSize + 1u <= text.size();
+       dir = dir->Parent) {
+    text.remove_suffix(1);
+    names.push_back(text.substr(text.size() - dir->NameSize));
+    text.remove_suffix(dir->NameSize);
+  }
+  std::string path = dos::HostPath(text, "");
+  if (path.empty())
+    return path;
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    path += *name;
+    path += '/';
+  }
+  path += entry.Name();
+  return path;
 }

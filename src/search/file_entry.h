@@ -18,6 +18,9 @@ struct TEntryDir {
   std::uint32_t TextSize = 0;
   std::uint32_t Depth = 0;
   std::uint32_t ChildIndex = 0;
+  // The bytes of this directory's own host name at the end of its text,
+  // before the last backslash; 0 where the walk began.
+  std::uint32_t NameSize = 0;
 
   std::string_view View() const { return {Text, TextSize}; }
 };
@@ -63,3 +66,9 @@ class TFileEntry : public tv::TObject {
   std::uint16_t nameSize_ = 0;
   bool inArena_ = false;
 };
+
+// The host path of the entry's file. Below the directory where the walk
+// began it follows the host's own names, one per directory of the walk,
+// so a name that holds a backslash (which a DOS path cannot tell from a
+// separator) still leads to its own file. "" when the drive is not mounted.
+std::string HostPathOf(const TFileEntry& entry);

@@ -532,6 +532,7 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
         child->Name = worker.arena.Copy(std::string_view(cname, child->NameSize + 1u));
         child->Place.Parent = &dir->Place;
         child->Place.Depth = dir->Place.Depth + 1;
+        child->Place.NameSize = child->NameSize;
         child->Place.ChildIndex = static_cast<std::uint32_t>(worker.children.size());
         worker.children.push_back(child);
       }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
@@ -341,6 +342,46 @@ TEST_F(FilePagerTest, AFifoIsRefusedWithoutBeingOpened) {
   EXPECT_GT(read(watch, events, sizeof events), 0);
   close(reader);
   close(watch);
+}
+
+TEST_F(FilePagerTest, AFileDeeperThanTheSystemsLongestPathOpens) {
+  // The search reaches any depth through directory descriptors; what it
+  // finds there can be viewed too. 45 levels of 100 characters make a
+  // path longer than PATH_MAX.
+  const std::string level(100, 'd');
+  std::string path = tree.Root();
+  int dir = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int i = 0; i < 45; ++i) {
+    ASSERT_EQ(mkdirat(dir, level.c_str(), 0755), 0);
+    int next = openat(dir, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(dir);
+    dir = next;
+    path += "/" + level;
+  }
+  int fd = openat(dir, "deep.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(write(fd, "deep\ndown\n", 10), 10);
+  close(fd);
+  ASSERT_EQ(mkfifoat(dir, "pipe", 0644), 0);
+  close(dir);
+  ASSERT_GT(path.size(), static_cast<size_t>(PATH_MAX));
+
+  std::string reason;
+  auto pager = TFilePager::Open(path + "/deep.txt", reason);
+  ASSERT_NE(pager, nullptr) << reason;
+  EXPECT_EQ(AllRows(*pager), (std::vector<std::string>{"deep", "down"}));
+  // The same refusals hold down there.
+  const struct {
+    std::string path;
+    std::string reason;
+  } refused[] = {
+      {path + "/gone.txt", "No such file or directory"},
+      {path + "/pipe", "Not a regular file"},
+      {path, "Is a directory"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(TFilePager::Open(c.path, reason), nullptr) << c.reason;
+    EXPECT_EQ(reason, c.reason);
+  }
 }
 
 TEST_F(FilePagerTest, AFileThatMayNotBeReadSaysSo) {

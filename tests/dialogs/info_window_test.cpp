@@ -78,6 +78,22 @@ TEST(TInfoWindow, StaysWholeOnTheDesktopOfAnyWidth) {
   }
 }
 
+TEST(TInfoWindow, StaysWholeOnADesktopOfAnyHeight) {
+  const struct {
+    int desktopHeight;
+    TRect bounds;
+  } cases[] = {
+      {23, TRect(52, 2, 80, 18)},  // 80x25: at home
+      {18, TRect(52, 2, 80, 18)},  // just room for the home rows
+      {17, TRect(52, 1, 80, 17)},  // one row short: up by one
+      {16, TRect(52, 0, 80, 16)},  // the smallest screen that starts: at the top
+      {10, TRect(52, 0, 80, 10)},  // lower still: as high as the desktop
+  };
+  auto entry = MakeEntry("A.TXT", "C:\\");
+  for (const auto& c : cases)
+    EXPECT_EQ(TInfoWindow::BoundsFor(*entry, 80, c.desktopHeight), c.bounds) << c.desktopHeight;
+}
+
 TEST(TInfoWindow, IsAnUnnumberedMovableClosableInformationWindow) {
   testing_support::HeadlessDrivers drivers;
   TApplication app;

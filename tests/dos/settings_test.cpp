@@ -74,12 +74,21 @@ TEST(CheckHeapSetting, RefusesWhatIsNotASizeOrTooSmall) {
     const char* value;
     const char* what;
   } refused[] = {
-      {"", "is not a size"},     {"0", "is not a size"},
-      {"abc", "is not a size"},  {"-1", "is not a size"},
-      {"1.5M", "is not a size"}, {"1T", "is not a size"},
-      {" 1M", "is not a size"},  {"999999999999999G", "is not a size"},
-      {"1K", "below"},           {"64K", "below"},
-      {"255K", "below"},         {"262143", "below"},
+      {"", "is not a size"},
+      {"abc", "is not a size"},
+      {"-1", "is not a size"},
+      {"1.5M", "is not a size"},
+      {"1T", "is not a size"},
+      {" 1M", "is not a size"},
+      {"K", "is not a size"},
+      {"0", "below"},
+      {"000K", "below"},
+      {"1K", "below"},
+      {"64K", "below"},
+      {"255K", "below"},
+      {"262143", "below"},
+      {"999999999999999G", "larger than any heap"},
+      {"9223372036854775807", "larger than any heap"},
   };
   for (const auto& c : refused) {
     std::optional<std::string> line = dos::CheckHeapSetting(c.value);
