@@ -18,7 +18,7 @@ class ScopedEnv {
   ScopedEnv(const char* name, const std::optional<std::string>& value) : ScopedEnv(name) {
     Set(value);
   }
-  ~ScopedEnv() { Set(saved_); }
+  ~ScopedEnv() { Restore(); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
@@ -28,6 +28,8 @@ class ScopedEnv {
     else
       unsetenv(name_);
   }
+  // Puts back what the variable was before (as the destruction does).
+  void Restore() { Set(saved_); }
 
  private:
   const char* name_;
