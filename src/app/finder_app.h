@@ -1,4 +1,16 @@
 #pragma once
+// The application that puts the layers together. Its parts:
+//   finder_app       (here) the menu bar, the status line, the commands of
+//                    the menu and the help key
+//   dos_shell        File, DOS shell: the terminal handed to COMSPEC and back
+//   run_editor       the user's editor on a file, as the dialogs ask it
+//                    (cmEditFile), with the terminal handed over the same way
+//   clock_indicator, heap_indicator  the time and the free heap in the
+//                    corners, refreshed from idle processing
+//   init_printer     LPT1 opened and its failures put to a Retry/Cancel box
+// How data flows: main checks the settings, opens the terminal and installs
+// its back ends, then runs this application; menu commands come back here
+// as events and open the finder dialog, the shell or the About box.
 
 #include "tv/app/application.h"
 

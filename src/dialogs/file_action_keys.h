@@ -1,4 +1,15 @@
 #pragma once
+// The windows and dialogs the finder opens over itself. Its parts:
+//   show_file_info  an Information window on one entry (info_window, info_view)
+//   ask_yes_no      the Yes/No question put before printing
+//   view_file       the viewer: viewer_window, its file_viewer inside, and
+//                   file_pager, which reads the file's pages on demand
+//   edit_file       asks the application (cmEditFile) to run the editor
+//   help_window     the help: help_view lays out help_text's table
+//   file_action_keys (here) F3 and F4 on a chosen file, wherever it is shown
+// How data flows: a view hands an entry (or its DOS directory and name)
+// in; the entry's text is copied or its host path worked out, and the
+// window opened over the desktop, or run modally over a modal view.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,22 @@
 #pragma once
+// The DOS services over POSIX. Its parts:
+//   drives, current_dir  the mount table (drive letters over host
+//                        directories, from QUARVEL_DRIVES) and each
+//                        drive's current directory
+//   path, host_path      DOS paths split and parsed, and mapped to host paths
+//   find                 the directory search (FindFirst, FindNext) with
+//                        wildcard, attributes, dos_time and pseudo_mounts
+//   environment, exec    variables (COMSPEC always set) and child programs
+//   heap                 the heap limit and the bytes handed out
+//   printer              LPT1's destination, with critical_error to ask
+//                        whether to retry a failed write
+//   settings, status     the checks of the variables before start-up, and
+//                        the DOS error codes every call reports
+// How data flows: a DOS path ("C:\SRC\*.C") is split and made absolute
+// against the current drive and directory, its drive looked up in the mount
+// table to give a host directory, and that directory opened and listed
+// through its descriptor; each entry comes back as a search record with
+// the DOS name, attributes, packed date and size.
 
 #include <optional>
 #include <string>

@@ -1,4 +1,17 @@
 #pragma once
+// The finder's views. Its parts:
+//   find_dialog      (here) the dialog: the mask line, the list, the
+//                    buttons and the counter
+//   file_list_box    the list of found files; it runs the search and the
+//                    printout and opens the windows for a chosen line
+//   live_search      keeps the screen alive while a search's walk runs
+//   count_view       the record counter
+//   print_file_list  asks, then prints the list's printout to LPT1
+// How data flows: List (or Enter) sends cmListFiles to the list box, which
+// runs a TFileSearch on the mask line's text, waits for its walk through
+// live_search, takes the sorted list the search gives, and broadcasts
+// cmCountChanged for the counter; the dialog's title follows the
+// directory searched (cmShowSearchDir).
 
 #include <string>
 

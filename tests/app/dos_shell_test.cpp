@@ -15,9 +15,10 @@
 
 #include "app/commands.h"
 #include "app/finder_app.h"
+#include "counted_interrupts.h"
 #include "dos/heap.h"
-#include "fixed_readings.h"
-#include "shell_drivers.h"
+#include "hand_over_test.h"
+#include "support/scoped_env.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
 #include "tv/driver/headless_display.h"
@@ -29,7 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using app_testing::ShellDrivers;
+using app_testing::CountedInterrupts;
+using app_testing::HandOverTest;
 
 // Standard output goes to a file while it lives; Take gives what came.
 class CapturedStdout {
@@ -63,28 +65,9 @@ class CapturedStdout {
   int saved_ = -1;
 };
 
-class DosShellTest : public ::testing::Test {
+class DosShellTest : public HandOverTest {
  protected:
-  DosShellTest() {
-    char pattern[] = "/tmp/quarvel-shell-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    drivers.marker = dir_ / "ran";
-    app_testing::FixReadings(app);
-    // An Information-style window left open on the desktop.
-    tv::TProgram::DeskTop->Insert(new tv::TWindow(tv::TRect(10, 4, 50, 12), "Information", 0));
-    const char* comspec = std::getenv("COMSPEC");
-    if (comspec)
-      savedComspec_ = comspec;
-    hadComspec_ = comspec != nullptr;
-    drivers.log.clear();
-  }
-  ~DosShellTest() override {
-    if (hadComspec_)
-      setenv("COMSPEC", savedComspec_.c_str(), 1);
-    else
-      unsetenv("COMSPEC");
-    fs::remove_all(dir_);
-  }
+  DosShellTest() : HandOverTest("shell") {}
 
   fs::path Script(const std::string& name, const std::string& body, fs::perms perms) {
     fs::path path = dir_ / name;
@@ -97,32 +80,14 @@ class DosShellTest : public ::testing::Test {
   // that only a full redraw brings it back. Returns what reached stdout.
   std::string RunWith(const std::string& comspec) {
     setenv("COMSPEC", comspec.c_str(), 1);
-    before_ = drivers.display.Rows();
-    std::vector<tv::TCell> blank(drivers.display.Size().x, tv::TCell{U'#', 0x07});
-    for (int y = 0; y < drivers.display.Size().y; ++y)
-      drivers.display.WriteCells({0, y}, blank.data(), static_cast<int>(blank.size()));
+    WipeScreen();
     CapturedStdout out(dir_ / "stdout");
     RunCommandShell(app);
     return out.Take();
   }
 
-  void ExpectBackAsBefore() {
-    EXPECT_EQ(drivers.display.Rows(), before_);
-    EXPECT_FALSE(drivers.display.Suspended());
-    EXPECT_FALSE(drivers.input.Suspended());
-    EXPECT_TRUE(tv::VideoActive());
-    EXPECT_TRUE(tv::EventsActive());
-    EXPECT_TRUE(tv::SysErrorActive());
-  }
-
-  fs::path dir_;
-  ShellDrivers drivers;
-  TFinderApp app;
-
  private:
-  std::vector<std::string> before_;
-  std::string savedComspec_;
-  bool hadComspec_ = false;
+  testing_support::ScopedEnv comspec_{"COMSPEC"};
 };
 
 TEST_F(DosShellTest, RunsTheInterpreterWithTheTerminalHandedOver) {
@@ -208,20 +173,8 @@ TEST_F(DosShellTest, HeapExhaustionDuringTheHandOffStillBringsTheServicesBack) {
   EXPECT_TRUE(tv::SysErrorActive());
 }
 
-int interruptsSeen = 0;
-void CountInterrupt(int) {
-  ++interruptsSeen;
-}
-
 TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
-  struct sigaction counting {};
-  counting.sa_handler = CountInterrupt;
-  sigemptyset(&counting.sa_mask);
-  struct sigaction savedInt {
-  }, savedQuit{};
-  sigaction(SIGINT, &counting, &savedInt);
-  sigaction(SIGQUIT, &counting, &savedQuit);
-  interruptsSeen = 0;
+  CountedInterrupts interrupts;
 
   // Signals sent to the finder while it waits are ignored...
   fs::path toParent = Script(
@@ -229,7 +182,7 @@ TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
       fs::perms::owner_all);
   RunWith(toParent.string());
   EXPECT_TRUE(fs::exists(drivers.marker));
-  EXPECT_EQ(interruptsSeen, 0);
+  EXPECT_EQ(interrupts.Seen(), 0);
   fs::remove(drivers.marker);
 
   // ...while the interpreter dies of its own; the finder comes back the same.
@@ -241,16 +194,10 @@ TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
   ExpectBackAsBefore();
 
   // Afterwards the finder's own handling is back.
-  struct sigaction now {};
-  sigaction(SIGINT, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, CountInterrupt);
-  sigaction(SIGQUIT, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, CountInterrupt);
+  EXPECT_TRUE(interrupts.Counting(SIGINT));
+  EXPECT_TRUE(interrupts.Counting(SIGQUIT));
   raise(SIGINT);
-  EXPECT_EQ(interruptsSeen, 1);
-
-  sigaction(SIGINT, &savedInt, nullptr);
-  sigaction(SIGQUIT, &savedQuit, nullptr);
+  EXPECT_EQ(interrupts.Seen(), 1);
 }
 
 TEST_F(DosShellTest, TheMenuCommandRunsTheShellAndIsCleared) {

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "app/finder_app.h"
+#include "counted_interrupts.h"
 #include "dialogs/edit_file.h"
-#include "fixed_readings.h"
-#include "shell_drivers.h"
+#include "hand_over_test.h"
+#include "support/scoped_env.h"
 #include "tv/app/services.h"
 #include "tv/views/desktop.h"
 #include "tv/views/static_text.h"
@@ -25,28 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets or unsets an environment variable for the life of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      saved_ = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(saved_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void Set(const std::optional<std::string>& value) {
-    if (value)
-      setenv(name_, value->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using app_testing::CountedInterrupts;
+using testing_support::ScopedEnv;
 
 TEST(EditorCommand, VisualElseEditorElseViSplitOnBlanks) {
   using Value = std::optional<std::string>;
@@ -71,17 +52,9 @@ TEST(EditorCommand, VisualElseEditorElseViSplitOnBlanks) {
   }
 }
 
-class RunEditorTest : public ::testing::Test {
+class RunEditorTest : public app_testing::HandOverTest {
  protected:
-  RunEditorTest() {
-    char pattern[] = "/tmp/quarvel-editor-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    drivers.marker = dir_ / "ran";
-    app_testing::FixReadings(app);
-    tv::TProgram::DeskTop->Insert(new tv::TWindow(tv::TRect(10, 4, 50, 12), "Information", 0));
-    drivers.log.clear();
-  }
-  ~RunEditorTest() override { fs::remove_all(dir_); }
+  RunEditorTest() : HandOverTest("editor") {}
 
   // An editor that notes its arguments, one a line, and leaves the marker.
   fs::path Editor(const std::string& extra = "") {
@@ -103,10 +76,7 @@ class RunEditorTest : public ::testing::Test {
   // Runs the editor on `file` through the application's command, the
   // screen wiped first so that only a full redraw brings it back.
   void Edit(const std::string& file) {
-    before_ = drivers.display.Rows();
-    std::vector<tv::TCell> blank(drivers.display.Size().x, tv::TCell{U'#', 0x07});
-    for (int y = 0; y < drivers.display.Size().y; ++y)
-      drivers.display.WriteCells({0, y}, blank.data(), static_cast<int>(blank.size()));
+    WipeScreen();
     EditFile(file);
   }
   // The text of the message box that runs now.
@@ -119,20 +89,8 @@ class RunEditorTest : public ::testing::Test {
         return text->Text;
     return {};
   }
-  void ExpectBackAsBefore() {
-    EXPECT_EQ(drivers.display.Rows(), before_);
-    EXPECT_TRUE(tv::VideoActive());
-    EXPECT_TRUE(tv::EventsActive());
-    EXPECT_TRUE(tv::SysErrorActive());
-  }
 
-  fs::path dir_;
-  app_testing::ShellDrivers drivers;
-  TFinderApp app;
   ScopedEnv editor_{"EDITOR", std::nullopt};
-
- private:
-  std::vector<std::string> before_;
 };
 
 TEST_F(RunEditorTest, RunsTheEditorOnTheFileWithTheTerminalHandedOver) {
@@ -175,32 +133,14 @@ TEST_F(RunEditorTest, AnEditorThatCannotStartIsNamedWithTheReason) {
   }
 }
 
-int interruptsSeen = 0;
-void CountInterrupt(int) {
-  ++interruptsSeen;
-}
-
 TEST_F(RunEditorTest, CtrlCAndCtrlBackslashReachOnlyTheEditor) {
-  struct sigaction counting {};
-  counting.sa_handler = CountInterrupt;
-  sigemptyset(&counting.sa_mask);
-  struct sigaction savedInt {
-  }, savedQuit{};
-  sigaction(SIGINT, &counting, &savedInt);
-  sigaction(SIGQUIT, &counting, &savedQuit);
-  interruptsSeen = 0;
-
+  CountedInterrupts interrupts;
   ScopedEnv visual("VISUAL", Editor("kill -INT $PPID\nkill -QUIT $PPID\n").string());
   Edit("/tmp/x.txt");
   EXPECT_TRUE(fs::exists(drivers.marker));
-  EXPECT_EQ(interruptsSeen, 0);
-  struct sigaction now {};
-  sigaction(SIGINT, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, CountInterrupt);
+  EXPECT_EQ(interrupts.Seen(), 0);
+  EXPECT_TRUE(interrupts.Counting(SIGINT));
   ExpectBackAsBefore();
-
-  sigaction(SIGINT, &savedInt, nullptr);
-  sigaction(SIGQUIT, &savedQuit, nullptr);
 }
 
 }  // namespace

@@ -6,30 +6,24 @@
 #include <ctime>
 #include <random>
 
+#include "support/scoped_env.h"
+
 namespace {
 
 // Local time is the host's: pin it for exact expectations.
 class DosTimeTest : public testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    hadTz_ = tz != nullptr;
-    if (hadTz_)
-      savedTz_ = tz;
-    setenv("TZ", "UTC0", 1);
+    tz_.Set("UTC0");
     tzset();
   }
   void TearDown() override {
-    if (hadTz_)
-      setenv("TZ", savedTz_.c_str(), 1);
-    else
-      unsetenv("TZ");
+    tz_.Restore();
     tzset();
   }
 
  private:
-  bool hadTz_ = false;
-  std::string savedTz_;
+  testing_support::ScopedEnv tz_{"TZ"};
 };
 
 TEST_F(DosTimeTest, PacksTheFatLayout) {

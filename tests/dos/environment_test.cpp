@@ -6,31 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.h"
+
 namespace {
 
 // Sets or unsets COMSPEC and SHELL for one case, restoring them after.
 class EnvironmentTest : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"COMSPEC", "SHELL"})
-      if (const char* value = std::getenv(name))
-        saved_.emplace_back(name, value);
-  }
-  void TearDown() override {
-    unsetenv("COMSPEC");
-    unsetenv("SHELL");
-    for (auto& [name, value] : saved_)
-      setenv(name.c_str(), value.c_str(), 1);
-  }
-  static void Put(const char* name, std::optional<std::string> value) {
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-
- private:
-  std::vector<std::pair<std::string, std::string>> saved_;
+  testing_support::ScopedEnv comspec_{"COMSPEC"};
+  testing_support::ScopedEnv shell_{"SHELL"};
 };
 
 TEST_F(EnvironmentTest, ComspecFallsBackToTheShellThenBinSh) {
@@ -46,8 +30,8 @@ TEST_F(EnvironmentTest, ComspecFallsBackToTheShellThenBinSh) {
       {"", "/bin/bash", ""},  // explicitly empty stays empty
   };
   for (const Case& c : cases) {
-    Put("COMSPEC", c.comspec);
-    Put("SHELL", c.shell);
+    comspec_.Set(c.comspec);
+    shell_.Set(c.shell);
     EXPECT_EQ(dos::GetEnv("COMSPEC"), c.expected);
   }
 }

@@ -7,12 +7,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dos/critical_error.h"
 #include "dos/heap.h"
+#include "support/scoped_env.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 using dos::ParsePrinterDestination;
 using dos::Printer;
 using dos::PrinterDestination;
+using testing_support::ScopedEnv;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,37 +62,6 @@ TEST(ParsePrinterDestination, PathsAndCommandsSplitAtBlanks) {
     EXPECT_EQ(ParsePrinterDestination(c.text), c.expected) << c.text;
 }
 
-// Sets environment variables for a test and puts them back afterwards.
-class ScopedEnv {
- public:
-  void Set(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    saved_.push_back({name, old != nullptr, old ? old : ""});
-    setenv(name, value.c_str(), 1);
-  }
-  void Unset(const char* name) {
-    const char* old = getenv(name);
-    saved_.push_back({name, old != nullptr, old ? old : ""});
-    unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had)
-        setenv(it->name, it->value.c_str(), 1);
-      else
-        unsetenv(it->name);
-    }
-  }
-
- private:
-  struct Saved {
-    const char* name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
-};
-
 TEST(PrinterDestinationFromEnvironment, VariableThenSpoolerThenDevice) {
   TempTree tree;
   tree.Dir("bin");
@@ -97,16 +69,15 @@ TEST(PrinterDestinationFromEnvironment, VariableThenSpoolerThenDevice) {
   chmod(tree.Path("bin/lp").c_str(), 0755);
   tree.Dir("empty");
 
-  ScopedEnv env;
-  env.Set("QUARVEL_LPT1", "|/usr/bin/lpr -P office");
+  ScopedEnv lpt1("QUARVEL_LPT1", "|/usr/bin/lpr -P office");
   EXPECT_EQ(dos::PrinterDestinationFromEnvironment(), Command({"/usr/bin/lpr", "-P", "office"}));
 
-  env.Set("QUARVEL_LPT1", "");  // empty counts as unset
-  env.Set("PATH", tree.Path("empty") + ":" + tree.Path("bin"));
+  lpt1.Set("");  // empty counts as unset
+  ScopedEnv path("PATH", tree.Path("empty") + ":" + tree.Path("bin"));
   EXPECT_EQ(dos::PrinterDestinationFromEnvironment(), Command({"lp"}));
 
-  env.Unset("QUARVEL_LPT1");
-  env.Set("PATH", tree.Path("empty"));
+  lpt1.Set(std::nullopt);
+  path.Set(tree.Path("empty"));
   EXPECT_EQ(dos::PrinterDestinationFromEnvironment(), PathTo("/dev/usb/lp0"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -78,6 +79,11 @@ const Case kCases[] = {
     {"", "a", false},
     {"", ".", false},
 };
+
+// Names each case in the test list by its pattern and name.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "[" << c.pattern << "] vs [" << c.name << "]";
+}
 
 class WildcardTest : public testing::TestWithParam<Case> {};
 

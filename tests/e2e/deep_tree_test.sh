@@ -11,10 +11,7 @@ mkdir -p "$deep"
 touch "$deep/deepest.txt"
 
 E2E_PREFIX="ulimit -s 256; " e2e_start "QUARVEL_DRIVES=C=$tree"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "# Records:"
+e2e_open_finder
 e2e_type "deepest.txt"
 e2e_keys Enter
 for _ in $(seq 200); do

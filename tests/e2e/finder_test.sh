@@ -28,7 +28,6 @@ list_row() { # N: the text of list line N on the screen, without trailing blanks
 }
 # The seven visible lines; blank ones at the end vanish in $(...).
 list_rows() { local i; for ((i = 0; i < 7; i++)); do list_row "$i"; done; }
-counter() { local row; row=$(e2e_row 17); echo "${row:52:16}"; }
 info_row() { local row; row=$(e2e_row "$1"); echo "${row:52:28}"; }
 # A double click: two presses and releases in one go, well inside the
 # double-click time.
@@ -42,13 +41,10 @@ wheel_down() { e2e_tmux send-keys -l $'\e'"[<65;$(($1 + 1));$(($2 + 1))M"; }
 cd "$tree/WORK"
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
 
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 check_contains "title is the current directory" "$(e2e_row 5)" " C:\\WORK "
 check_contains "default mask" "$(e2e_row 7)" "File Mask:   *.txt  "
-check "blank counter" "$(counter)" "# Records:      "
+check "blank counter" "$(e2e_counter)" "# Records:      "
 
 # Typing replaces the selected mask; Enter lists.
 e2e_type 'C:\SRC\*.c'
@@ -60,7 +56,7 @@ main.c       03/04/2021 05:06 C:\\SRC\\
 util.c       11/30/2022 17:45 C:\\SRC\\LIB\\
 util.c       03/04/2021 05:06 C:\\SRC\\"
 check_contains "title follows the searched directory" "$(e2e_row 5)" " C:\\SRC "
-check "count" "$(counter)" "# Records:    4 "
+check "count" "$(e2e_counter)" "# Records:    4 "
 
 # Tab to the list, Down to its second line, Space: its Information window.
 e2e_keys Tab Down Space
@@ -89,7 +85,7 @@ e2e_wait_for "File Mask:"
 check_contains "second dialog: title" "$(e2e_row 5)" " C:\\WORK "
 check_contains "second dialog: mask" "$(e2e_row 7)" "File Mask:   *.txt  "
 check "second dialog: empty list" "$(list_rows)" ""
-check "second dialog: blank counter" "$(counter)" "# Records:      "
+check "second dialog: blank counter" "$(e2e_counter)" "# Records:      "
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
 
@@ -108,7 +104,7 @@ e2e_click 14 17
 e2e_wait_for "# Records:   12"
 check "list button: first line" "$(list_row 0)" "h01.h        03/04/2021 05:06 C:\\GEN\\"
 check "list button: last visible line" "$(list_row 6)" "h07.h        03/04/2021 05:06 C:\\GEN\\"
-check "list button: count" "$(counter)" "# Records:   12 "
+check "list button: count" "$(e2e_counter)" "# Records:   12 "
 wheel_down 30 12
 e2e_wait_gone "h03.h"
 check "wheel: first line" "$(list_row 0)" "h04.h        03/04/2021 05:06 C:\\GEN\\"

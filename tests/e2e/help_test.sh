@@ -49,10 +49,7 @@ e2e_keys Escape
 e2e_wait_gone " Help "
 
 # Inside the finder the help runs above it; Alt+F3 gives the finder back.
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 e2e_keys F1
 e2e_wait_for " Help "
 e2e_keys M-F3
@@ -65,10 +62,7 @@ e2e_wait_gone "File Mask:"
 # help that takes the keys above the finder, not the one behind it.
 e2e_keys F1
 e2e_wait_for " Help "
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 e2e_keys F1
 for ((i = 0; i < 40; i++)); do [[ $(e2e_row 2) == *"╔═[■]"*" Help "* ]] && break; sleep 0.05; done
 check_contains "an active help above the finder" "$(e2e_row 2)" "╔═[■]═"

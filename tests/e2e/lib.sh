@@ -13,6 +13,8 @@ E2E_TMP=$(mktemp -d)
 E2E_FAILED=0
 
 E2E_SOCKETS=()
+# Directories made elsewhere than in $E2E_TMP, to go at the end too.
+E2E_DIRS=()
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
@@ -22,7 +24,7 @@ e2e_cleanup() {
   for socket in "${E2E_SOCKETS[@]}" "$E2E_SOCKET"; do
     tmux -L "$socket" kill-server >/dev/null 2>&1 || true
   done
-  rm -rf "$E2E_TMP"
+  rm -rf "$E2E_TMP" "${E2E_DIRS[@]}"
 }
 
 # e2e_new_server: the current server goes and the next start gets a server
@@ -48,6 +50,29 @@ e2e_start() {
     "${E2E_PREFIX:-}env ${envs[*]} '$QUARVEL_BIN'; echo \$? > '$E2E_TMP/exit'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_wait_for "Alt-X" 10
+}
+
+# e2e_big_dir: sets E2E_BIG to a directory for a big tree, in memory where
+# there is room (such a tree is slow to remove from a disk).
+e2e_big_dir() {
+  E2E_BIG=$E2E_TMP
+  if [[ -w /dev/shm ]]; then
+    E2E_BIG=$(mktemp -d /dev/shm/quarvel-e2e-XXXXXX)
+    E2E_DIRS+=("$E2E_BIG")
+  fi
+}
+
+# e2e_deep_tree DIR LEVELS EVERY NAME [BOTTOM]: a chain of LEVELS directories
+# "d" below DIR, with a file NAME in every EVERY-th one ("%d" in NAME stands
+# for its level) and a file BOTTOM in the last. No path that long can be
+# named: the tree is made one level at a time.
+e2e_deep_tree() {
+  perl -e 'my ($dir, $levels, $every, $name, $bottom) = @ARGV;
+    chdir $dir or die;
+    for my $i (1 .. $levels) {
+      if ($i % $every == 0) { open(my $f, ">", sprintf($name, $i)) or die; close $f }
+      mkdir "d" or die; chdir "d" or die }
+    if (defined $bottom) { open(my $f, ">", $bottom) or die; close $f }' "$@"
 }
 
 # The pane's text, one line per row.
@@ -100,6 +125,16 @@ e2e_wait_exit() {
   echo "program did not end" >&2
   return 1
 }
+
+# e2e_open_finder: File, Find File...; waits for its dialog.
+e2e_open_finder() {
+  e2e_keys M-f
+  e2e_wait_for "Find File..."
+  e2e_keys Enter
+  e2e_wait_for "File Mask:"
+}
+# The counter of the Find File dialog (row 17, columns 52 to 67 of 80x25).
+e2e_counter() { local row; row=$(e2e_row 17); echo "${row:52:16}"; }
 
 # The program's process id.
 e2e_pid() { pgrep -P "$(e2e_tmux display -p '#{pane_pid}')" -x quarvel; }

@@ -19,14 +19,10 @@ mask() {
   e2e_type "$1"
   e2e_keys Enter
 }
-counter() { local row; row=$(e2e_row 17); echo "${row:52:16}"; }
 
 cd "$tree/WORK"
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 
 mask '/SRC/*.c'
 e2e_wait_for "# Records:    2"
@@ -46,7 +42,7 @@ refusal() {
   check_contains "$name" "$(e2e_screen)" "$text"
   e2e_keys Enter
   e2e_wait_gone "$text"
-  check "$name: nothing listed" "$(counter)" "# Records:    0 "
+  check "$name: nothing listed" "$(e2e_counter)" "# Records:    0 "
 }
 refusal "not a drive" '1:\*.*' "1: is not a drive."
 refusal "above the root" 'C:\..\..\*.txt' "it goes above the root of its drive."

@@ -24,10 +24,7 @@ list_line() { # NAME PADDING SCROLL-BAR-CELL
 
 cd "$tree/NAMES"
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 e2e_keys Enter
 e2e_wait_for "# Records:    3"
 

@@ -12,10 +12,7 @@ touch -d "2024-05-06 07:08" "$tree/"*
 out=$E2E_TMP/printer.out
 
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree" "QUARVEL_LPT1=$out"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "# Records:"
+e2e_open_finder
 e2e_keys Enter
 e2e_wait_for "# Records:    2"
 e2e_keys M-p
@@ -42,10 +39,7 @@ mkdir -p "$tree/$deep"
 (cd "$tree/$deep" && for i in $(seq 1000 3499); do : >"file_$i.txt"; done)
 out=$E2E_TMP/printer.out
 e2e_start TZ=UTC QUARVEL_HEAP=2M "QUARVEL_DRIVES=C=$tree" "'QUARVEL_LPT1=|tee $out'"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "# Records:"
+e2e_open_finder
 e2e_keys Enter
 e2e_wait_for "# Records: 2500" 20
 e2e_keys M-p

@@ -10,10 +10,7 @@ out=$E2E_TMP/printer.out
 
 # Opens the finder and lists *.txt; waits until FIRST shows in the list.
 open_and_list() {
-  e2e_keys M-f
-  e2e_wait_for "Find File..."
-  e2e_keys Enter
-  e2e_wait_for "# Records:"
+  e2e_open_finder
   e2e_keys Enter
   e2e_wait_for "$1"
 }

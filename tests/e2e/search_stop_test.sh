@@ -5,22 +5,15 @@
 # Esc closes the finder, and the current directory is where it was.
 source "$(dirname "$0")/lib.sh"
 
-base=$E2E_TMP
-[[ -w /dev/shm ]] && base=$(mktemp -d /dev/shm/quarvel-e2e-XXXXXX)
-tree=$base/long
+e2e_big_dir
+tree=$E2E_BIG/long
 mkdir -p "$tree/WORK"
-trap 'rm -rf "$base" "$E2E_TMP"; e2e_tmux kill-server >/dev/null 2>&1 || true' EXIT
 # A narrow deep tree is walked one level after another, so its search lasts
 # whatever the number of cores: 60,000 levels, a match every 100.
-perl -e 'chdir $ARGV[0] or die; for my $i (1 .. 60000) {
-  if ($i % 100 == 0) { open(my $f, ">", "F$i.TXT") or die; close $f }
-  mkdir "d" or die; chdir "d" or die }' "$tree"
+e2e_deep_tree "$tree" 60000 100 'F%d.TXT'
 
 e2e_start 80 25 "QUARVEL_DRIVES=C=$tree"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 e2e_type 'C:\*.TXT'
 e2e_keys Enter
 e2e_wait_for "Searching C:\\*.TXT   Esc Stop" 10

@@ -26,10 +26,7 @@ done
 tree=$(mktemp -d)
 for i in $(seq 60); do touch "$tree/a-file-with-a-rather-long-name-$i.txt"; done
 E2E_PREFIX="ulimit -f 1; " restart "QUARVEL_DRIVES=C=$tree" "QUARVEL_LPT1=$tree/printout"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "# Records:"
+e2e_open_finder
 e2e_keys Enter
 e2e_wait_for "a-file-with"
 e2e_keys M-p
@@ -48,10 +45,7 @@ rm -rf "$tree"
 # A hang-up while the finder is open, with SIGHUP ignored: the program
 # notices that its terminal is gone and ends.
 E2E_PREFIX="trap '' HUP; " restart
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "# Records:"
+e2e_open_finder
 pid=$(e2e_pid)
 e2e_tmux kill-server
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done

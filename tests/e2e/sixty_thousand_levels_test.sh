@@ -4,23 +4,13 @@
 # program stays alive with its terminal in order.
 source "$(dirname "$0")/lib.sh"
 
-# In memory where there is room: such a tree is slow to remove from a disk.
-base=$E2E_TMP
-[[ -w /dev/shm ]] && base=$(mktemp -d /dev/shm/quarvel-e2e-XXXXXX)
-tree=$base/deep
+e2e_big_dir
+tree=$E2E_BIG/deep
 mkdir -p "$tree"
-trap 'rm -rf "$base" "$E2E_TMP"; e2e_tmux kill-server >/dev/null 2>&1 || true' EXIT
-# No path that long can be named: made one level at a time.
-perl -e 'chdir $ARGV[0] or die; for my $i (1 .. 60000) {
-  if ($i % 20000 == 0) { open(my $f, ">", "LEVEL.TXT") or die; close $f }
-  mkdir "d" or die; chdir "d" or die }
-  open(my $f, ">", "BOTTOM.TXT") or die; close $f' "$tree"
+e2e_deep_tree "$tree" 60000 20000 LEVEL.TXT BOTTOM.TXT
 
 e2e_start 80 25 "QUARVEL_DRIVES=C=$tree"
-e2e_keys M-f
-e2e_wait_for "Find File..."
-e2e_keys Enter
-e2e_wait_for "File Mask:"
+e2e_open_finder
 e2e_type 'C:\*.TXT'
 e2e_keys Enter
 e2e_wait_for "# Records:    4" 60

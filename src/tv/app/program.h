@@ -1,4 +1,23 @@
 #pragma once
+// The text-mode framework, whose root is TProgram. Its parts, one library
+// a folder:
+//   core    geometry, events and key codes, cells and the draw buffer,
+//           palettes, collections, and the screen: the cells on show and
+//           the two back-end interfaces, a display and an input source
+//   driver  those back ends: ncursesw with a pure key-sequence decoder for
+//           a terminal, headless ones for tests
+//   views   TView and TGroup, and the frames, windows, dialogs, controls,
+//           menus and status line made of them
+//   app     this program, its services (switched off around a child
+//           process) and the system-error handler
+// How data flows: GetEvent takes an event put back with PutEvent, else
+// one from the input source, and runs idle work while none comes; the
+// status line sees keys and clicks first. The event then goes down the
+// tree of groups: keys and commands to the focused chain (with the views
+// that pre- and post-process), mouse events to the view under the mouse,
+// broadcasts to every view. Views draw their rows through a TDrawBuffer
+// into the screen's cells, and a flush sends only the changed runs of
+// cells to the display.
 
 #include <deque>
 #include <memory>

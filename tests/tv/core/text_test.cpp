@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "tv/core/draw_buffer.h"
 #include "tv/core/grapheme_table.h"
 
@@ -139,11 +140,10 @@ TEST(TextTest, CharactersAreReadAsUtf8WhateverTheUserLocale) {
     const char* lcAll;
     bool userUtf8;
   } cases[] = {{"C.UTF-8", true}, {"C", false}, {"POSIX", false}, {"no_SUCH.locale", false}};
-  const char* saved = std::getenv("LC_ALL");
-  std::string savedValue = saved ? saved : "";
+  testing_support::ScopedEnv lcAll("LC_ALL");
   std::string savedCtype = std::setlocale(LC_CTYPE, nullptr);
   for (const auto& c : cases) {
-    setenv("LC_ALL", c.lcAll, 1);
+    lcAll.Set(c.lcAll);
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(SetUtf8CharacterType(), c.userUtf8) << c.lcAll;
     EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8") << c.lcAll;
@@ -151,10 +151,7 @@ TEST(TextTest, CharactersAreReadAsUtf8WhateverTheUserLocale) {
     // Only the character type is set.
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << c.lcAll;
   }
-  if (saved)
-    setenv("LC_ALL", savedValue.c_str(), 1);
-  else
-    unsetenv("LC_ALL");
+  lcAll.Restore();
   std::setlocale(LC_CTYPE, savedCtype.c_str());
 }
 
