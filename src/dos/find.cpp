@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstddef>
 
 #include "dos/current_dir.h"
+#include "dos/dir_reader.h"
 #include "dos/dos_time.h"
 #include "dos/drives.h"
 #include "dos/pseudo_mounts.h"
@@ -63,55 +63,6 @@ std::uint8_t AttrOf(unsigned char type, std::string_view name, bool dot, bool ps
   return attr;
 }
 
-// The raw form of a directory entry, as getdents64 fills it; the name
-// follows the type byte and runs to its terminating null.
-struct linux_dirent64 {
-  ino64_t d_ino;
-  off64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-};
-
-const char* NameOf(const linux_dirent64* entry) {
-  return reinterpret_cast<const char*>(entry) + offsetof(linux_dirent64, d_type) + 1;
-}
-
-// Reads a directory's entries straight from the kernel in large batches;
-// a walk reads thousands of directories, and this spares the library's
-// stream set-up for each.
-class DirReader {
- public:
-  explicit DirReader(int fd) : fd_(fd) {}
-
-  const linux_dirent64* Next() {
-    if (pos_ >= len_) {
-      if (done_)
-        return nullptr;
-      long got = syscall(SYS_getdents64, fd_, buffer_, sizeof buffer_);
-      if (got <= 0) {
-        if (got < 0)
-          error_ = errno;
-        done_ = true;
-        return nullptr;
-      }
-      len_ = static_cast<size_t>(got);
-      pos_ = 0;
-    }
-    auto* entry = reinterpret_cast<const linux_dirent64*>(buffer_ + pos_);
-    pos_ += entry->d_reclen;
-    return entry;
-  }
-  int Error() const { return error_; }
-
- private:
-  int fd_;
-  alignas(8) char buffer_[32 * 1024];
-  size_t pos_ = 0;
-  size_t len_ = 0;
-  bool done_ = false;
-  int error_ = 0;
-};
-
 // One pass over the directory that `pattern` names. Each entry goes to every
 // request whose name pattern and attribute mask it meets.
 struct Request {
@@ -153,21 +104,22 @@ Status Scan(std::string_view dirPart, Request* requests, size_t count) {
   }
 
   DirReader reader(dirFd);
-  while (const linux_dirent64* entry = reader.Next()) {
-    std::string_view name = NameOf(entry);
+  DirEntry entry{};
+  while (reader.Next(entry)) {
+    std::string_view name = entry.Name;
     bool dot = name == "." || name == "..";
     if (dot && atRoot)
       continue;
     struct stat st {};
     bool statted = false;
     bool gone = false;
-    unsigned char type = entry->d_type;
+    unsigned char type = entry.Type;
     for (size_t i = 0; i < count && !gone; ++i) {
       Request& r = requests[i];
       if (!MatchesWildcard(r.namePattern, name))
         continue;
       if (type == DT_UNKNOWN) {
-        if (fstatat(dirFd, NameOf(entry), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
           gone = true;  // gone meanwhile
           continue;
         }
@@ -184,7 +136,7 @@ Status Scan(std::string_view dirPart, Request* requests, size_t count) {
       std::uint32_t time = 0;
       std::int64_t size = 0;
       if (r.detail == FindDetail::Full) {
-        if (!statted && fstatat(dirFd, NameOf(entry), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!statted && fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
           gone = true;
           continue;
         }

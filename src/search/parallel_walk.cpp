@@ -5,7 +5,6 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "dos/dir_reader.h"
 #include "dos/dos_time.h"
 #include "dos/status.h"
 #include "dos/wildcard.h"
@@ -62,19 +62,6 @@ constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_N
 // go out in batches of kBatch.
 constexpr size_t kStatsInline = 256;
 constexpr size_t kBatch = 1024;
-
-// The raw form of a directory entry as getdents64 fills it; the name
-// follows the type byte and runs to its terminating null.
-struct RawEntry {
-  ino64_t d_ino;
-  off64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-};
-
-const char* NameOf(const RawEntry* entry) {
-  return reinterpret_cast<const char*>(entry) + offsetof(RawEntry, d_type) + 1;
-}
 
 unsigned char TypeOf(mode_t mode) {
   if (S_ISDIR(mode))
@@ -438,7 +425,6 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
 
   bool atRoot = dir->Parent == nullptr && atDriveRoot_;
   worker.children.clear();
-  alignas(8) char buffer[32 * 1024];
   bool readError = false;
   // The matches past the first ones, for other threads to stat.
   struct Pending {
@@ -453,92 +439,89 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
     }
   } pending{this};
   size_t matched = 0;
-  for (;;) {
-    long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (got <= 0) {
-      if (got < 0) {
-        dir->Error = errno;
-        readError = true;
-      }
-      break;
+  dos::DirReader reader(fd);
+  dos::DirEntry raw{};
+  // Looked at once per batch the kernel gives.
+  std::uint64_t seenBatches = 0;
+  while (reader.Next(raw)) {
+    if (reader.Batches() != seenBatches) {
+      seenBatches = reader.Batches();
+      if (Stopped())
+        break;
     }
-    if (Stopped())
-      break;
-    for (long pos = 0; pos < got;) {
-      auto* raw = reinterpret_cast<const RawEntry*>(buffer + pos);
-      pos += raw->d_reclen;
-      const char* cname = NameOf(raw);
-      std::string_view name(cname);
-      bool dot = name == "." || name == "..";
-      if (dot && atRoot)
-        continue;
-      unsigned char type = raw->d_type;
-      bool match = dos::MatchesWildcard(pattern_, name);
-      bool maybeDir = name[0] != '.' && (type == DT_DIR || type == DT_UNKNOWN);
-      if (!match && !maybeDir)
-        continue;
-      if (match && type != DT_UNKNOWN && matched >= kStatsInline) {
-        if (dir->Place.Text == nullptr)
-          BuildText(worker, dir);
-        if (pending.batch == nullptr) {
-          auto batch = std::make_unique<StatBatch>();
-          batch->dir = dir;
-          batch->names.reserve(kBatch);
-          batch->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-          if (batch->fd >= 0) {
-            open_.fetch_add(1, std::memory_order_relaxed);
-            pending.batch = batch.release();
-          }
-        }
-        if (pending.batch != nullptr) {
-          auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-          const char* copy = worker.arena.Copy(std::string_view(cname, size + 1u));
-          pending.batch->names.emplace_back(copy, size);
-          if (pending.batch->names.size() == kBatch) {
-            StatBatch* full = pending.batch;
-            pending.batch = nullptr;
-            Hand(worker, full);
-          }
-          match = false;  // the batch makes its entry
+    std::string_view name = raw.Name;
+    const char* cname = name.data();
+    bool dot = name == "." || name == "..";
+    if (dot && atRoot)
+      continue;
+    unsigned char type = raw.Type;
+    bool match = dos::MatchesWildcard(pattern_, name);
+    bool maybeDir = name[0] != '.' && (type == DT_DIR || type == DT_UNKNOWN);
+    if (!match && !maybeDir)
+      continue;
+    if (match && type != DT_UNKNOWN && matched >= kStatsInline) {
+      if (dir->Place.Text == nullptr)
+        BuildText(worker, dir);
+      if (pending.batch == nullptr) {
+        auto batch = std::make_unique<StatBatch>();
+        batch->dir = dir;
+        batch->names.reserve(kBatch);
+        batch->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (batch->fd >= 0) {
+          open_.fetch_add(1, std::memory_order_relaxed);
+          pending.batch = batch.release();
         }
       }
-      struct stat st {};
-      bool statted = false;
-      if (match || type == DT_UNKNOWN) {
-        if (fstatat(fd, cname, &st, AT_SYMLINK_NOFOLLOW) != 0)
-          continue;  // gone meanwhile
-        statted = true;
-        type = TypeOf(st.st_mode);
-      }
-      if (match && statted) {
-        if (dir->Place.Text == nullptr)
-          BuildText(worker, dir);
-        std::uint16_t size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-        void* block = worker.arena.Allocate(sizeof(TFileEntry) + size, alignof(TFileEntry));
-        char* copy = static_cast<char*>(block) + sizeof(TFileEntry);
-        std::memcpy(copy, cname, size);
-        std::int64_t bytes = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
-        auto* entry = new (block) TFileEntry(std::string_view(copy, size),
-                                             worker.times.Pack(st.st_mtime), bytes, &dir->Place);
-        worker.run.Push(MakeSortRecord(entry, entry->Name()));
-        Bump(worker.found);
-        ++matched;
-      }
-      if (type == DT_DIR && !dot && name[0] != '.' &&
-          std::find(pseudo.begin(), pseudo.end(), name) == pseudo.end()) {
-        auto* child = new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
-        child->Parent = dir;
-        child->NameSize = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-        child->Name = worker.arena.Copy(std::string_view(cname, child->NameSize + 1u));
-        child->Place.Parent = &dir->Place;
-        child->Place.Depth = dir->Place.Depth + 1;
-        child->Place.NameSize = child->NameSize;
-        child->Place.ChildIndex = static_cast<std::uint32_t>(worker.children.size());
-        worker.children.push_back(child);
+      if (pending.batch != nullptr) {
+        auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+        const char* copy = worker.arena.Copy(std::string_view(cname, size + 1u));
+        pending.batch->names.emplace_back(copy, size);
+        if (pending.batch->names.size() == kBatch) {
+          StatBatch* full = pending.batch;
+          pending.batch = nullptr;
+          Hand(worker, full);
+        }
+        match = false;  // the batch makes its entry
       }
     }
-    if (Stopped())
-      break;
+    struct stat st {};
+    bool statted = false;
+    if (match || type == DT_UNKNOWN) {
+      if (fstatat(fd, cname, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        continue;  // gone meanwhile
+      statted = true;
+      type = TypeOf(st.st_mode);
+    }
+    if (match && statted) {
+      if (dir->Place.Text == nullptr)
+        BuildText(worker, dir);
+      std::uint16_t size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+      void* block = worker.arena.Allocate(sizeof(TFileEntry) + size, alignof(TFileEntry));
+      char* copy = static_cast<char*>(block) + sizeof(TFileEntry);
+      std::memcpy(copy, cname, size);
+      std::int64_t bytes = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
+      auto* entry = new (block) TFileEntry(std::string_view(copy, size),
+                                           worker.times.Pack(st.st_mtime), bytes, &dir->Place);
+      worker.run.Push(MakeSortRecord(entry, entry->Name()));
+      Bump(worker.found);
+      ++matched;
+    }
+    if (type == DT_DIR && !dot && name[0] != '.' &&
+        std::find(pseudo.begin(), pseudo.end(), name) == pseudo.end()) {
+      auto* child = new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
+      child->Parent = dir;
+      child->NameSize = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+      child->Name = worker.arena.Copy(std::string_view(cname, child->NameSize + 1u));
+      child->Place.Parent = &dir->Place;
+      child->Place.Depth = dir->Place.Depth + 1;
+      child->Place.NameSize = child->NameSize;
+      child->Place.ChildIndex = static_cast<std::uint32_t>(worker.children.size());
+      worker.children.push_back(child);
+    }
+  }
+  if (reader.Error() != 0) {
+    dir->Error = reader.Error();
+    readError = true;
   }
   if (pending.batch != nullptr) {
     StatBatch* last = pending.batch;
