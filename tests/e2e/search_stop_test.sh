@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A long search stopped with Esc: the status line says what is searched and
-# that Esc stops it; Esc stops it at once, the list shows what was found,
-# sorted, the counter its count, the status line that it stopped; the next
-# Esc closes the finder, and the current directory is where it was.
+# A long search stopped with Esc, then one with Ctrl+C: the status line
+# says what is searched and that Esc stops it; Esc stops it at once, the
+# list shows what was found, sorted, the counter its count, the status line
+# that it stopped; the next Esc closes the finder, and the current
+# directory is where it was. Ctrl+C stops the second search the same way.
 source "$(dirname "$0")/lib.sh"
 
 e2e_big_dir
@@ -33,6 +34,22 @@ check "the finder is still open" "$(e2e_screen | grep -c 'File Mask:')" "1"
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
 check "status line back to its keys" "$(e2e_screen | grep -c 'Search stopped')" "0"
+# Ctrl+C stops a search as Esc does.
+e2e_keys M-f
+e2e_wait_for "Find File..."
+e2e_keys Enter
+e2e_wait_for "File Mask:"
+e2e_type 'C:\*.TXT'
+e2e_keys Enter
+e2e_wait_for "Searching C:\\*.TXT   Esc Stop" 10
+e2e_keys C-c
+e2e_wait_for "Search stopped:" 2
+count=$(sed -E 's/.*Search stopped: ([0-9]+) found.*/\1/' <<<"$(e2e_row 24)")
+if ((count > 0 && count < 600)); then echo "ok: Ctrl+C kept part of the list ($count)"; else
+  echo "FAIL: count after Ctrl+C $count"; E2E_FAILED=1; fi
+check "the finder is still open after Ctrl+C" "$(e2e_screen | grep -c 'File Mask:')" "1"
+e2e_keys Escape
+e2e_wait_gone "File Mask:"
 e2e_keys M-x
 check "exit code" "$(e2e_wait_exit 10)" "0"
 e2e_finish
