@@ -1,5 +1,7 @@
 #include "dos/dir_reader.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,6 +10,24 @@
 #include <cstring>
 
 namespace dos {
+
+unsigned char TypeOfMode(mode_t mode) {
+  if (S_ISDIR(mode))
+    return DT_DIR;
+  if (S_ISREG(mode))
+    return DT_REG;
+  if (S_ISLNK(mode))
+    return DT_LNK;
+  if (S_ISCHR(mode))
+    return DT_CHR;
+  if (S_ISBLK(mode))
+    return DT_BLK;
+  if (S_ISFIFO(mode))
+    return DT_FIFO;
+  if (S_ISSOCK(mode))
+    return DT_SOCK;
+  return DT_UNKNOWN;
+}
 
 namespace {
 

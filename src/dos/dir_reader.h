@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +16,10 @@ struct DirEntry {
   // A DT_ value; DT_UNKNOWN when the file system does not say.
   unsigned char Type;
 };
+
+// The DT_ value of a file of mode `mode` (from a stat), as a directory
+// listing would give it; DT_UNKNOWN for none of the known kinds.
+unsigned char TypeOfMode(mode_t mode);
 
 // Reads a directory's entries straight from the kernel (getdents64) in
 // large batches; a walk reads thousands of directories, and this spares

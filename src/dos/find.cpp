@@ -20,24 +20,6 @@ namespace dos {
 
 namespace {
 
-unsigned char TypeOf(mode_t mode) {
-  if (S_ISDIR(mode))
-    return DT_DIR;
-  if (S_ISREG(mode))
-    return DT_REG;
-  if (S_ISLNK(mode))
-    return DT_LNK;
-  if (S_ISCHR(mode))
-    return DT_CHR;
-  if (S_ISBLK(mode))
-    return DT_BLK;
-  if (S_ISFIFO(mode))
-    return DT_FIFO;
-  if (S_ISSOCK(mode))
-    return DT_SOCK;
-  return DT_UNKNOWN;
-}
-
 std::uint8_t AttrOf(unsigned char type, std::string_view name, bool dot, bool pseudoMount) {
   std::uint8_t attr = 0;
   switch (type) {
@@ -124,7 +106,7 @@ Status Scan(std::string_view dirPart, Request* requests, size_t count) {
           continue;
         }
         statted = true;
-        type = TypeOf(st.st_mode);
+        type = TypeOfMode(st.st_mode);
       }
       if (r.dirsOnly && type != DT_DIR)
         continue;

@@ -17,7 +17,6 @@ using namespace tv;
 
 namespace {
 
-constexpr uint16_t kbCtrlC = 0x2E03;
 // How long one look for input may wait: how soon the end of the walk is
 // seen.
 constexpr int kPollMs = 5;

@@ -28,16 +28,6 @@ namespace {
 constexpr size_t kStatsInline = 256;
 constexpr size_t kBatch = 1024;
 
-unsigned char TypeOf(mode_t mode) {
-  if (S_ISDIR(mode))
-    return DT_DIR;
-  if (S_ISREG(mode))
-    return DT_REG;
-  if (S_ISLNK(mode))
-    return DT_LNK;
-  return DT_UNKNOWN;
-}
-
 void Bump(std::atomic<std::uint64_t>& counter) {
   // Only the worker itself writes its counters.
   counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -211,7 +201,7 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
       if (fstatat(fd, cname, &st, AT_SYMLINK_NOFOLLOW) != 0)
         continue;  // gone meanwhile
       statted = true;
-      type = TypeOf(st.st_mode);
+      type = dos::TypeOfMode(st.st_mode);
     }
     if (match && statted) {
       if (dir->Place.Text == nullptr)
