@@ -24,6 +24,20 @@ using namespace tv;
 
 namespace {
 
+// A walk on two threads that holds after its first directory until
+// `release`, so that it is surely running when the keys come; `read`
+// counts the directories read.
+TParallelWalk::Options HeldAfterFirstDirectory(std::atomic<bool>& release, std::atomic<int>& read) {
+  TParallelWalk::Options options;
+  options.Threads = 2;
+  options.AfterRead = [&release, &read](const std::string&) {
+    if (read.fetch_add(1) >= 1)
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  return options;
+}
+
 class LiveSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,16 +58,7 @@ class LiveSearchTest : public ::testing::Test {
 TEST_F(LiveSearchTest, EscStopsTheWalkAndOtherKeysWaitForAfterIt) {
   std::atomic<bool> release{false};
   std::atomic<int> read{0};
-  TParallelWalk::Options options;
-  options.Threads = 2;
-  // The walk holds after its first directory until the test lets it go,
-  // so that it is surely running when the keys come.
-  options.AfterRead = [&](const std::string&) {
-    if (read.fetch_add(1) >= 1)
-      while (!release)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
-  TFileSearch search("C:\\*.TXT", options);
+  TFileSearch search("C:\\*.TXT", HeldAfterFirstDirectory(release, read));
   ASSERT_TRUE(search.Begin());
   search.Start();
   std::string hint;
@@ -102,14 +107,7 @@ TSearchResult StopOnFirstLook(testing_support::HeadlessDrivers& drivers, uint16_
   std::atomic<int> read{0};
   TSearchResult result;
   {
-    TParallelWalk::Options options;
-    options.Threads = 2;
-    options.AfterRead = [&](const std::string&) {
-      if (read.fetch_add(1) >= 1)
-        while (!release)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    TFileSearch search("C:\\*.TXT", options);
+    TFileSearch search("C:\\*.TXT", HeldAfterFirstDirectory(release, read));
     if (!search.Begin())
       return result;
     search.Start();
