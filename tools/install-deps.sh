@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libncurses-dev libgtest-dev
-          libgmock-dev libbenchmark-dev tmux locales clang-format git)
+          libgmock-dev libbenchmark-dev libre2-dev tmux locales clang-format git)
 # The tests also read the man page the way users do.
 if [[ ${1:-} == --tests ]]; then
   packages+=(man-db)

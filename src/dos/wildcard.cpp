@@ -45,14 +45,31 @@ Fields Split(std::string_view text) {
   return {text.substr(0, point), text.substr(point + 1)};
 }
 
+bool MatchesOne(std::string_view pattern, const Fields& n) {
+  if (pattern.empty())
+    return false;
+  Fields p = Split(pattern);
+  return MatchField(p.base, n.base) && MatchField(p.ext, n.ext);
+}
+
 }  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (pattern.empty() || name.empty())
     return false;
-  Fields p = Split(pattern);
   Fields n = (name == "." || name == "..") ? Fields{name, {}} : Split(name);
-  return MatchField(p.base, n.base) && MatchField(p.ext, n.ext);
+  // Most patterns are one mask: no list to take apart.
+  size_t semi = pattern.find(';');
+  if (semi == std::string_view::npos)
+    return MatchesOne(pattern, n);
+  while (true) {
+    if (MatchesOne(pattern.substr(0, semi), n))
+      return true;
+    if (semi == std::string_view::npos)
+      return false;
+    pattern.remove_prefix(semi + 1);
+    semi = pattern.find(';');
+  }
 }
 
 }  // namespace dos

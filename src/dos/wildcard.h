@@ -13,6 +13,10 @@ namespace dos {
 // `*.*` matches every name, `*` alone only names without an extension, and
 // `*.` likewise. The names `.` and `..` have no extension: both match `*`
 // and `*.*`. An empty pattern matches nothing.
+//
+// A pattern may hold several masks separated by `;` (which has no other
+// meaning in a mask): a name matches when any of them does, and an empty
+// mask between two `;` matches nothing.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 }  // namespace dos

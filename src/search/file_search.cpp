@@ -59,6 +59,7 @@ bool TFileSearch::Begin() {
   try {
     TSearchMask split = SplitMask(mask_);
     pattern_ = split.Pattern;
+    ignoredDir_ = split.IgnoredDir;
     entered_ = true;
     if (!split.Relative) {
       dos::Status s;
@@ -150,6 +151,16 @@ TSearchResult TFileSearch::Finish() {
   if (result_.Count == 0 && !mask_.empty()) {
     problems.LeadingBlank = mask_.front() == ' ';
     problems.TrailingBlank = mask_.back() == ' ';
+    if (entered_) {
+      TSearchMask split;
+      split.Pattern = pattern_;
+      split.IgnoredDir = ignoredDir_;
+      try {
+        NoteMaskHints(split, searchDir_, problems);
+      } catch (const std::bad_alloc&) {
+        // A hint is not worth the list.
+      }
+    }
   }
   try {
     ReturnToDir(result_.StartDir, problems);

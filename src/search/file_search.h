@@ -76,6 +76,7 @@ class TFileSearch {
   std::unique_ptr<TParallelWalk> walk_;
   void* reserve_ = nullptr;
   std::string pattern_;
+  std::string ignoredDir_;
   std::string searchDir_;
   bool entered_ = false;
   bool stopped_ = false;

@@ -3,12 +3,35 @@
 #include "dos/path.h"
 
 TSearchMask SplitMask(const std::string& mask) {
-  dos::SplitPath parts = dos::FSplit(mask);
+  size_t semi = mask.find(';');
+  // The first mask says where the walk starts.
+  std::string first = mask.substr(0, semi);
+  if (semi != std::string::npos)
+    first = TrimRight(first);
+  dos::SplitPath parts = dos::FSplit(first);
   TSearchMask split;
   split.Pattern = parts.Name + parts.Ext;
-  split.Relative = IsRelativeMask(mask);
+  split.Relative = IsRelativeMask(first);
   if (!split.Relative)
     split.Dir = PrepareMaskDir(parts.Dir);
+  else
+    split.IgnoredDir = TrimLeft(parts.Dir);
+  // The others add names only; blanks beside a `;` go, and so do empty
+  // masks.
+  while (semi != std::string::npos) {
+    size_t from = semi + 1;
+    semi = mask.find(';', from);
+    std::string next = TrimLeft(mask.substr(from, semi == std::string::npos ? semi : semi - from));
+    if (semi != std::string::npos)
+      next = TrimRight(next);
+    dos::SplitPath more = dos::FSplit(next);
+    std::string pattern = more.Name + more.Ext;
+    if (pattern.empty())
+      continue;
+    if (!split.Pattern.empty())
+      split.Pattern += ';';
+    split.Pattern += pattern;
+  }
   return split;
 }
 

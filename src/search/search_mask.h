@@ -10,12 +10,20 @@ struct TSearchMask {
   bool Relative = true;
   std::string Dir;  // the directory to enter, ready for the change; "" when relative
   std::string Pattern;
+  // The directory part of a relative mask, which the walk ignores:
+  // "SRC\" of "SRC\*.PAS".
+  std::string IgnoredDir;
 };
 
 // Splits `mask` as it is passed in (blanks included) into its directory
 // part and its pattern, name and extension; whether it is relative is
 // decided on the mask without its outer blanks. A slash separates as a
 // backslash does: "/tmp/*.txt" and "c:/include/*.h" are absolute.
+//
+// Several masks separated by `;` look for any of their names below the
+// directory of the first: "C:\SRC\*.C; *.H" is directory "C:\SRC",
+// pattern "*.C;*.H". The directory parts of the others are dropped, and
+// so are the blanks beside a `;` and the empty masks.
 TSearchMask SplitMask(const std::string& mask);
 
 std::string TrimLeft(std::string text);

@@ -1,6 +1,29 @@
 #include "search/search_problems.h"
 
 #include "dos/path.h"
+#include "search/search_mask.h"
+
+void NoteMaskHints(const TSearchMask& mask,
+                   const std::string& searchDir,
+                   TSearchProblems& problems) {
+  std::string_view rest = mask.Pattern;
+  while (!rest.empty()) {
+    size_t semi = rest.find(';');
+    std::string_view one = rest.substr(0, semi);
+    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    if (problems.PointMask.empty() && one.find('*') != std::string_view::npos &&
+        one.find('.') == std::string_view::npos)
+      problems.PointMask = one;
+  }
+  problems.Brackets = mask.Pattern.find_first_of("[]") != std::string::npos;
+  if (!mask.IgnoredDir.empty()) {
+    problems.IgnoredDir = mask.IgnoredDir;
+    std::string rooted = searchDir;
+    if (rooted.empty() || rooted.back() != '\\')
+      rooted += '\\';
+    problems.RootedMask = rooted + mask.IgnoredDir + mask.Pattern;
+  }
+}
 
 std::string SearchProblemsText(const TSearchProblems& p) {
   std::string text;
@@ -35,5 +58,20 @@ std::string SearchProblemsText(const TSearchProblems& p) {
     line(std::string("Nothing was found, and the mask ") + where +
          ": blanks count as part of the mask.");
   }
+  if (!p.PointMask.empty())
+    line("Nothing was found: " + p.PointMask +
+         " finds only names without a point; try " + p.PointMask + ".* for names with one.");
+  if (p.Brackets)
+    line("Nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
+         "one character, or several masks separated by ;.");
+  if (!p.IgnoredDir.empty())
+    line("Nothing was found: the directory part " + p.IgnoredDir +
+         " does not start at a root and was ignored; to search below it, start at a root: " +
+         p.RootedMask + ".");
+  if (p.UnreadFiles == 1)
+    line("Could not read " + p.FirstUnread + ": " + p.FirstUnreadReason + ".");
+  else if (p.UnreadFiles > 1)
+    line(std::to_string(p.UnreadFiles) + " files could not be read, the first " + p.FirstUnread +
+         ": " + p.FirstUnreadReason + ".");
   return text;
 }

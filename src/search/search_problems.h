@@ -29,12 +29,34 @@ struct TSearchProblems {
   // user cannot see but which is searched for as part of the mask.
   bool LeadingBlank = false;
   bool TrailingBlank = false;
+  // Nothing was found, and the mask holds what users of other tools expect
+  // to mean something else: a `*` mask without a point, which finds only
+  // names without one ("README*", told to try "README*.*"); brackets,
+  // which are no wildcards here; a directory part that does not start at
+  // a root, which is ignored ("SRC\", told to try the whole path).
+  std::string PointMask;
+  bool Brackets = false;
+  std::string IgnoredDir;
+  std::string RootedMask;
+  // Files whose text could not be read for a text search.
+  int UnreadFiles = 0;
+  std::string FirstUnread;
+  std::string FirstUnreadReason;
 
   bool Any() const {
     return !StartDir.empty() || SkippedDirs || !BrokenAt.empty() || OutOfMemory ||
-           !LostStartDir.empty() || LeadingBlank || TrailingBlank;
+           !LostStartDir.empty() || LeadingBlank || TrailingBlank || !PointMask.empty() ||
+           Brackets || !IgnoredDir.empty() || UnreadFiles;
   }
 };
+
+struct TSearchMask;
+
+// Notes in `problems` the hints for a mask that found nothing, walked
+// from `searchDir` ("C:\WORK").
+void NoteMaskHints(const TSearchMask& mask,
+                   const std::string& searchDir,
+                   TSearchProblems& problems);
 
 // The text that tells the user what went wrong, "" when nothing did.
 std::string SearchProblemsText(const TSearchProblems& problems);

@@ -78,6 +78,22 @@ const Case kCases[] = {
     // an empty pattern matches nothing
     {"", "a", false},
     {"", ".", false},
+    // several masks: any one of them
+    {"*.c;*.h", "main.c", true},
+    {"*.c;*.h", "main.H", true},
+    {"*.c;*.h", "main.cpp", false},
+    {"*.c;*.h;*.cpp", "main.cpp", true},
+    {"README;*.md", "README", true},
+    {"README;*.md", "notes.md", true},
+    {"*;*.*", "a.b", true},
+    {"a*;b*", "ab", true},
+    {"a*;b*", "cab", false},
+    {";", "a", false},
+    {";*.c", "x.c", true},
+    {"*.c;", "x.c", true},
+    {"*.c;;*.h", "x.h", true},
+    {"*.c;", "x.h", false},
+    {"*;*.txt", ".", true},
 };
 
 // Names each case in the test list by its pattern and name.

@@ -43,7 +43,8 @@ TEST(MaskStorm, TheSplitTakesAnyMask) {
     // The pattern is the last part of the mask: it holds no separator.
     EXPECT_EQ(split.Pattern.find_first_of("\\/"), std::string::npos);
     EXPECT_LE(split.Pattern.size(), mask.size());
-    EXPECT_EQ(split.Relative, IsRelativeMask(mask));
+    // The first of several masks decides.
+    EXPECT_EQ(split.Relative, IsRelativeMask(mask.substr(0, mask.find(';'))));
     dos::SplitPath parts = dos::FSplit(mask);
     EXPECT_LE(parts.Dir.size(), dos::kMaxDirPart);
     EXPECT_LE(parts.Name.size(), dos::kMaxNamePart);
@@ -63,9 +64,10 @@ TEST(MaskStorm, TheMatchTakesAnyPatternAndName) {
     dos::MatchesWildcard(pattern, name);
     if (!name.empty()) {
       // Everything matches "*.*", and a name without wildcards matches
-      // itself (but "." and "..", which name directories, not files).
+      // itself (but "." and "..", which name directories, not files);
+      // `;` parts one mask from the next.
       EXPECT_TRUE(dos::MatchesWildcard("*.*", name)) << name;
-      if (name.find_first_of("*?") == std::string::npos && name != "." && name != "..") {
+      if (name.find_first_of("*?;") == std::string::npos && name != "." && name != "..") {
         EXPECT_TRUE(dos::MatchesWildcard(name, name)) << name;
       }
     }

@@ -73,6 +73,12 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
       {"C:\\SRC/UTIL\\*.PAS", "C:\\SRC\\UTIL", {"C:\\SRC\\UTIL\\B.PAS"}},
       {"/*.BAT", "C:\\", {"C:\\AUTOEXEC.BAT", "C:\\SRC\\MAKE.BAT"}},
       {"SRC/*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
+      // Several masks: any of them, below the first one's directory.
+      {"C:\\SRC\\*.PAS;*.BAT",
+       "C:\\SRC",
+       {"C:\\SRC\\A.PAS", "C:\\SRC\\UTIL\\B.PAS", "C:\\SRC\\MAKE.BAT"}},
+      {"*.PAS; *.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\OLD.PAS", "C:\\WORK\\TODO.TXT"}},
+      {"\\DOCS\\*.TXT;C:\\*.BAT", "C:\\DOCS", {"C:\\DOCS\\GUIDE.TXT"}},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Search(k.mask), "") << k.mask;
@@ -172,6 +178,35 @@ TEST_F(SearchCasesTest, AMaskWithOuterBlanksThatFindsNothingSaysWhy) {
   c.File("WORK/SPACE.TXT ");
   EXPECT_EQ(Search("*.TXT "), "");
   EXPECT_EQ(Found(), std::vector<std::string>{"C:\\WORK\\SPACE.TXT "});
+}
+
+// What users of other tools type, when it finds nothing, comes with a
+// hint of what to type instead; when it finds something, nothing is said.
+TEST_F(SearchCasesTest, AMaskThatFindsNothingAsOtherToolsWouldHintsWhatToType) {
+  const std::string point = "Nothing was found: TODO* finds only names without a point; try "
+                            "TODO*.* for names with one.";
+  const std::string brackets = "Nothing was found: [ and ] are no wildcards here but match "
+                               "themselves; use ? for one character, or several masks "
+                               "separated by ;.";
+  const struct {
+    const char* mask;
+    std::string shown;
+  } cases[] = {
+      {"TODO*", point},
+      {"*.BAT;TODO*", point},
+      {"[TO]*.TXT", brackets},
+      {"SUB\\*.BAT",
+       "Nothing was found: the directory part SUB\\ does not start at a root and was ignored; "
+       "to search below it, start at a root: C:\\WORK\\SUB\\*.BAT."},
+      {"TODO*;[x].TXT", point + "\r" + brackets},
+      // Found: no hint.
+      {"TODO*.*", ""},
+      {"DOCS*", ""},
+      {"SRC\\*.PAS", ""},
+      {"DOCS;TODO*", ""},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(Search(k.mask), k.shown) << k.mask;
 }
 
 // Random masks over the two drives: every search ends where it began, with

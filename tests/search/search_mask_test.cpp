@@ -70,6 +70,38 @@ TEST(SplitMask, GivesTheDirectoryToEnterOnlyForAnAbsoluteMask) {
   }
 }
 
+TEST(SplitMask, SeveralMasksSearchBelowTheFirstOnesDirectory) {
+  const struct {
+    const char* mask;
+    bool relative;
+    const char* dir;
+    const char* pattern;
+  } cases[] = {
+      {"*.c;*.h", true, "", "*.c;*.h"},
+      {"C:\\src\\*.c;*.h", false, "C:\\src", "*.c;*.h"},
+      // The directory parts of the later masks are dropped.
+      {"C:\\src\\*.c;D:\\inc\\*.h", false, "C:\\src", "*.c;*.h"},
+      {"*.c;\\inc\\*.h", true, "", "*.c;*.h"},
+      {"\\src\\*.c;*.h;*.cpp", false, "\\src", "*.c;*.h;*.cpp"},
+      // Blanks beside a `;` go; the outer ones stay.
+      {"*.c ; *.h", true, "", "*.c;*.h"},
+      {" *.c; *.h ", true, "", " *.c;*.h "},
+      {"C:\\x\\*.c ;*.h", false, "C:\\x", "*.c;*.h"},
+      // Empty masks go.
+      {"*.c;;*.h;", true, "", "*.c;*.h"},
+      {";*.h", true, "", "*.h"},
+      {"C:\\src\\;*.h", false, "C:\\src", "*.h"},
+      {";", true, "", ""},
+      {" ; ", true, "", ""},
+  };
+  for (const auto& c : cases) {
+    TSearchMask split = SplitMask(c.mask);
+    EXPECT_EQ(split.Relative, c.relative) << c.mask;
+    EXPECT_EQ(split.Dir, c.dir) << c.mask;
+    EXPECT_EQ(split.Pattern, c.pattern) << "[" << c.mask << "]";
+  }
+}
+
 // Random masks from the characters that matter to the split: the split
 // never fails, and its parts always add up to what the mask says.
 TEST(SplitMask, StormOfRandomMasks) {
