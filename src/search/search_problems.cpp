@@ -59,11 +59,12 @@ std::string SearchProblemsText(const TSearchProblems& p) {
          ": blanks count as part of the mask.");
   }
   if (!p.PointMask.empty())
-    line("Nothing was found: " + p.PointMask +
-         " finds only names without a point; try " + p.PointMask + ".* for names with one.");
+    line("Nothing was found: " + p.PointMask + " finds only names without a point; try " +
+         p.PointMask + ".* for names with one.");
   if (p.Brackets)
-    line("Nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
-         "one character, or several masks separated by ;.");
+    line(
+        "Nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
+        "one character, or several masks separated by ;.");
   if (!p.IgnoredDir.empty())
     line("Nothing was found: the directory part " + p.IgnoredDir +
          " does not start at a root and was ignored; to search below it, start at a root: " +

@@ -131,7 +131,8 @@ bool TTextMatcher::FindPlain(std::string_view text, size_t from, size_t& at) con
   const size_t last = text.size() - n;  // the last place a match may begin
   size_t i = from;
   auto verify = [&](size_t pos) {
-    return fold_ ? EqualFolded(base + pos, needle_) : std::memcmp(base + pos, needle_.data(), n) == 0;
+    return fold_ ? EqualFolded(base + pos, needle_)
+                 : std::memcmp(base + pos, needle_.data(), n) == 0;
   };
   const char c1 = needle_[rare1_];
   const char c2 = needle_[rare2_];

@@ -230,7 +230,6 @@ TEST_F(FindTest, AWalkVisitsDirectoriesWithAnyNameOnceAndNotThroughLinks) {
   EXPECT_EQ(dos::GetDir(), "C:\\");
 }
 
-
 TEST_F(FindTest, ClosedDirectoriesFailWithTheReasonAndChangeNothing) {
   tree_.Dir("closed");
   tree_.Dir("closed/inner");

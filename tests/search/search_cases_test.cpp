@@ -77,7 +77,9 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
       {"C:\\SRC\\*.PAS;*.BAT",
        "C:\\SRC",
        {"C:\\SRC\\A.PAS", "C:\\SRC\\UTIL\\B.PAS", "C:\\SRC\\MAKE.BAT"}},
-      {"*.PAS; *.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\OLD.PAS", "C:\\WORK\\TODO.TXT"}},
+      {"*.PAS; *.TXT",
+       "C:\\WORK",
+       {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\OLD.PAS", "C:\\WORK\\TODO.TXT"}},
       {"\\DOCS\\*.TXT;C:\\*.BAT", "C:\\DOCS", {"C:\\DOCS\\GUIDE.TXT"}},
   };
   for (const auto& k : cases) {
@@ -183,11 +185,13 @@ TEST_F(SearchCasesTest, AMaskWithOuterBlanksThatFindsNothingSaysWhy) {
 // What users of other tools type, when it finds nothing, comes with a
 // hint of what to type instead; when it finds something, nothing is said.
 TEST_F(SearchCasesTest, AMaskThatFindsNothingAsOtherToolsWouldHintsWhatToType) {
-  const std::string point = "Nothing was found: TODO* finds only names without a point; try "
-                            "TODO*.* for names with one.";
-  const std::string brackets = "Nothing was found: [ and ] are no wildcards here but match "
-                               "themselves; use ? for one character, or several masks "
-                               "separated by ;.";
+  const std::string point =
+      "Nothing was found: TODO* finds only names without a point; try "
+      "TODO*.* for names with one.";
+  const std::string brackets =
+      "Nothing was found: [ and ] are no wildcards here but match "
+      "themselves; use ? for one character, or several masks "
+      "separated by ;.";
   const struct {
     const char* mask;
     std::string shown;

@@ -184,13 +184,21 @@ TEST_F(TextMatcherTest, CaseAndUtf8) {
       {"\xC3\x89T\xC3\x89", false, false, "un \xC3\xA9t\xC3\xA9 chaud", true},  // ÉTÉ / été
       {"\xC3\x89T\xC3\x89", true, false, "un \xC3\xA9t\xC3\xA9 chaud", false},
       {"\xC3\xA9t\xC3\xA9", true, false, "un \xC3\xA9t\xC3\xA9 chaud", true},
-      {"STRA\xC3\x9F" "E", false, false, "die stra\xC3\x9f" "e", true},
+      {"STRA\xC3\x9F"
+       "E",
+       false, false,
+       "die stra\xC3\x9f"
+       "e",
+       true},
       {"\xCE\xA3\xCE\xB1", false, true, "\xCF\x83\xCE\x91", true},  // Σα / σΑ
       {"caf\xC3\xA9", false, true, "CAF\xC3\x89", true},
       {"ABC", false, false, "xxabcxx", true},
       {"ABC", true, false, "xxabcxx", false},
-      {"a.c", false, true, "A\xC3\xA9" "C", true},  // one character, two bytes
-      {"a.c", false, false, "abc", false},         // plain: the point is a point
+      {"a.c", false, true,
+       "A\xC3\xA9"
+       "C",
+       true},                               // one character, two bytes
+      {"a.c", false, false, "abc", false},  // plain: the point is a point
   };
   for (const auto& c : cases) {
     auto m = Make(c.text, c.matchCase, c.regex);
@@ -232,7 +240,8 @@ TEST_F(TextMatcherTest, FromTheMiddleOfAFileTheBytesBeforeAreContext) {
 // would.
 TEST_F(TextMatcherTest, HostilePatternsFinishWithinABound) {
   std::string line(200000, 'a');
-  const char* hostile[] = {"(a*)*b", "(a|a)*b", "(a|aa)+c", "(a+)+$x", "(.*a){20}b", "(a?){30}a{30}b"};
+  const char* hostile[] = {"(a*)*b",  "(a|a)*b",    "(a|aa)+c",
+                           "(a+)+$x", "(.*a){20}b", "(a?){30}a{30}b"};
   auto start = std::chrono::steady_clock::now();
   for (const char* p : hostile) {
     auto m = Make(p, true, true);
