@@ -91,8 +91,8 @@ TEST_F(MonochromeTest, TheFocusedButtonAndTheHotKeysStandOut) {
     uint8_t print = DialogAttr(19, 12), list = DialogAttr(7, 12), cancel = DialogAttr(32, 12);
     EXPECT_NE(print, list);
     EXPECT_EQ(list, cancel);
-    EXPECT_NE(DialogAttr(5, 12), list);     // the L of List
-    EXPECT_NE(DialogAttr(30, 12), cancel);   // the C of Cancel
+    EXPECT_NE(DialogAttr(5, 12), list);             // the L of List
+    EXPECT_NE(DialogAttr(30, 12), cancel);          // the C of Cancel
     EXPECT_NE(DialogAttr(3, 2), DialogAttr(4, 2));  // the F of "File Mask:"
     // The status line's " Alt-X Exit": the key stands out of its text.
     EXPECT_NE(drivers.display.Attr(2, 24), drivers.display.Attr(9, 24));
