@@ -67,9 +67,8 @@ void TOrderedList::Reorder(const TFileCollection* list, TListOrder order) {
         if (rank.emplace(place, 0).second)
           firsts.push_back(e);
       }
-      std::sort(firsts.begin(), firsts.end(), [](const TFileEntry* a, const TFileEntry* b) {
-        return CompareDirs(*a, *b) < 0;
-      });
+      std::sort(firsts.begin(), firsts.end(),
+                [](const TFileEntry* a, const TFileEntry* b) { return CompareDirs(*a, *b) < 0; });
       // Directories with equal texts (from two searches) share a rank.
       std::uint32_t r = 0;
       for (size_t i = 0; i < firsts.size(); ++i) {

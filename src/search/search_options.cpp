@@ -127,7 +127,8 @@ bool ParseSize(std::string_view text, std::int64_t& bytes) {
   }
   size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
-  std::string_view part = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  std::string_view part =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   if (whole.empty() && part.empty())
     return false;
   if (point != std::string_view::npos && (part.empty() || unit == 1))
@@ -210,8 +211,7 @@ std::string DayText(std::time_t dayStart) {
   std::tm tm{};
   localtime_r(&dayStart, &tm);
   char text[40];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d", tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
   return text;
 }
 

@@ -21,11 +21,12 @@ TFileCollection* RandomList(std::mt19937& rng, int count) {
   const char* names[] = {"a.txt", "b.txt", "README", "z", "A.TXT"};
   const char* dirs[] = {"C:\\", "C:\\SRC\\", "C:\\SRC\\UTIL\\", "D:\\X\\", "C:\\A\\"};
   for (int i = 0; i < count; ++i) {
-    dos::DateTime t{static_cast<std::uint16_t>(2020 + rng() % 3), 1, 1,
-                    static_cast<std::uint16_t>(rng() % 2), 0, static_cast<std::uint16_t>(rng() % 4 * 2)};
-    list->Insert(MakeEntry(names[rng() % 5], dirs[rng() % 5], static_cast<std::int64_t>(rng() % 4) * 1000,
-                           t)
-                     .release());
+    dos::DateTime t{
+        static_cast<std::uint16_t>(2020 + rng() % 3), 1, 1,
+        static_cast<std::uint16_t>(rng() % 2),        0, static_cast<std::uint16_t>(rng() % 4 * 2)};
+    list->Insert(
+        MakeEntry(names[rng() % 5], dirs[rng() % 5], static_cast<std::int64_t>(rng() % 4) * 1000, t)
+            .release());
   }
   return list;
 }
