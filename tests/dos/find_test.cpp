@@ -14,7 +14,6 @@
 #include "dos/drives.h"
 #include "dos/pseudo_mounts.h"
 #include "support/temp_tree.h"
-#include "support/unprivileged.h"
 
 namespace {
 
@@ -228,6 +227,23 @@ TEST_F(FindTest, AWalkVisitsDirectoriesWithAnyNameOnceAndNotThroughLinks) {
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(dos::GetDir(), "C:\\");
+}
+
+// The failures below need a user whom permissions bind; the tests run as
+// root, so the checks run in a child that gives up root first.
+void AsUnprivileged(const std::function<void()>& checks) {
+  if (geteuid() != 0) {
+    checks();
+    return;
+  }
+  EXPECT_EXIT(
+      {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+          _exit(2);
+        checks();
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FindTest, ClosedDirectoriesFailWithTheReasonAndChangeNothing) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <regex>
 #include <string>
@@ -295,13 +296,14 @@ TEST_F(TextMatcherTest, AFileThatCannotBeReadSaysWhy) {
   tree_.File("secret", "ssl_ctx");
   chmod(tree_.Path("secret").c_str(), 0);
   std::string root = tree_.Root();
-  AsUnprivileged([&] {
+  std::string seen = RunUnprivileged([&] {
     int dirFd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
     int error = 0;
-    EXPECT_EQ(OpenRegularFile(dirFd, "secret", error), -1);
-    EXPECT_EQ(error, EACCES);
+    int fd = OpenRegularFile(dirFd, "secret", error);
     close(dirFd);
+    return std::to_string(fd) + " " + std::strerror(error);
   });
+  EXPECT_EQ(seen, std::string("-1 ") + std::strerror(EACCES));
   // A read that fails after the open is told as well.
   int fd = open("/proc/self/mem", O_RDONLY);
   ASSERT_GE(fd, 0);

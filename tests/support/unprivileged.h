@@ -1,28 +1,5 @@
 #pragma once
 
-<<<<<<< HEAD
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <functional>
-
-    // Runs checks that need a user whom permissions bind; the tests run as
-    // root, so the checks run in a child that gives up root first.
-    inline void
-    AsUnprivileged(const std::function<void()>& checks) {
-  if (geteuid() != 0) {
-    checks();
-    return;
-  }
-  EXPECT_EXIT(
-      {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-          _exit(2);
-        checks();
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-      },
-      testing::ExitedWithCode(0), "");
-=======
 // Runs a check where file permissions hold. As root, whom they do not
 // stop, it runs in a forked child that has given up its privileges; the
 // child sends back the text that the check gives, so that the test
@@ -34,47 +11,46 @@
 #include <functional>
 #include <string>
 
-  inline std::string RunUnprivileged(const std::function<std::string()>& body) {
-    if (geteuid() != 0)
-      return body();
-    int fds[2];
-    if (pipe(fds) != 0)
-      return "no pipe to the child";
-    pid_t pid = fork();
-    if (pid < 0) {
-      close(fds[0]);
-      close(fds[1]);
-      return "no child: fork failed";
-    }
-    if (pid == 0) {
-      close(fds[0]);
-      if (setgid(65534) != 0 || setuid(65534) != 0)
-        _exit(99);
-      std::string text = body();
-      for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-        if (n <= 0 && errno != EINTR)
-          _exit(98);
-        done += n > 0 ? static_cast<size_t>(n) : 0;
-      }
-      _exit(0);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
-      if (n > 0)
-        text.append(buffer, static_cast<size_t>(n));
-      else if (errno != EINTR)
-        break;
-    }
+inline std::string RunUnprivileged(const std::function<std::string()>& body) {
+  if (geteuid() != 0)
+    return body();
+  int fds[2];
+  if (pipe(fds) != 0)
+    return "no pipe to the child";
+  pid_t pid = fork();
+  if (pid < 0) {
     close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-      text += "\n(the child was ended by signal " + std::to_string(WTERMSIG(status)) + ")";
-    else if (WEXITSTATUS(status) != 0)
-      text += "\n(the child exited with status " + std::to_string(WEXITSTATUS(status)) + ")";
-    return text;
->>>>>>> main
+    close(fds[1]);
+    return "no child: fork failed";
   }
+  if (pid == 0) {
+    close(fds[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(99);
+    std::string text = body();
+    for (size_t done = 0; done < text.size();) {
+      ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+      if (n <= 0 && errno != EINTR)
+        _exit(98);
+      done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0)
+      text.append(buffer, static_cast<size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status))
+    text += "\n(the child was ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  else if (WEXITSTATUS(status) != 0)
+    text += "\n(the child exited with status " + std::to_string(WEXITSTATUS(status)) + ")";
+  return text;
+}
