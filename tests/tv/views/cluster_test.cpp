@@ -38,7 +38,7 @@ TEST_F(ClusterTest, DrawsEachItemWithItsMark) {
   EXPECT_EQ(Row(3), " [ ] Match case       ");
   EXPECT_EQ(Row(4), " [ ] Regular expressio");
   EXPECT_EQ(Row(6), " ( ) Files            ");
-  EXPECT_EQ(Row(8), " ( ) Both             ");
+  EXPECT_EQ(Row(8), " (*) Both             ");
   radios->Value = 0;
   boxes->Value = 2;
   dialog->Redraw();
