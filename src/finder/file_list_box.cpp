@@ -18,6 +18,7 @@
 #include "tv/app/program.h"
 #include "tv/core/text.h"
 #include "tv/views/desktop.h"
+#include "tv/views/frame.h"
 #include "tv/views/input_line.h"
 #include "tv/views/static_text.h"
 #include "tv/views/status_line.h"
@@ -57,7 +58,7 @@ TFileListBox::~TFileListBox() {
 }
 
 std::string TFileListBox::GetText(int item, int) {
-  return EntryLineText(*static_cast<TFileEntry*>(FileList->At(item)));
+  return EntryLineText(*EntryAt(item));
 }
 
 void TFileListBox::SelectItem(int item) {
@@ -67,8 +68,13 @@ void TFileListBox::SelectItem(int item) {
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
   // F3 and F4 act on the focused file, when there is one.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlO) {
+    SetOrder(static_cast<TListOrder>((static_cast<int>(Order()) + 1) % kListOrders));
+    ClearEvent(event);
+    return;
+  }
   if (event.what == evKeyDown && FileList && Focused < Range) {
-    auto* entry = static_cast<TFileEntry*>(FileList->At(Focused));
+    TFileEntry* entry = EntryAt(Focused);
     if (FileActionKey(event.keyDown.keyCode, HostPathOf(*entry), std::string(entry->Name()), this))
       ClearEvent(event);
     return;
@@ -126,9 +132,47 @@ void TFileListBox::SearchFiles(const std::string& mask) {
 }
 
 void TFileListBox::PrintFileList() {
-  ::PrintFileList(FileList);
+  if (FileList != nullptr && Order() != TListOrder::Name)
+    ::PrintFileList(view_);
+  else
+    ::PrintFileList(FileList);
 }
 
 void TFileListBox::ShowFileInfo(int item) {
-  ::ShowFileInfo(*static_cast<TFileEntry*>(FileList->At(item)));
+  ::ShowFileInfo(*EntryAt(item));
+}
+
+void TFileListBox::NewList(TCollection* list) {
+  auto* files = list == FileList ? FileList : nullptr;
+  try {
+    view_.Reorder(files, Order());
+  } catch (const std::bad_alloc&) {
+    // No room for another order: the list's own.
+    view_.Reorder(files, TListOrder::Name);
+  }
+  TListBox::NewList(list);
+}
+
+TFileEntry* TFileListBox::EntryAt(int item) const {
+  return view_.At(item);
+}
+
+void TFileListBox::SetOrder(TListOrder order) {
+  TFileEntry* focused = FileList != nullptr && Focused < Range ? EntryAt(Focused) : nullptr;
+  try {
+    view_.Reorder(FileList, order);
+  } catch (const std::bad_alloc&) {
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
+    return;
+  }
+  if (focused != nullptr) {
+    int at = 0;
+    while (at < Range && EntryAt(at) != focused)
+      ++at;
+    FocusItem(at < Range ? at : 0);
+  }
+  DrawView();
+  // The title says the order.
+  if (auto* dialog = dynamic_cast<TFindDialog*>(Owner); dialog && dialog->Frame)
+    dialog->Frame->DrawView();
 }

@@ -33,8 +33,10 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 
 }  // namespace
 
-TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
-    : TDialog(TRect(3, 2, 65, 17), title) {
+TFindDialog::TFindDialog(const std::string& title,
+                         const std::string& mask,
+                         const TSearchOptions* options)
+    : TDialog(TRect(3, 2, 65, 17), title), SearchOptions(options) {
   Options |= ofCentered;
 
   MaskLine = new TInputLine(TRect(15, 2, 59, 3), kMaskMax);
@@ -43,7 +45,8 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
   Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
-  Insert(new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar));
+  ListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar);
+  Insert(ListBox);
   Insert(new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast));
   Insert(new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast));
   Insert(new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal));
@@ -65,17 +68,39 @@ void TFindDialog::HandleEvent(TEvent& event) {
   }
 }
 
-std::string TFindDialog::GetTitle(int maxSize) const {
-  return CutLeftToWidth(Title, maxSize, '\\');
+std::string TFindDialog::TitleNotes() const {
+  std::string notes = SearchOptions ? SearchOptions->Summary() : std::string();
+  if (ListBox != nullptr && ListBox->Order() != TListOrder::Name) {
+    if (!notes.empty())
+      notes += "; ";
+    notes += OrderText(ListBox->Order());
+  }
+  return notes.empty() ? notes : " [" + notes + "]";
 }
 
-void OpenFindDialog(const std::string& mask) {
+std::string TFindDialog::GetTitle(int maxSize) const {
+  std::string notes = TitleNotes();
+  int room = maxSize - TextWidth(notes);
+  // The directory's tail first; the notes as far as they fit.
+  if (room < 12)
+    return CutToWidth(CutLeftToWidth(Title, maxSize, '\\') + notes, maxSize);
+  return CutLeftToWidth(Title, room, '\\') + notes;
+}
+
+void OpenFindDialog(const std::string& mask, const TSearchOptions* options) {
   std::unique_ptr<TFindDialog> dialog;
   try {
-    dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask);
+    dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask, options);
   } catch (const std::bad_alloc&) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
+  }
+  if (options != nullptr && TProgram::Application) {
+    // The user has said what to find: the finder lists at once.
+    TEvent list{};
+    list.what = evBroadcast;
+    list.message.command = cmListFiles;
+    TProgram::Application->PutEvent(list);
   }
   if (TProgram::DeskTop)
     TProgram::DeskTop->ExecView(dialog.get());

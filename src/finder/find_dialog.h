@@ -15,8 +15,10 @@
 
 #include <string>
 
+#include "search/search_options.h"
 #include "tv/views/dialog.h"
 
+class TFileListBox;
 namespace tv {
 class TInputLine;
 }
@@ -27,19 +29,31 @@ class TFindDialog : public tv::TDialog {
  public:
   static constexpr int kMaskMax = 44;
 
-  TFindDialog(const std::string& title, const std::string& mask);
+  // `options`: what Find with options asked for (null: names only).
+  TFindDialog(const std::string& title,
+              const std::string& mask,
+              const TSearchOptions* options = nullptr);
 
   void HandleEvent(tv::TEvent& event) override;
   // The directory searched, shortened from the left where it is long: its
-  // tail is where the search stands.
+  // tail is where the search stands. The options that are on and an order
+  // other than the finder's own follow it in brackets.
   std::string GetTitle(int maxSize) const override;
+  // What follows the directory in the title: " [text "x", files; newest
+  // first]", "" with no options and the finder's own order.
+  std::string TitleNotes() const;
 
   tv::TInputLine* MaskLine = nullptr;
+  TFileListBox* ListBox = nullptr;
+  // Null in the finder of Find File: names only.
+  const TSearchOptions* SearchOptions = nullptr;
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it
 // is closed, and destroys it.
-void OpenFindDialog(const std::string& mask);
+// With `options`, the finder of Find with options: it lists at once, and
+// every search from it looks for what `options` asks beside the names.
+void OpenFindDialog(const std::string& mask, const TSearchOptions* options = nullptr);
 
 // Registers the stream types of the finder's views.
 void RegisterFinder();

@@ -1,6 +1,7 @@
 #pragma once
 
 class TFileCollection;
+class TOrderedList;
 namespace dos {
 class Printer;
 }
@@ -13,3 +14,6 @@ class Printer;
 void PrintFileList(const TFileCollection* list);
 // The same on a given printer instead of LPT1.
 void PrintFileList(const TFileCollection* list, dos::Printer& printer);
+// The list in the order `view` shows it.
+void PrintFileList(const TOrderedList& view);
+void PrintFileList(const TOrderedList& view, dos::Printer& printer);

@@ -3,6 +3,7 @@
 #include <string>
 
 class TFileCollection;
+class TOrderedList;
 
 // A printout of a list of found files as the bytes the printer gets, one
 // piece at a time, so that no more than one line is ever held: for each
@@ -16,6 +17,8 @@ class TFileCollection;
 class TPrintout {
  public:
   explicit TPrintout(const TFileCollection* list);
+  // The list in the order the view shows it.
+  explicit TPrintout(const TOrderedList& view);
 
   // Puts the next piece into `piece`: a line with its line end, or the
   // form feed. False, and `piece` empty, once the form feed has been given.
@@ -23,6 +26,7 @@ class TPrintout {
 
  private:
   const TFileCollection* list_;
+  const TOrderedList* view_ = nullptr;
   int next_ = 0;
   bool done_ = false;
 };

@@ -221,6 +221,18 @@ std::time_t NextDay(std::time_t dayStart) {
   return LocalDayStart(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday + 1);
 }
 
+bool ParseDays(std::string_view text, int& days) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  int value = 0;
+  if (!SomeDigits(text, 6, value) || value < 1 || value > 100000)
+    return false;
+  days = value;
+  return true;
+}
+
 namespace {
 const char* const kOrderWords[kListOrders] = {"name", "newest", "size", "dir"};
 const char* const kOrderTexts[kListOrders] = {"by name", "newest first", "largest first",

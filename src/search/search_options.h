@@ -80,6 +80,9 @@ std::string DayText(std::time_t dayStart);
 // of 23 or 25 hours where the clock changes).
 std::time_t NextDay(std::time_t dayStart);
 
+// A count of days, 1 to 100000: "7".
+bool ParseDays(std::string_view text, int& days);
+
 bool ParseOrder(std::string_view text, TListOrder& order);
 // "name", "newest", "size", "dir": what --order takes.
 const char* OrderWord(TListOrder order);

@@ -77,6 +77,16 @@ class FindDialogTest : public ::testing::Test {
     return drivers.display.Text(at.x, at.y, width);
   }
 
+  // Handles the scripted events at once, as the dialog's loop would.
+  void Pump() {
+    while (!drivers.input.Empty()) {
+      TEvent e;
+      app.GetEvent(e);
+      if (e.what != evNothing)
+        Dialog()->HandleEvent(e);
+    }
+  }
+
   TempTree tree;
   testing_support::HeadlessDrivers drivers;
   TApplication app;
@@ -166,6 +176,49 @@ TEST_F(FindDialogTest, ALongTitleKeepsTheDirectorySearched) {
                         "searched ");
               EXPECT_EQ(ListLines().size(), 1u);
             });
+}
+
+// Ctrl+O in the list goes through the other orders and back; the title
+// says which, the focused file stays focused, and a new search keeps the
+// order chosen.
+TEST_F(FindDialogTest, CtrlOInTheListGoesThroughTheOrders) {
+  tree.File("WORK/big.txt", std::string(100, 'x'), kOld - 60);
+  RunFinder(
+      [&] {
+        drivers.input.PushKey(kbEnter);
+        drivers.input.PushKey(kbTab);  // to the list
+      },
+      [&] {
+        const std::string sub = "README.TXT   03/04/2021 06:06 C:\\WORK\\SUB\\";
+        const std::string top = "README.TXT   03/04/2021 05:06 C:\\WORK\\";
+        const std::string notes = "notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\";
+        const std::string big = "big.txt      03/04/2021 05:05 C:\\WORK\\";
+        using Lines = std::vector<std::string>;
+        EXPECT_EQ(ListLines(), (Lines{sub, top, big, notes}));
+        List()->FocusItem(2);  // big.txt
+        const struct {
+          const char* title;
+          Lines lines;
+          int focused;
+        } steps[] = {
+            {" C:\\WORK [newest first] ", {sub, top, notes, big}, 3},
+            {" C:\\WORK [largest first] ", {big, sub, top, notes}, 0},
+            {" C:\\WORK [by directory] ", {top, big, sub, notes}, 1},
+            {" C:\\WORK ", {sub, top, big, notes}, 2},
+        };
+        for (const auto& step : steps) {
+          drivers.input.PushKey(kbCtrlO);
+          Pump();
+          EXPECT_EQ(ListLines(), step.lines) << step.title;
+          EXPECT_EQ(List()->Focused, step.focused) << step.title;
+          EXPECT_NE(DialogRow(0).find(step.title), std::string::npos) << DialogRow(0);
+        }
+        // Chosen once, it holds for the next search.
+        drivers.input.PushKey(kbCtrlO);
+        drivers.input.PushKey(kbEnter);
+        Pump();
+        EXPECT_EQ(ListLines(), (Lines{sub, top, notes, big}));
+      });
 }
 
 TEST_F(FindDialogTest, EnterInTheListRunsListToo) {

@@ -168,6 +168,21 @@ TEST(SearchOptions, TheSummarySaysWhichAreOn) {
   EXPECT_EQ(r.Summary(), "regex \"a+b\", <=100, directories");
 }
 
+TEST(ParseDays, AWholeNumberOfDays) {
+  const struct {
+    const char* text;
+    bool ok;
+    int days;
+  } cases[] = {{"7", true, 7},       {" 30 ", true, 30}, {"100000", true, 100000},
+               {"100001", false, 0}, {"0", false, 0},    {"-1", false, 0},
+               {"1.5", false, 0},    {"7d", false, 0},   {"", false, 0}};
+  for (const auto& c : cases) {
+    int days = -3;
+    EXPECT_EQ(ParseDays(c.text, days), c.ok) << c.text;
+    EXPECT_EQ(days, c.ok ? c.days : -3) << c.text;
+  }
+}
+
 TEST(ParseOrder, TheWordsOfEachOrder) {
   for (int i = 0; i < kListOrders; ++i) {
     auto order = static_cast<TListOrder>(i);

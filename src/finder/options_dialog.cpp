@@ -1,0 +1,155 @@
+#include "finder/options_dialog.h"
+
+#include <memory>
+#include <new>
+
+#include "finder/find_dialog.h"
+#include "search/text_matcher.h"
+#include "tv/app/message_box.h"
+#include "tv/app/program.h"
+#include "tv/views/button.h"
+#include "tv/views/check_boxes.h"
+#include "tv/views/desktop.h"
+#include "tv/views/input_line.h"
+#include "tv/views/label.h"
+#include "tv/views/radio_buttons.h"
+#include "tv/views/static_text.h"
+
+using namespace tv;
+
+namespace {
+
+constexpr int kMasksMax = 79;
+constexpr int kTextMax = 255;
+
+// What was asked for last in this run.
+std::string lastMasks = "*.txt";
+TSearchOptions lastOptions;
+
+TInputLine* AddLine(TDialog& d, const TRect& r, int maxLen, const char* label, const TRect& at) {
+  auto* line = new TInputLine(r, maxLen);
+  d.Insert(line);
+  d.Insert(new TLabel(at, label, line));
+  return line;
+}
+
+std::string SizeField(std::int64_t bytes) {
+  return bytes >= 0 ? SizeText(bytes) : std::string();
+}
+
+}  // namespace
+
+TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o)
+    : TDialog(TRect(0, 0, 62, 16), "Find with options") {
+  Options |= ofCentered;
+  Masks = AddLine(*this, TRect(16, 1, 59, 2), kMasksMax, "File ~m~asks:", TRect(2, 1, 15, 2));
+  Masks->SetData(masks);
+  Text = AddLine(*this, TRect(16, 2, 59, 3), kTextMax, "Con~t~aining:", TRect(2, 2, 15, 3));
+  Text->SetData(o.Containing.Text);
+  TextFlags = new TCheckBoxes(TRect(16, 3, 59, 5), {"Match ~c~ase", "~R~egular expression"});
+  TextFlags->Value = (o.Containing.MatchCase ? 1u : 0u) | (o.Containing.Regex ? 2u : 0u);
+  Insert(TextFlags);
+
+  MinSize = AddLine(*this, TRect(18, 6, 28, 7), 20, "Size at ~l~east:", TRect(2, 6, 17, 7));
+  MinSize->SetData(SizeField(o.MinSize));
+  MaxSize = AddLine(*this, TRect(39, 6, 49, 7), 20, "at m~o~st:", TRect(29, 6, 38, 7));
+  MaxSize->SetData(SizeField(o.MaxSize));
+  Insert(new TStaticText(TRect(50, 6, 60, 7), "K, M or G"));
+
+  Days = AddLine(*this, TRect(18, 8, 24, 9), 5, "Changed ~w~ithin:", TRect(2, 8, 17, 9));
+  Days->SetData(o.WithinDays > 0 ? std::to_string(o.WithinDays) : std::string());
+  Insert(new TStaticText(TRect(25, 8, 35, 9), "days"));
+  FromDay = AddLine(*this, TRect(18, 9, 30, 10), 10, "or ~b~etween:", TRect(2, 9, 17, 10));
+  FromDay->SetData(o.FromDay != 0 ? DayText(o.FromDay) : std::string());
+  Insert(new TStaticText(TRect(31, 9, 35, 10), "and"));
+  ToDay = new TInputLine(TRect(35, 9, 47, 10), 10);
+  ToDay->SetData(o.ToDay != 0 ? DayText(o.ToDay) : std::string());
+  Insert(ToDay);
+  Insert(new TStaticText(TRect(48, 9, 59, 10), "mm/dd/yyyy"));
+
+  Kind = new TRadioButtons(TRect(9, 11, 35, 14),
+                           {"Files ~a~nd directories", "F~i~les only", "~D~irectories only"});
+  Kind->Value = static_cast<uint32_t>(o.Kind);
+  Insert(Kind);
+  Insert(new TLabel(TRect(2, 11, 8, 12), "~K~ind:", Kind));
+  Hidden = new TCheckBoxes(TRect(36, 11, 60, 12), {"Enter ~h~idden dirs"});
+  Hidden->Value = o.Hidden ? 1u : 0u;
+  Insert(Hidden);
+
+  Insert(new TButton(TRect(36, 13, 48, 15), "~S~earch", cmOK, bfDefault));
+  Insert(new TButton(TRect(49, 13, 60, 15), "Cancel", cmCancel, bfNormal));
+  SelectNext(false);
+}
+
+bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::string& why) {
+  TSearchOptions o;
+  o.Order = options.Order;
+  auto fail = [&](TView* field, const std::string& text) {
+    why = text;
+    field->Focus();
+    return false;
+  };
+  o.Containing.Text = Text->Data;
+  o.Containing.MatchCase = (TextFlags->Value & 1u) != 0;
+  o.Containing.Regex = (TextFlags->Value & 2u) != 0;
+  if (!o.Containing.Text.empty()) {
+    std::string error;
+    if (!TTextMatcher::Make(o.Containing, &error))
+      return fail(Text, "The text cannot be searched for: " + error + ".");
+  }
+  struct SizeField {
+    TInputLine* line;
+    std::int64_t* bytes;
+    const char* name;
+  } sizes[] = {{MinSize, &o.MinSize, "size at least"}, {MaxSize, &o.MaxSize, "size at most"}};
+  for (const SizeField& f : sizes)
+    if (!f.line->Data.empty() && !ParseSize(f.line->Data, *f.bytes))
+      return fail(f.line, std::string("The ") + f.name +
+                              " is no size: give bytes, or a number with K, M or G, as in 10K.");
+  if (o.MinSize >= 0 && o.MaxSize >= 0 && o.MinSize > o.MaxSize)
+    return fail(MaxSize, "The size at most is below the size at least: nothing could be found.");
+  if (!Days->Data.empty() && !ParseDays(Days->Data, o.WithinDays))
+    return fail(Days, "Changed within takes a number of days, as in 7.");
+  struct DayField {
+    TInputLine* line;
+    std::time_t* day;
+  } days[] = {{FromDay, &o.FromDay}, {ToDay, &o.ToDay}};
+  for (const DayField& f : days)
+    if (!f.line->Data.empty() && !ParseDay(f.line->Data, *f.day))
+      return fail(f.line, "\"" + f.line->Data + "\" is no date: give it as mm/dd/yyyy.");
+  if (o.FromDay != 0 && o.ToDay != 0 && o.FromDay > o.ToDay)
+    return fail(ToDay, "The second date is before the first: nothing could be found.");
+  o.Kind = static_cast<TEntryKind>(Kind->Value);
+  o.Hidden = (Hidden->Value & 1u) != 0;
+  masks = Masks->Data;
+  options = o;
+  return true;
+}
+
+bool TOptionsDialog::Valid(uint16_t command) {
+  if (command != cmOK)
+    return TDialog::Valid(command);
+  std::string masks;
+  TSearchOptions options;
+  std::string why;
+  if (Read(masks, options, why))
+    return TDialog::Valid(command);
+  MessageBox(why, mfError | mfOKButton);
+  return false;
+}
+
+void OpenFindWithOptions() {
+  std::unique_ptr<TOptionsDialog> dialog;
+  try {
+    dialog = std::make_unique<TOptionsDialog>(lastMasks, lastOptions);
+  } catch (const std::bad_alloc&) {
+    MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
+    return;
+  }
+  if (!TProgram::DeskTop || TProgram::DeskTop->ExecView(dialog.get()) != cmOK)
+    return;
+  std::string why;
+  dialog->Read(lastMasks, lastOptions, why);
+  dialog.reset();
+  OpenFindDialog(lastMasks, &lastOptions);
+}

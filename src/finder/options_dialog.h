@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "search/search_options.h"
+#include "tv/views/dialog.h"
+
+namespace tv {
+class TInputLine;
+class TCheckBoxes;
+class TRadioButtons;
+}  // namespace tv
+
+// Find with options: the masks, the text inside files (with case and
+// regular expression), the size, the date, the kind and whether hidden
+// directories are entered. Search checks every field and says which one
+// is wrong; the dialog stays open until they are right or it is cancelled.
+class TOptionsDialog : public tv::TDialog {
+ public:
+  TOptionsDialog(const std::string& masks, const TSearchOptions& options);
+
+  bool Valid(uint16_t command) override;
+
+  // What the fields say; false with the reason in `why` and the field
+  // focused when one says nothing that can be searched for.
+  bool Read(std::string& masks, TSearchOptions& options, std::string& why);
+
+  tv::TInputLine* Masks = nullptr;
+  tv::TInputLine* Text = nullptr;
+  tv::TCheckBoxes* TextFlags = nullptr;  // match case, regular expression
+  tv::TInputLine* MinSize = nullptr;
+  tv::TInputLine* MaxSize = nullptr;
+  tv::TInputLine* Days = nullptr;
+  tv::TInputLine* FromDay = nullptr;
+  tv::TInputLine* ToDay = nullptr;
+  tv::TRadioButtons* Kind = nullptr;  // both, files, directories
+  tv::TCheckBoxes* Hidden = nullptr;
+};
+
+// Asks for the options, starting from those asked for last in this run
+// (the first time: "*.txt" and none), and on Search opens the finder with
+// them, listing at once. The options hold for every later search from that
+// finder and are offered again the next time.
+void OpenFindWithOptions();
