@@ -24,6 +24,7 @@
 #include "search/file_search.h"
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
+#include "support/query_walk.h"
 #include "support/reference_walk.h"
 #include "support/temp_tree.h"
 
@@ -42,14 +43,7 @@ std::vector<std::string> Lines(const TFileCollection& list) {
 std::vector<std::string> WalkHere(const std::string& pattern,
                                   TSearchProblems& problems,
                                   TParallelWalk::Options options = {}) {
-  TFileCollection list(500, 100);
-  TParallelWalk walk(pattern, options);
-  std::string text = dos::GetDir();
-  if (text.back() != '\\')
-    text += '\\';
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text, dos::FindDrive(0)->Dirs.empty());
-  walk.Finish(list, problems);
-  return Lines(list);
+  return Lines(*QueryWalkHere(pattern, problems, std::move(options)));
 }
 
 class WalkTest : public ::testing::Test {
@@ -215,11 +209,7 @@ std::vector<std::string> Reference(const std::string& pattern) {
 std::vector<std::string> Parallel(const std::string& pattern,
                                   TSearchProblems& problems,
                                   TParallelWalk::Options options) {
-  TFileCollection list(500, 100);
-  TParallelWalk walk(pattern, options);
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), dos::GetDir() + "\\", false);
-  walk.Finish(list, problems);
-  return ListLines(list);
+  return ListLines(*QueryWalkHere(pattern, problems, std::move(options)));
 }
 
 TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
