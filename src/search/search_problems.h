@@ -16,6 +16,14 @@ struct TSearchProblems {
   int SkippedDirs = 0;
   std::string FirstSkipped;
   std::string FirstSkippedReason;
+  // Entries that were listed but could not be stat'ed (gone meanwhile, or
+  // not to be looked at): left out.
+  int UnreadFiles = 0;
+  std::string FirstUnread;
+  std::string FirstUnreadReason;
+  // The limit on open files (ulimit -n) left too few descriptors to search
+  // at all: that limit; 0 when it did not.
+  int DescriptorLimit = 0;
   // A change back to a parent failed: the walk ended there.
   std::string BrokenAt;
   std::string BrokenReason;
@@ -38,15 +46,11 @@ struct TSearchProblems {
   bool Brackets = false;
   std::string IgnoredDir;
   std::string RootedMask;
-  // Files whose text could not be read for a text search.
-  int UnreadFiles = 0;
-  std::string FirstUnread;
-  std::string FirstUnreadReason;
 
   bool Any() const {
-    return !StartDir.empty() || SkippedDirs || !BrokenAt.empty() || OutOfMemory ||
-           !LostStartDir.empty() || LeadingBlank || TrailingBlank || !PointMask.empty() ||
-           Brackets || !IgnoredDir.empty() || UnreadFiles;
+    return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit ||
+           !BrokenAt.empty() || OutOfMemory || !LostStartDir.empty() || LeadingBlank ||
+           TrailingBlank || !PointMask.empty() || Brackets || !IgnoredDir.empty();
   }
 };
 
