@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <new>
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
+#include "search/option_pieces.h"
 #include "search/search_mask.h"
 #include "search/sort_run.h"
 #include "tv/core/text.h"
@@ -99,6 +101,8 @@ void TFileSearch::Start() {
     bool atRoot = drive != nullptr && drive->Dirs.empty();
     query_ = std::make_unique<TSearchQuery>(text, atRoot);
     query_->Add(std::make_unique<TWildcardPiece>(pattern_));
+    if (!AddOptionPieces(text))
+      return;
     // A query that cannot match walks nothing.
     if (query_->MatchesNothing())
       return;
@@ -122,8 +126,41 @@ void TFileSearch::Start() {
   }
 }
 
+bool TFileSearch::AddOptionPieces(const std::string& startText) {
+  const TSearchOptions& o = searchOptions_;
+  // Cheapest first: the kind from the listing, the size and the date from
+  // the stat, the text from the file.
+  if (o.Kind != TEntryKind::Both)
+    query_->Add(std::make_unique<TKindPiece>(o.Kind));
+  if (o.MinSize >= 0 || o.MaxSize >= 0)
+    query_->Add(std::make_unique<TSizePiece>(o));
+  if (o.DateLimited())
+    query_->Add(std::make_unique<TDatePiece>(o.DateBounds(std::time(nullptr))));
+  if (!o.Containing.Text.empty()) {
+    std::string error;
+    std::shared_ptr<const TTextMatcher> matcher = TTextMatcher::Make(o.Containing, &error);
+    if (!matcher) {
+      // The dialog and the command line refuse such a text before.
+      result_.Problems.StartDir = searchDir_;
+      result_.Problems.StartReason = "the text cannot be searched for: " + error;
+      return false;
+    }
+    auto piece = std::make_unique<TTextPiece>(std::move(matcher), startText);
+    textPiece_ = piece.get();
+    query_->Add(std::move(piece));
+  }
+  query_->EnterHidden(o.Hidden);
+  return true;
+}
+
+std::uint64_t TFileSearch::BytesRead() const {
+  return walk_ && textPiece_ != nullptr ? textPiece_->BytesRead() : 0;
+}
+
 void TFileSearch::Stop() {
   stopped_ = true;
+  if (textPiece_ != nullptr)
+    textPiece_->Stop();
   if (walk_)
     walk_->Stop();
 }
@@ -151,15 +188,19 @@ TSearchResult TFileSearch::Finish() {
   if (walk_) {
     walk_->Finish(problems);
     query_->Finish(*result_.Files, problems, options_.Threads);
+    if (textPiece_ != nullptr)
+      textPiece_->NoteProblems(problems);
     result_.Stopped = stopped_ && walk_->Stopped();
     walk_.reset();
   }
+  textPiece_ = nullptr;
   query_.reset();
   result_.Count = result_.Files->Count();
   if (result_.Count == 0 && !mask_.empty()) {
     problems.LeadingBlank = mask_.front() == ' ';
     problems.TrailingBlank = mask_.back() == ' ';
-    if (entered_) {
+    // With options, finding nothing need not be the mask's doing.
+    if (entered_ && !searchOptions_.Filters()) {
       TSearchMask split;
       split.Pattern = pattern_;
       split.IgnoredDir = ignoredDir_;
@@ -182,8 +223,10 @@ TSearchResult TFileSearch::Finish() {
 
 TSearchResult RunFileSearch(const std::string& mask,
                             const std::function<void()>& atStart,
-                            TParallelWalk::Options options) {
+                            TParallelWalk::Options options,
+                            const TSearchOptions& searchOptions) {
   TFileSearch search(mask, std::move(options));
+  search.SetSearchOptions(searchOptions);
   if (!search.Begin())
     return {};
   if (search.Entered()) {

@@ -21,8 +21,11 @@
 
 #include "search/file_collection.h"
 #include "search/parallel_walk.h"
+#include "search/search_options.h"
 #include "search/search_problems.h"
 #include "search/search_query.h"
+
+class TTextPiece;
 
 // What one search gives.
 struct TSearchResult {
@@ -60,6 +63,10 @@ class TFileSearch {
   // Hands on the entries as the walk makes them (TSearchQuery::OnFresh);
   // before Start.
   void OnFresh(TSearchQuery::FreshEntries sink) { fresh_ = std::move(sink); }
+  // What is looked for beside the names (Find with options); before Start.
+  void SetSearchOptions(const TSearchOptions& options) { searchOptions_ = options; }
+  // The bytes of files read for their text so far.
+  std::uint64_t BytesRead() const;
   // What the walk looks for, "*.TXT".
   const std::string& Pattern() const { return pattern_; }
   // The directory being walked, "C:\WORK".
@@ -76,11 +83,18 @@ class TFileSearch {
   static size_t ReserveBytes(int threads);
 
  private:
+  // The pieces of the search options after the wildcard; false when the
+  // text cannot be searched for (nothing is walked then).
+  bool AddOptionPieces(const std::string& startText);
+
   std::string mask_;
   TParallelWalk::Options options_;
   TSearchResult result_;
   TSearchQuery::FreshEntries fresh_;
   std::unique_ptr<TSearchQuery> query_;
+  TSearchOptions searchOptions_;
+  // The query's text piece, when the text inside files is asked for.
+  TTextPiece* textPiece_ = nullptr;
   std::unique_ptr<TParallelWalk> walk_;
   void* reserve_ = nullptr;
   std::string pattern_;
@@ -95,7 +109,8 @@ class TFileSearch {
 // heap running out there counts as it does in the walk.
 TSearchResult RunFileSearch(const std::string& mask,
                             const std::function<void()>& atStart = {},
-                            TParallelWalk::Options options = {});
+                            TParallelWalk::Options options = {},
+                            const TSearchOptions& searchOptions = {});
 
 // Changes back to `dir`; when it is gone, to its nearest ancestor that can
 // be entered. Notes in `problems` when it could not go back to `dir` itself.

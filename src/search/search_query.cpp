@@ -102,8 +102,9 @@ unsigned TSearchQuery::Visit(TWalkEntry& entry) {
       break;
     }
   }
-  // A hidden directory is listed but not entered.
-  if (name[0] != '.' && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN))
+  // A hidden directory is listed but not entered, unless asked for; the
+  // walk never enters "." and "..".
+  if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN))
     answer |= kEnter;
   return answer;
 }

@@ -4,8 +4,8 @@
 // query_piece.h), and the list's entries made as the walk finds them. It
 // is the walk's visitor (walk_visitor.h):
 //   Visit       every piece's ByName; a directory is entered unless hidden
-//               (its name starts with a point); at a drive's root there is
-//               no "." and "..";
+//               (its name starts with a point) and hidden ones are not
+//               asked for; at a drive's root there is no "." and "..";
 //   Take        every piece's ByStat, then the entry, in the arena of the
 //               thread it comes on, beside its directory's record (whose
 //               text is made once, for the first entry of the directory),
@@ -42,6 +42,8 @@ class TSearchQuery : public TWalkVisitor {
 
   // Before the walk starts.
   void Add(std::unique_ptr<TQueryPiece> piece);
+  // Whether directories whose names begin with a point are entered too.
+  void EnterHidden(bool enter) { enterHidden_ = enter; }
   // Fresh entries, handed on the walking thread that made them (`thread`)
   // whenever it finishes a directory or a batch of a directory's entries,
   // and at the latest every few thousand. The entries stay where they are
@@ -77,6 +79,7 @@ class TSearchQuery : public TWalkVisitor {
 
   std::string startText_;
   bool atDriveRoot_;
+  bool enterHidden_ = false;
   std::vector<std::unique_ptr<TQueryPiece>> pieces_;
   FreshEntries fresh_;
   // One per walking thread, written only by its thread until Finish.

@@ -286,12 +286,14 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
   }
 }
 
-int OpenRegularFile(int dirFd, const char* name, int& error) {
+int OpenRegularFile(int dirFd, const char* name, int& error, const struct stat* known) {
   error = 0;
   struct stat st {};
   // Nothing but a regular file is opened: opening a device may do
   // something by itself.
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (known != nullptr) {
+    st = *known;
+  } else if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = errno;
     return -1;
   }
@@ -303,8 +305,10 @@ int OpenRegularFile(int dirFd, const char* name, int& error) {
     error = errno == ELOOP || errno == ENXIO ? 0 : errno;
     return -1;
   }
-  // And it is still one now that it is open.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // And it is still that file now that it is open.
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
+      now.st_dev != st.st_dev) {
     close(fd);
     return -1;
   }

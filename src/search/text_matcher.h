@@ -15,6 +15,8 @@
 // One matcher serves every thread of a search at once: it is not changed
 // after it is made. Each thread brings its own TScanBuffer.
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -113,5 +115,6 @@ class TTextMatcher {
 // that slipped in is not waited for), checked by fstat after the open so
 // that no FIFO, device or socket is ever read. Gives the descriptor, or -1
 // with `error` set (0 when it is not a regular file: nothing to read,
-// nothing wrong).
-int OpenRegularFile(int dirFd, const char* name, int& error);
+// nothing wrong). With `known`, the entry's stat already made: it is not
+// made again, and the file opened must be the one it describes.
+int OpenRegularFile(int dirFd, const char* name, int& error, const struct stat* known = nullptr);

@@ -1,0 +1,90 @@
+#include "search/option_pieces.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "dos/status.h"
+#include "search/parallel_walk.h"
+#include "search/search_problems.h"
+
+bool TKindPiece::ByName(TWalkEntry& entry) const {
+  if (kind_ == TEntryKind::Both)
+    return true;
+  unsigned char type = entry.Type();
+  if (type == DT_UNKNOWN) {
+    const struct stat* st = entry.Stat();
+    if (st == nullptr)
+      return false;
+    type = S_ISDIR(st->st_mode) ? DT_DIR : DT_REG;
+  }
+  return (type == DT_DIR) == (kind_ == TEntryKind::Dirs);
+}
+
+bool TSizePiece::ByStat(TWalkEntry&, const struct stat& st) const {
+  return options_.SizeTakes(st);
+}
+
+bool TDatePiece::ByStat(TWalkEntry&, const struct stat& st) const {
+  return bounds_.Takes(st.st_mtime);
+}
+
+TTextPiece::TTextPiece(std::shared_ptr<const TTextMatcher> matcher, std::string startText)
+    : matcher_(std::move(matcher)),
+      startText_(std::move(startText)),
+      buffers_(TParallelWalk::kMaxThreads) {}
+
+TTextPiece::~TTextPiece() = default;
+
+bool TTextPiece::ByName(TWalkEntry& entry) const {
+  // Only a file holds text; a type the listing gives rules the others out
+  // before their stat.
+  unsigned char type = entry.Type();
+  return type == DT_REG || type == DT_UNKNOWN;
+}
+
+TScanBuffer& TTextPiece::Buffer(int thread) const {
+  auto& slot = buffers_.at(static_cast<size_t>(thread));
+  if (!slot)
+    slot = std::make_unique<TScanBuffer>();
+  return *slot;
+}
+
+bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
+  if (!S_ISREG(st.st_mode) || stop_.load(std::memory_order_relaxed))
+    return false;
+  int error = 0;
+  int fd = OpenRegularFile(entry.DirFd(), entry.Name().data(), error, &st);
+  if (fd < 0) {
+    if (error != 0)
+      Unread(entry, error);
+    return false;
+  }
+  TTextMatcher::Result r = matcher_->Scan(fd, 0, Buffer(entry.Thread()), true, &stop_, &bytes_);
+  close(fd);
+  if (r.verdict == TTextMatcher::Verdict::Failed)
+    Unread(entry, r.Error);
+  return r.verdict == TTextMatcher::Verdict::Match;
+}
+
+void TTextPiece::Unread(const TWalkEntry& entry, int error) const {
+  std::lock_guard<std::mutex> lock(unreadMutex_);
+  if (unread_++ > 0)
+    return;
+  // "C:\WORK\SUB\NAME": the names of the walk's directories below the start.
+  std::string path(entry.Name());
+  for (const TWalkDir* d = &entry.Dir(); d != nullptr && d->Parent() != nullptr; d = d->Parent())
+    path.insert(0, std::string(d->Name()) + "\\");
+  firstUnread_ = startText_ + path;
+  firstReason_ = dos::Status::FromErrno(error).Message();
+}
+
+void TTextPiece::NoteProblems(TSearchProblems& problems) const {
+  std::lock_guard<std::mutex> lock(unreadMutex_);
+  if (unread_ == 0)
+    return;
+  if (problems.UnreadFiles == 0) {
+    problems.FirstUnread = firstUnread_;
+    problems.FirstUnreadReason = firstReason_;
+  }
+  problems.UnreadFiles += unread_;
+}
