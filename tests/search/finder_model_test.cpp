@@ -14,6 +14,7 @@
 #include "dos/current_dir.h"
 #include "search/entry_order.h"
 #include "search/file_entry.h"
+#include "support/entry_lines.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -46,13 +47,6 @@ int ServeToTheEnd(TFinderModel& model) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return turns;
-}
-
-std::vector<std::string> Lines(const TFinderModel& model) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < model.Count(); ++i)
-    lines.push_back(std::string(model.At(i).Dir()) + std::string(model.At(i).Name()));
-  return lines;
 }
 
 class FinderModelTest : public ::testing::Test {
@@ -94,7 +88,7 @@ TEST_F(FinderModelTest, ASearchServedByTheLoopEndsWithTheSortedListItsCountAndIt
   EXPECT_FALSE(model.Scheduled());
   EXPECT_EQ(model.State(), TState::Complete);
   EXPECT_EQ(recorder.told.back(), TFinderModel::kEnded);
-  EXPECT_EQ(Lines(model), (std::vector<std::string>{"C:\\SRC\\UTIL\\A.PAS", "C:\\SRC\\B.PAS",
+  EXPECT_EQ(EntryLines(model.List()), (std::vector<std::string>{"C:\\SRC\\UTIL\\A.PAS", "C:\\SRC\\B.PAS",
                                                     "C:\\SRC\\UTIL\\B.PAS"}));
   EXPECT_EQ(model.CountText(), "3");
   ASSERT_NE(model.List(), nullptr);
