@@ -88,8 +88,9 @@ TEST_F(FinderModelTest, ASearchServedByTheLoopEndsWithTheSortedListItsCountAndIt
   EXPECT_FALSE(model.Scheduled());
   EXPECT_EQ(model.State(), TState::Complete);
   EXPECT_EQ(recorder.told.back(), TFinderModel::kEnded);
-  EXPECT_EQ(EntryLines(model.List()), (std::vector<std::string>{"C:\\SRC\\UTIL\\A.PAS", "C:\\SRC\\B.PAS",
-                                                    "C:\\SRC\\UTIL\\B.PAS"}));
+  EXPECT_EQ(
+      EntryLines(model.List()),
+      (std::vector<std::string>{"C:\\SRC\\UTIL\\A.PAS", "C:\\SRC\\B.PAS", "C:\\SRC\\UTIL\\B.PAS"}));
   EXPECT_EQ(model.CountText(), "3");
   ASSERT_NE(model.List(), nullptr);
   EXPECT_EQ(model.List()->Count(), 3);
