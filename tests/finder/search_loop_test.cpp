@@ -187,11 +187,14 @@ TEST_F(SearchLoopTest, CtrlCStopsAsEscDoesAndEachStopGivesBackWhatItHeld) {
     TEvent event{};
     TProgram::Application->GetEvent(event);
     EXPECT_EQ(event.what, evNothing) << round;
+    // The status line keeps the buffer of its longest hint: one of a fixed
+    // size each round, so that only what the search held is compared.
+    TProgram::StatusLine->SetHint(std::string(64, '-'));
     TProgram::StatusLine->SetHint("");
     held.push_back(dos::HeapHeld());
   }
-  // The first round may leave buffers behind for good (the status line
-  // keeps its hint's); after it the held heap comes back to one level.
+  // The first round may leave buffers behind for good; after it the held
+  // heap comes back to one level.
   for (size_t round = 1; round < held.size(); ++round)
     EXPECT_EQ(held[round], held[0]) << round;
 }
