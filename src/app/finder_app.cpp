@@ -8,6 +8,7 @@
 #include "dialogs/edit_file.h"
 #include "dialogs/help_window.h"
 #include "finder/find_dialog.h"
+#include "finder/options_dialog.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
 #include "tv/views/status_line.h"
@@ -53,6 +54,8 @@ TMenuBar* TFinderApp::InitMenuBar(TRect r) {
                         {NewItem("~A~bout Quarvel...", "", kbNoKey, cmAbout, hcNoContext)}),
              NewSubMenu("~F~ile", hcNoContext,
                         {NewItem("~F~ind File...", "", kbNoKey, cmFindFile, hcNoContext),
+                         NewItem("Find with ~o~ptions...", "Alt-F7", kbAltF7, cmFindWithOptions,
+                                 hcNoContext),
                          NewItem("~D~OS shell", "", kbNoKey, cmDosShell, hcNoContext),
                          NewItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext)}),
          }));
@@ -71,7 +74,10 @@ void TFinderApp::HandleEvent(TEvent& event) {
     return;
   switch (event.message.command) {
     case cmFindFile:
-      OpenFindDialog("*.txt");
+      OpenFindDialog("*.txt", &Finder);
+      break;
+    case cmFindWithOptions:
+      OpenFindWithOptions(OptionsFinder);
       break;
     case cmDosShell:
       RunCommandShell(*this);

@@ -1,19 +1,16 @@
 #include "finder/file_list_box.h"
 
 #include <algorithm>
-#include <memory>
+#include <chrono>
+#include <new>
 #include <utility>
 
 #include "dialogs/file_action_keys.h"
 #include "dialogs/show_file_info.h"
-#include "finder/count_view.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
-#include "finder/live_search.h"
 #include "finder/print_file_list.h"
-#include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/file_search.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/text.h"
@@ -26,6 +23,9 @@
 using namespace tv;
 
 namespace {
+
+// A search that has run this long is named on the status line.
+constexpr auto kNamedAfter = std::chrono::milliseconds(100);
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -42,23 +42,95 @@ void ShowSearchProblems(const std::string& text) {
   MessageBoxRect(r, text, mfError | mfOKButton);
 }
 
+// Bytes read as the status line says them: "512 KB", "37 MB", "1.2 GB".
+std::string ReadText(std::uint64_t bytes) {
+  if (bytes < (1u << 20))
+    return std::to_string(bytes >> 10) + " KB";
+  if (bytes < (std::uint64_t{10} << 30))
+    return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes >> 30) + " GB";
+}
+
+void SetStatusHint(const std::string& hint, bool untilInput = false) {
+  if (!TProgram::StatusLine)
+    return;
+  try {
+    TProgram::StatusLine->SetHint(hint, untilInput);
+  } catch (const std::bad_alloc&) {
+    // The status line keeps what it said.
+  }
+}
+
 }  // namespace
 
-TFileListBox::TFileListBox(const TRect& bounds, int numCols, TScrollBar* scrollBar)
-    : TListBox(bounds, numCols, scrollBar) {
+TFileListBox::TFileListBox(const TRect& bounds,
+                           int numCols,
+                           TScrollBar* scrollBar,
+                           TFinderModel* model)
+    : TListBox(bounds, numCols, scrollBar), model_(model) {
   GrowMode = gfGrowHiX | gfGrowHiY;
   EventMask |= evBroadcast;
+  if (model_ == nullptr) {
+    ownModel_ = std::make_unique<TFinderModel>();
+    model_ = ownModel_.get();
+  }
+  model_->Watch(this);
+  // A model that remembers its last list shows it.
+  if (!model_->Running() && model_->Count() > 0)
+    ShowList();
 }
 
 TFileListBox::~TFileListBox() {
-  // The list shown is the last search's, destroyed here once.
-  if (List == FileList)
-    List = nullptr;
-  delete FileList;
+  model_->Unwatch(this);
+  // A search the finder no longer shows stops, and its list is kept.
+  if (model_->Running()) {
+    model_->Stop();
+    model_->Wait();
+  }
+  if (hinted_)
+    SetStatusHint("");
 }
 
 std::string TFileListBox::GetText(int item, int) {
-  return EntryLineText(*EntryAt(item));
+  return EntryLineText(EntryAt(item));
+}
+
+const TFileEntry& TFileListBox::EntryAt(int item) const {
+  if (model_->List() != nullptr && view_.Count() == model_->Count() && view_.Count() > 0)
+    return *view_.At(item);
+  return model_->At(item);
+}
+
+void TFileListBox::Reorder() {
+  try {
+    view_.Reorder(model_->List(), order_);
+  } catch (const std::bad_alloc&) {
+    // No room for another order: the list's own.
+    view_.Reorder(model_->List(), TListOrder::Name);
+  }
+}
+
+void TFileListBox::SetOrder(TListOrder order) {
+  const TFileEntry* focused = Focused < Range ? &EntryAt(Focused) : nullptr;
+  TListOrder was = order_;
+  order_ = order;
+  try {
+    view_.Reorder(model_->List(), order);
+  } catch (const std::bad_alloc&) {
+    order_ = was;
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
+    return;
+  }
+  if (focused != nullptr) {
+    int at = 0;
+    while (at < Range && &EntryAt(at) != focused)
+      ++at;
+    FocusItem(at < Range ? at : 0);
+  }
+  DrawView();
+  // The title says the order.
+  if (auto* dialog = dynamic_cast<TFindDialog*>(Owner); dialog && dialog->Frame)
+    dialog->Frame->DrawView();
 }
 
 void TFileListBox::SelectItem(int item) {
@@ -67,15 +139,15 @@ void TFileListBox::SelectItem(int item) {
 
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
-  // F3 and F4 act on the focused file, when there is one.
   if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlO) {
-    SetOrder(static_cast<TListOrder>((static_cast<int>(Order()) + 1) % kListOrders));
+    SetOrder(static_cast<TListOrder>((static_cast<int>(order_) + 1) % kListOrders));
     ClearEvent(event);
     return;
   }
-  if (event.what == evKeyDown && FileList && Focused < Range) {
-    TFileEntry* entry = EntryAt(Focused);
-    if (FileActionKey(event.keyDown.keyCode, HostPathOf(*entry), std::string(entry->Name()), this))
+  // F3 and F4 act on the focused file, when there is one.
+  if (event.what == evKeyDown && Focused < Range) {
+    const TFileEntry& entry = EntryAt(Focused);
+    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this))
       ClearEvent(event);
     return;
   }
@@ -101,78 +173,55 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);
-  FileList = nullptr;
-  TFileSearch search(mask);
-  if (!search.Begin()) {
+  view_.Reorder(nullptr, order_);
+  model_->Search(mask);
+}
+
+void TFileListBox::FinderChanged(unsigned what) {
+  if (what & TFinderModel::kDirEntered)
+    Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
+  if (what & TFinderModel::kProgress) {
+    // A search inside files says how much it has read, as it goes.
+    bool reading = !model_->SearchOptions().Containing.Text.empty();
+    if ((!hinted_ || reading) && model_->Elapsed() >= kNamedAfter) {
+      hinted_ = true;
+      std::string read = reading ? "   " + ReadText(model_->BytesRead()) + " read" : "";
+      SetStatusHint("Searching " + model_->Shown() + read + "   ~Esc~ Stop");
+    }
+    Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
+  }
+  if (!(what & TFinderModel::kEnded))
+    return;
+  if (model_->NoMemoryToBegin()) {
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
-  if (search.Entered()) {
-    try {
-      Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
-      search.Start();
-      std::string shown = search.SearchDir();
-      if (shown.empty() || shown.back() != '\\')
-        shown += '\\';
-      WaitForSearch(search, this, shown + search.Pattern());
-    } catch (const std::bad_alloc&) {
-      search.OutOfMemory();
-    }
-  }
-  TSearchResult result = search.Finish();
-  StartDir = std::move(result.StartDir);
-  RecordCountText = std::to_string(result.Count);
-  FileList = result.Files.release();
-  NewList(FileList);
+  ShowList();
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
-  if (result.Stopped && TProgram::StatusLine)
-    TProgram::StatusLine->SetHint("Search stopped: " + RecordCountText + " found", true);
-  if (result.Problems.Any())
-    ShowSearchProblems(SearchProblemsText(result.Problems));
+  if (model_->State() == TFinderModel::TState::Stopped)
+    SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
+  else if (hinted_)
+    SetStatusHint("");
+  hinted_ = false;
+  if (model_->Problems().Any())
+    ShowSearchProblems(SearchProblemsText(model_->Problems()));
+}
+
+void TFileListBox::ShowList() {
+  Reorder();
+  SetRange(model_->Count());
+  if (Range > 0)
+    FocusItem(0);
+  DrawView();
 }
 
 void TFileListBox::PrintFileList() {
-  if (FileList != nullptr && Order() != TListOrder::Name)
+  if (model_->List() != nullptr && order_ != TListOrder::Name)
     ::PrintFileList(view_);
   else
-    ::PrintFileList(FileList);
+    ::PrintFileList(model_->List());
 }
 
 void TFileListBox::ShowFileInfo(int item) {
-  ::ShowFileInfo(*EntryAt(item));
-}
-
-void TFileListBox::NewList(TCollection* list) {
-  auto* files = list == FileList ? FileList : nullptr;
-  try {
-    view_.Reorder(files, Order());
-  } catch (const std::bad_alloc&) {
-    // No room for another order: the list's own.
-    view_.Reorder(files, TListOrder::Name);
-  }
-  TListBox::NewList(list);
-}
-
-TFileEntry* TFileListBox::EntryAt(int item) const {
-  return view_.At(item);
-}
-
-void TFileListBox::SetOrder(TListOrder order) {
-  TFileEntry* focused = FileList != nullptr && Focused < Range ? EntryAt(Focused) : nullptr;
-  try {
-    view_.Reorder(FileList, order);
-  } catch (const std::bad_alloc&) {
-    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
-    return;
-  }
-  if (focused != nullptr) {
-    int at = 0;
-    while (at < Range && EntryAt(at) != focused)
-      ++at;
-    FocusItem(at < Range ? at : 0);
-  }
-  DrawView();
-  // The title says the order.
-  if (auto* dialog = dynamic_cast<TFindDialog*>(Owner); dialog && dialog->Frame)
-    dialog->Frame->DrawView();
+  ::ShowFileInfo(EntryAt(item));
 }

@@ -1,46 +1,63 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "search/entry_line.h"
+#include "search/finder_model.h"
 #include "search/list_order.h"
 #include "tv/views/list_box.h"
 
-class TFileCollection;
-
-// The scrolling list of found files in the finder dialog. It owns the list
-// of the last search, runs the search on cmListFiles and the printout on
-// cmPrintList, and opens an Information window for a chosen line.
-class TFileListBox : public tv::TListBox {
+// The scrolling list of found files in the finder dialog. It shows the
+// finder's model (the list of the last search, or the one running), starts
+// the search on cmListFiles and the printout on cmPrintList, and opens an
+// Information window for a chosen line.
+class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
  public:
-  TFileListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* scrollBar);
+  // Shows `model`, which outlives the list box; without one the list box
+  // has a model of its own.
+  TFileListBox(const tv::TRect& bounds,
+               int numCols,
+               tv::TScrollBar* scrollBar,
+               TFinderModel* model = nullptr);
   ~TFileListBox() override;
 
   void HandleEvent(tv::TEvent& event) override;
-  // Shows `list` (FileList or none) in the order chosen.
-  void NewList(tv::TCollection* list) override;
   std::string GetText(int item, int maxLen) override;
   void SelectItem(int item) override;
 
   // Lists every file below the directory the mask names (or the current
-  // one) that matches its name and extension.
+  // one) that matches its name and extension: the list is emptied, the
+  // model searches, and the list follows it from the event loop.
   void SearchFiles(const std::string& mask);
   void PrintFileList();
   void ShowFileInfo(int item);
 
+  TFinderModel& Model() const { return *model_; }
+
   // The order the lines stand in: the list's own (by name) unless the user
-  // chose another, which then holds for later searches too.
-  TListOrder Order() const { return view_.Order(); }
+  // chose another, which then holds for later searches too. A running
+  // search shows its list in the list's own order.
+  TListOrder Order() const { return order_; }
   // Shows the list in `order`, the focused file kept focused; Ctrl+O goes
   // through the orders in turn.
   void SetOrder(TListOrder order);
   // The entry on line `item` as it is shown.
-  TFileEntry* EntryAt(int item) const;
-
-  TFileCollection* FileList = nullptr;
-  std::string StartDir;
+  const TFileEntry& EntryAt(int item) const;
 
  private:
-  // FileList in the order chosen.
+  void FinderChanged(unsigned what) override;
+  // Shows the model's list from its first line.
+  void ShowList();
+
+  // Makes the view of the model's list in the order chosen.
+  void Reorder();
+
+  std::unique_ptr<TFinderModel> ownModel_;
+  TListOrder order_ = TListOrder::Name;
+  // The model's finished list in order_; empty while a search runs.
   TOrderedList view_;
+  TFinderModel* model_;
+  // The status line names the running search.
+  bool hinted_ = false;
 };

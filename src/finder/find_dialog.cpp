@@ -7,6 +7,7 @@
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
+#include "search/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/stream_registry.h"
@@ -33,10 +34,8 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 
 }  // namespace
 
-TFindDialog::TFindDialog(const std::string& title,
-                         const std::string& mask,
-                         const TSearchOptions* options)
-    : TDialog(TRect(3, 2, 65, 17), title), SearchOptions(options) {
+TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model)
+    : TDialog(TRect(3, 2, 65, 17), title) {
   Options |= ofCentered;
 
   MaskLine = new TInputLine(TRect(15, 2, 59, 3), kMaskMax);
@@ -45,18 +44,29 @@ TFindDialog::TFindDialog(const std::string& title,
   Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
-  ListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar);
-  Insert(ListBox);
+  FileListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar, model);
+  Insert(FileListBox);
   Insert(new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast));
   Insert(new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast));
   Insert(new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal));
-  Insert(new TCountView(TRect(54, 12, 59, 13)));
+  auto* counter = new TCountView(TRect(54, 12, 59, 13));
+  counter->Model = &FileListBox->Model();
+  counter->CountText = counter->Model->CountText();
+  Insert(counter);
   Insert(new TStaticText(TRect(43, 12, 53, 13), "# Records:"));
   // The first control in insertion order, the mask, starts with the focus.
   SelectNext(false);
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
+  // While a search runs, Esc and Ctrl+C stop it instead of closing.
+  if (event.what == evKeyDown &&
+      (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbCtrlC) &&
+      FileListBox->Model().Running()) {
+    FileListBox->Model().Stop();
+    ClearEvent(event);
+    return;
+  }
   TDialog::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
     // The title shows where the search stands now; it is not put back
@@ -69,11 +79,11 @@ void TFindDialog::HandleEvent(TEvent& event) {
 }
 
 std::string TFindDialog::TitleNotes() const {
-  std::string notes = SearchOptions ? SearchOptions->Summary() : std::string();
-  if (ListBox != nullptr && ListBox->Order() != TListOrder::Name) {
+  std::string notes = FileListBox->Model().SearchOptions().Summary();
+  if (FileListBox->Order() != TListOrder::Name) {
     if (!notes.empty())
       notes += "; ";
-    notes += OrderText(ListBox->Order());
+    notes += OrderText(FileListBox->Order());
   }
   return notes.empty() ? notes : " [" + notes + "]";
 }
@@ -87,15 +97,31 @@ std::string TFindDialog::GetTitle(int maxSize) const {
   return CutLeftToWidth(Title, room, '\\') + notes;
 }
 
-void OpenFindDialog(const std::string& mask, const TSearchOptions* options) {
+void OpenFindDialog(const std::string& mask, TFinderModel* memory) {
   std::unique_ptr<TFindDialog> dialog;
   try {
-    dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask, options);
+    // What the last search left, until a new one replaces it.
+    bool remembered = memory != nullptr && memory->State() != TFinderModel::TState::Empty;
+    std::string title =
+        remembered && !memory->SearchDir().empty() ? memory->SearchDir() : dos::FExpand(".");
+    dialog = std::make_unique<TFindDialog>(title, remembered ? memory->Mask() : mask, memory);
   } catch (const std::bad_alloc&) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
   }
-  if (options != nullptr && TProgram::Application) {
+  if (TProgram::DeskTop)
+    TProgram::DeskTop->ExecView(dialog.get());
+}
+
+void OpenFindDialogListing(const std::string& mask, TFinderModel& model) {
+  std::unique_ptr<TFindDialog> dialog;
+  try {
+    dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask, &model);
+  } catch (const std::bad_alloc&) {
+    MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
+    return;
+  }
+  if (TProgram::Application) {
     // The user has said what to find: the finder lists at once.
     TEvent list{};
     list.what = evBroadcast;

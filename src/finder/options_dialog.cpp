@@ -4,6 +4,7 @@
 #include <new>
 
 #include "finder/find_dialog.h"
+#include "search/finder_model.h"
 #include "search/text_matcher.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int kMasksMax = 79;
 constexpr int kTextMax = 255;
-
-// What was asked for last in this run.
-std::string lastMasks = "*.txt";
-TSearchOptions lastOptions;
 
 TInputLine* AddLine(TDialog& d, const TRect& r, int maxLen, const char* label, const TRect& at) {
   auto* line = new TInputLine(r, maxLen);
@@ -138,18 +135,22 @@ bool TOptionsDialog::Valid(uint16_t command) {
   return false;
 }
 
-void OpenFindWithOptions() {
+void OpenFindWithOptions(TFinderModel& model) {
   std::unique_ptr<TOptionsDialog> dialog;
   try {
-    dialog = std::make_unique<TOptionsDialog>(lastMasks, lastOptions);
+    std::string masks = model.State() == TFinderModel::TState::Empty ? "*.txt" : model.Mask();
+    dialog = std::make_unique<TOptionsDialog>(masks, model.SearchOptions());
   } catch (const std::bad_alloc&) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
   }
   if (!TProgram::DeskTop || TProgram::DeskTop->ExecView(dialog.get()) != cmOK)
     return;
+  std::string masks;
+  TSearchOptions options = model.SearchOptions();
   std::string why;
-  dialog->Read(lastMasks, lastOptions, why);
+  dialog->Read(masks, options, why);
   dialog.reset();
-  OpenFindDialog(lastMasks, &lastOptions);
+  model.SetSearchOptions(options);
+  OpenFindDialogListing(masks, model);
 }

@@ -5,6 +5,8 @@
 #include "search/search_options.h"
 #include "tv/views/dialog.h"
 
+class TFinderModel;
+
 namespace tv {
 class TInputLine;
 class TCheckBoxes;
@@ -37,8 +39,8 @@ class TOptionsDialog : public tv::TDialog {
   tv::TCheckBoxes* Hidden = nullptr;
 };
 
-// Asks for the options, starting from those asked for last in this run
-// (the first time: "*.txt" and none), and on Search opens the finder with
-// them, listing at once. The options hold for every later search from that
-// finder and are offered again the next time.
-void OpenFindWithOptions();
+// Asks for the options, starting from those `model` holds (the first time:
+// "*.txt" and none), and on Search gives them to `model` and opens the
+// finder on it, listing at once. The options hold for every later search
+// of the model and are offered again the next time.
+void OpenFindWithOptions(TFinderModel& model);
