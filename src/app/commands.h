@@ -6,4 +6,4 @@
 inline constexpr uint16_t cmAbout = 101;
 inline constexpr uint16_t cmFindFile = 1109;
 inline constexpr uint16_t cmDosShell = 2003;
-inline constexpr uint16_t cmFindWithOptions = 2004;
+inline constexpr uint16_t cmFindWithOptions = 1110;

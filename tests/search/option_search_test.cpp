@@ -35,7 +35,7 @@ class OptionSearchTest : public ::testing::Test {
     tz_.emplace("TZ", "UTC");
     tzset();
     t.File("a.txt", "the needle is here\n", kMarch1 - 1);  // 23:59:59 the day before
-    t.File("b.txt", "", kMarch1);                         // 00:00:00
+    t.File("b.txt", "", kMarch1);                          // 00:00:00
     t.File("c.txt", std::string(1023, 'x') + "\n", kMarch1 + kDay - 1);
     t.File("d.txt", std::string(1024, 'x'), kMarch1 + kDay);  // the next day
     t.File("e.txt", std::string(1025, 'y') + "NEEDLE", kMarch1 + 2 * kDay);
@@ -141,30 +141,31 @@ TEST_F(OptionSearchTest, EachOptionSetListsWhatTheReferenceDoes) {
       {"the day", "*.txt", with([](TSearchOptions& o) { o.FromDay = o.ToDay = kMarch1; }), 4},
       {"from the next day", "*.txt", with([](TSearchOptions& o) { o.FromDay = kMarch1 + kDay; }),
        4},
-      {"until the day before", "*.txt",
-       with([](TSearchOptions& o) { o.ToDay = kMarch1 - kDay; }), 1},
+      {"until the day before", "*.txt", with([](TSearchOptions& o) { o.ToDay = kMarch1 - kDay; }),
+       1},
       {"files", "D*;*.txt", with([](TSearchOptions& o) { o.Kind = TEntryKind::Files; }), 9},
       {"directories", "D*;*.txt", with([](TSearchOptions& o) { o.Kind = TEntryKind::Dirs; }), 2},
       {"hidden", "*.txt;D*", with([](TSearchOptions& o) { o.Hidden = true; }), 14},
-      {"hidden directories", "D*",
-       with([](TSearchOptions& o) {
+      {"hidden directories", "D*", with([](TSearchOptions& o) {
          o.Hidden = true;
          o.Kind = TEntryKind::Dirs;
        }),
        3},
-      {"text", "*.txt;*.dat", with([](TSearchOptions& o) { o.Containing = {"needle", false, false}; }),
+      {"text", "*.txt;*.dat", with([](TSearchOptions& o) {
+         o.Containing = {"needle", false, false};
+       }),
        4},
-      {"text with case", "*.*",
-       with([](TSearchOptions& o) { o.Containing = {"NEEDLE", true, false}; }), 1},
-      {"text, hidden, small", "*.*",
-       with([](TSearchOptions& o) {
+      {"text with case", "*.*", with([](TSearchOptions& o) {
+         o.Containing = {"NEEDLE", true, false};
+       }),
+       1},
+      {"text, hidden, small", "*.*", with([](TSearchOptions& o) {
          o.Containing = {"needle", false, false};
          o.Hidden = true;
          o.MaxSize = 100;
        }),
        3},
-      {"text and the day", "*.txt",
-       with([](TSearchOptions& o) {
+      {"text and the day", "*.txt", with([](TSearchOptions& o) {
          o.Containing = {"needle", false, false};
          o.FromDay = o.ToDay = kMarch1;
        }),
