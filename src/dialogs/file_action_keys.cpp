@@ -7,11 +7,12 @@
 bool FileActionKey(uint16_t keyCode,
                    const std::string& hostPath,
                    const std::string& name,
-                   tv::TView* from) {
+                   tv::TView* from,
+                   std::shared_ptr<const TTextMatcher> find) {
   if (keyCode != tv::kbF3 && keyCode != tv::kbF4)
     return false;
   if (keyCode == tv::kbF3)
-    ViewFile(hostPath, name, from);
+    ViewFile(hostPath, name, from, std::move(find));
   else
     EditFile(hostPath);
   return true;

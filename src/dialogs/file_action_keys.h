@@ -12,7 +12,10 @@
 // window opened over the desktop, or run modally over a modal view.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class TTextMatcher;
 
 namespace tv {
 class TView;
@@ -22,7 +25,9 @@ class TView;
 // (over `from`, titled `name`), F4 runs the user's editor on it. The file
 // is at `hostPath` (HostPathOf its entry). True when `keyCode` is one of
 // them and so was handled.
+// With `find`, F3 opens the viewer at the first match of it.
 bool FileActionKey(uint16_t keyCode,
                    const std::string& hostPath,
                    const std::string& name,
-                   tv::TView* from);
+                   tv::TView* from,
+                   std::shared_ptr<const TTextMatcher> find = nullptr);

@@ -8,6 +8,8 @@
 
 #include "dos/unique_fd.h"
 
+class TTextMatcher;
+
 // The pages of a file for the viewer, read on demand (pread), never whole:
 // where the top row stands and what the rows from there say.
 //
@@ -73,6 +75,17 @@ class TFilePager {
   // kMeasuredWhole; 0 for a larger one, whose rows are known only as they
   // are read.
   int WidestRowOfASmallFile();
+
+  // The first match of `matcher` at or after byte `from` (the bytes
+  // before are context): where it begins and how long it is. False when
+  // there is none, or the file cannot be read (`error` says why).
+  bool Find(const TTextMatcher& matcher,
+            std::int64_t from,
+            std::int64_t& at,
+            std::int64_t& length,
+            int& error);
+  // The width of a hex row's offset, in characters.
+  int OffsetDigits() const { return offsetDigits_; }
 
   // The bytes read from the file so far.
   std::int64_t BytesRead() const { return bytesRead_; }

@@ -1,8 +1,12 @@
 #include "dialogs/file_viewer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dialogs/file_pager.h"
+#include "dialogs/find_text_dialog.h"
+#include "search/text_matcher.h"
+#include "tv/app/message_box.h"
 #include "tv/core/text.h"
 #include "tv/views/scroll_bar.h"
 
@@ -10,8 +14,8 @@ using namespace tv;
 
 namespace {
 
-// Normal text, as a scroller in a window shows it.
-constexpr uint8_t kPalette[] = {6};
+// Normal text, as a scroller in a window shows it, and the match marked.
+constexpr uint8_t kPalette[] = {6, 7};
 
 }  // namespace
 
@@ -49,6 +53,12 @@ void TFileViewer::Draw() {
         skip = next;
       }
       b.MoveStr(x, text.substr(skip), color, Size.x - x);
+      int from = 0, to = 0;
+      if (MarkCells(y, from, to)) {
+        uint8_t marked = static_cast<uint8_t>(GetColor(2));
+        for (int cell = std::max(from - indent_, 0); cell < std::min(to - indent_, Size.x); ++cell)
+          b.PutAttribute(cell, marked);
+      }
     }
     WriteLine(0, y, Size.x, 1, b);
   }
@@ -58,6 +68,9 @@ void TFileViewer::Update() {
   // A taller page may show more of the end than the top allows now.
   pager_->Scroll(0, Size.y);
   rows_ = pager_->Rows(std::max(Size.y, 0));
+  rowStarts_.assign(1, pager_->Top());
+  for (size_t i = 0; i < rows_.size(); ++i)
+    rowStarts_.push_back(pager_->NextRowStart(rowStarts_.back()));
   widest_ = 0;
   for (const std::string& row : rows_)
     widest_ = std::max(widest_, TextWidth(row));
@@ -169,6 +182,12 @@ bool TFileViewer::HandleKey(uint16_t keyCode) {
     case kbEnd:
       SetIndent(widest_ - Size.x);
       break;
+    case kbF7:
+      AskAndFind();
+      break;
+    case kbShiftF7:
+      FindNext();
+      break;
     default:
       return false;
   }
@@ -202,4 +221,84 @@ void TFileViewer::HandleEvent(TEvent& event) {
 void TFileViewer::ChangeBounds(const TRect& bounds) {
   TView::ChangeBounds(bounds);
   Update();
+}
+
+bool TFileViewer::MarkCells(int y, int& from, int& to) {
+  if (markLength_ <= 0 || y + 1 >= static_cast<int>(rowStarts_.size()))
+    return false;
+  std::int64_t start = rowStarts_[static_cast<size_t>(y)];
+  std::int64_t end = rowStarts_[static_cast<size_t>(y) + 1];
+  std::int64_t a = std::max(markAt_, start);
+  std::int64_t b = std::min(markAt_ + markLength_, end);
+  if (a >= b)
+    return false;
+  if (pager_->GetKind() == TFilePager::Kind::Hex) {
+    // The byte's two digits, and the byte again in the text column.
+    auto column = [&](std::int64_t i) { return pager_->OffsetDigits() + 2 + 3 * i + (i >= 8); };
+    from = static_cast<int>(column(a - start));
+    to = static_cast<int>(column(b - 1 - start) + 2);
+    return true;
+  }
+  from = TextWidth(pager_->RowText(start, a));
+  to = TextWidth(pager_->RowText(start, b));
+  if (to == from)
+    to = from + 1;  // a match that shows no cell of its own still shows
+  return true;
+}
+
+bool TFileViewer::FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int64_t from) {
+  matcher_ = std::move(matcher);
+  if (!matcher_)
+    return false;
+  std::int64_t at = 0, length = 0;
+  int error = 0;
+  if (!pager_->Find(*matcher_, from, at, length, error)) {
+    std::string what = "\"" + matcher_->Query().Text + "\"";
+    if (error != 0)
+      MessageBox("Cannot read the file: " + std::string(std::strerror(error)) + ".",
+                 mfError | mfOKButton);
+    else
+      MessageBox((from > 0 ? "No more matches of " : "Not found: ") + what + ".",
+                 mfInformation | mfOKButton);
+    return false;
+  }
+  markAt_ = at;
+  markLength_ = std::max<std::int64_t>(length, 1);
+  // The match's row a few rows down, so that what leads to it shows too.
+  pager_->SeekNear(at, Size.y);
+  pager_->Scroll(-std::min(2, Size.y / 4), Size.y);
+  Update();
+  // And its cells within the width.
+  for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
+    int a = 0, b = 0;
+    if (MarkCells(y, a, b)) {
+      if (a < indent_ || b > indent_ + Size.x)
+        SetIndent(std::max(0, a - Size.x / 4));
+      break;
+    }
+  }
+  DrawView();
+  return true;
+}
+
+void TFileViewer::AskAndFind() {
+  TTextQuery query = matcher_ ? matcher_->Query() : TTextQuery{};
+  if (!AskFindText(query))
+    return;
+  std::string error;
+  std::shared_ptr<const TTextMatcher> matcher = TTextMatcher::Make(query, &error);
+  if (!matcher) {
+    MessageBox("Cannot find that text: " + error + ".", mfError | mfOKButton);
+    return;
+  }
+  FindFrom(std::move(matcher), pager_->Top());
+}
+
+void TFileViewer::FindNext() {
+  if (!matcher_) {
+    AskAndFind();
+    return;
+  }
+  std::int64_t from = markLength_ > 0 ? markAt_ + 1 : pager_->Top();
+  FindFrom(matcher_, from);
 }

@@ -8,6 +8,7 @@
 #include "tv/views/view.h"
 
 class TFilePager;
+class TTextMatcher;
 
 namespace tv {
 class TScrollBar;
@@ -40,6 +41,17 @@ class TFileViewer : public tv::TView {
   void ChangeBounds(const tv::TRect& bounds) override;
 
   TFilePager& Pager() { return *pager_; }
+
+  // Finds the next match of `matcher` from byte `from` on, shows it near
+  // the top of the page and marks it; says so when there is none.
+  bool FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int64_t from);
+  // F7: asks for the text and finds it from the top of the page; Shift+F7:
+  // the match after the one marked.
+  void AskAndFind();
+  void FindNext();
+  // The match marked: its first byte, and its length (0: none).
+  std::int64_t MarkAt() const { return markAt_; }
+  std::int64_t MarkLength() const { return markLength_; }
   // The columns scrolled off at the left.
   int Indent() const { return indent_; }
 
@@ -60,6 +72,14 @@ class TFileViewer : public tv::TView {
   tv::TScrollBar* vScrollBar_;
   std::unique_ptr<TFilePager> pager_;
   std::vector<std::string> rows_;
+  // Where each row on show begins, and where the last one ends.
+  std::vector<std::int64_t> rowStarts_;
+  // What F7 asked for last, and the match marked.
+  std::shared_ptr<const TTextMatcher> matcher_;
+  std::int64_t markAt_ = 0;
+  std::int64_t markLength_ = 0;
+  // The cells of row `y` the mark covers, [from, to) in the row's text.
+  bool MarkCells(int y, int& from, int& to);
   // The widest row on show, and the widest one known since the viewer
   // opened (every row of a small file, measured at once).
   int widest_ = 0;

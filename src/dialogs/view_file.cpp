@@ -4,6 +4,7 @@
 #include <new>
 
 #include "dialogs/file_pager.h"
+#include "dialogs/file_viewer.h"
 #include "dialogs/viewer_window.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
@@ -31,7 +32,10 @@ std::string VisibleName(const std::string& name) {
 
 }  // namespace
 
-void ViewFile(const std::string& hostPath, const std::string& title, TView* from) {
+void ViewFile(const std::string& hostPath,
+              const std::string& title,
+              TView* from,
+              std::shared_ptr<const TTextMatcher> find) {
   if (!TProgram::DeskTop)
     return;
   std::string reason;
@@ -49,6 +53,8 @@ void ViewFile(const std::string& hostPath, const std::string& title, TView* from
     MessageBox("Cannot view " + VisibleName(title) + ": " + reason + ".", mfError | mfOKButton);
     return;
   }
+  if (find)
+    window->Viewer->FindFrom(std::move(find), 0);
   TView* top = from ? from->TopView() : nullptr;
   if (top && top != TProgram::Application) {
     TProgram::DeskTop->ExecView(window.get());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+class TTextMatcher;
 
 namespace tv {
 class TView;
@@ -12,4 +15,8 @@ class TView;
 // as a window of the desktop and this returns at once. A file that cannot
 // be opened (gone, not readable, a directory...) gives a message naming it
 // and the reason, and no viewer.
-void ViewFile(const std::string& hostPath, const std::string& title, tv::TView* from);
+// With `find`, the viewer opens at the first match of it, marked.
+void ViewFile(const std::string& hostPath,
+              const std::string& title,
+              tv::TView* from,
+              std::shared_ptr<const TTextMatcher> find = nullptr);

@@ -11,6 +11,7 @@
 #include "finder/finder_commands.h"
 #include "finder/print_file_list.h"
 #include "search/file_entry.h"
+#include "search/text_matcher.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/text.h"
@@ -147,7 +148,13 @@ void TFileListBox::HandleEvent(TEvent& event) {
   // F3 and F4 act on the focused file, when there is one.
   if (event.what == evKeyDown && Focused < Range) {
     const TFileEntry& entry = EntryAt(Focused);
-    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this))
+    // After a search inside files the viewer opens at the first match.
+    std::shared_ptr<const TTextMatcher> find;
+    const TTextQuery& text = model_->SearchOptions().Containing;
+    if (event.keyDown.keyCode == kbF3 && !text.Text.empty())
+      find = TTextMatcher::Make(text, nullptr);
+    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this,
+                      std::move(find)))
       ClearEvent(event);
     return;
   }
