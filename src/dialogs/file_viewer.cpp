@@ -266,7 +266,8 @@ bool TFileViewer::FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int
   markLength_ = std::max<std::int64_t>(length, 1);
   // The match's row a few rows down, so that what leads to it shows too.
   pager_->SeekNear(at, Size.y);
-  pager_->Scroll(-std::min(2, Size.y / 4), Size.y);
+  if (at < pager_->NextRowStart(pager_->Top()))  // not held back by the end
+    pager_->Scroll(-std::min(2, Size.y / 4), Size.y);
   Update();
   // And its cells within the width.
   for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
