@@ -53,7 +53,7 @@ TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o
   MaxSize->SetData(SizeField(o.MaxSize));
   Insert(new TStaticText(TRect(50, 6, 60, 7), "K, M or G"));
 
-  Days = AddLine(*this, TRect(18, 8, 24, 9), 5, "Changed ~w~ithin:", TRect(2, 8, 17, 9));
+  Days = AddLine(*this, TRect(18, 8, 24, 9), 5, "Changed ~w~ithin", TRect(2, 8, 17, 9));
   Days->SetData(o.WithinDays > 0 ? std::to_string(o.WithinDays) : std::string());
   Insert(new TStaticText(TRect(25, 8, 35, 9), "days"));
   FromDay = AddLine(*this, TRect(18, 9, 30, 10), 10, "or ~b~etween:", TRect(2, 9, 17, 10));
