@@ -73,6 +73,10 @@ void TFinderApp::HandleEvent(TEvent& event) {
     case cmFindFile:
       OpenFindDialog("*.txt");
       break;
+    case cmFindMask:
+      if (event.message.infoPtr)
+        OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), true);
+      break;
     case cmDosShell:
       RunCommandShell(*this);
       break;

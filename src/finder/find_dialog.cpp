@@ -69,7 +69,7 @@ std::string TFindDialog::GetTitle(int maxSize) const {
   return CutLeftToWidth(Title, maxSize, '\\');
 }
 
-void OpenFindDialog(const std::string& mask) {
+void OpenFindDialog(const std::string& mask, bool listAtOnce) {
   std::unique_ptr<TFindDialog> dialog;
   try {
     dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask);
@@ -77,8 +77,15 @@ void OpenFindDialog(const std::string& mask) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
   }
-  if (TProgram::DeskTop)
-    TProgram::DeskTop->ExecView(dialog.get());
+  if (!TProgram::DeskTop)
+    return;
+  if (listAtOnce && TProgram::Application) {
+    TEvent list;
+    list.what = evBroadcast;
+    list.message.command = cmListFiles;
+    TProgram::Application->PutEvent(list);
+  }
+  TProgram::DeskTop->ExecView(dialog.get());
 }
 
 void RegisterFinder() {

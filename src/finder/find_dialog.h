@@ -38,8 +38,9 @@ class TFindDialog : public tv::TDialog {
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it
-// is closed, and destroys it.
-void OpenFindDialog(const std::string& mask);
+// is closed, and destroys it. With `listAtOnce` it lists the mask's files
+// as soon as it opens, as if List were pressed.
+void OpenFindDialog(const std::string& mask, bool listAtOnce = false);
 
 // Registers the stream types of the finder's views.
 void RegisterFinder();
