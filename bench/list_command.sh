@@ -17,6 +17,6 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 farm-bench -n 7 --warmup 2 --timeout 600 \
-  -- sh -c "cd '$tree' && exec '$bin' --list '*.*' >'$out/list.txt'" \
-  --vs "sh -c 'exec find $tree -iname \"*\" >$out/find.txt'"
+  --vs "sh -c 'exec find $tree -iname \"*\" >$out/find.txt'" \
+  -- sh -c "cd '$tree' && exec '$bin' --list '*.*' >'$out/list.txt'"
 echo "lines: $(wc -l <"$out/list.txt") listed, $(wc -l <"$out/find.txt") found by find"

@@ -7,6 +7,7 @@
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
+#include "finder/mask_history.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/stream_registry.h"
@@ -14,6 +15,7 @@
 #include "tv/views/button.h"
 #include "tv/views/desktop.h"
 #include "tv/views/frame.h"
+#include "tv/views/history.h"
 #include "tv/views/input_line.h"
 #include "tv/views/label.h"
 #include "tv/views/scroll_bar.h"
@@ -41,6 +43,10 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
   MaskLine->SetData(CutToWidth(mask, kPathMax));
   Insert(MaskLine);
   Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
+  // The masks searched before drop down from beside the line.
+  auto* history = new THistory(TRect(59, 2, 61, 3), MaskLine, kMaskHistoryId);
+  history->GrowMode = gfGrowLoX | gfGrowHiX;
+  Insert(history);
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
   Insert(new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar));
@@ -54,7 +60,11 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
+  // A button pressed puts the mask in the history, which is kept at once.
+  bool recording = event.what == evBroadcast && event.message.command == cmRecordHistory;
   TDialog::HandleEvent(event);
+  if (recording)
+    SaveMaskHistory();
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
     // The title shows where the search stands now; it is not put back
     // when the search returns.
@@ -80,10 +90,14 @@ void OpenFindDialog(const std::string& mask, bool listAtOnce) {
   if (!TProgram::DeskTop)
     return;
   if (listAtOnce && TProgram::Application) {
-    TEvent list;
-    list.what = evBroadcast;
-    list.message.command = cmListFiles;
-    TProgram::Application->PutEvent(list);
+    // As List does when it is pressed: the mask goes in the history, then
+    // the list box lists.
+    for (uint16_t command : {cmRecordHistory, cmListFiles}) {
+      TEvent list;
+      list.what = evBroadcast;
+      list.message.command = command;
+      TProgram::Application->PutEvent(list);
+    }
   }
   TProgram::DeskTop->ExecView(dialog.get());
 }
