@@ -71,11 +71,11 @@ void TFinderApp::HandleEvent(TEvent& event) {
     return;
   switch (event.message.command) {
     case cmFindFile:
-      OpenFindDialog("*.txt");
+      OpenFindDialog("*.txt", &Finder);
       break;
     case cmFindMask:
       if (event.message.infoPtr)
-        OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), true);
+        OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
       break;
     case cmDosShell:
       RunCommandShell(*this);
