@@ -79,6 +79,10 @@ void TFinderApp::HandleEvent(TEvent& event) {
     case cmFindWithOptions:
       OpenFindWithOptions(OptionsFinder);
       break;
+    case cmFindMask:
+      if (event.message.infoPtr)
+        OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
+      break;
     case cmDosShell:
       RunCommandShell(*this);
       break;

@@ -20,7 +20,7 @@ using namespace tv;
 
 namespace {
 
-constexpr int kMasksMax = 79;
+constexpr int kMasksMax = TFindDialog::kMaskMax;
 constexpr int kTextMax = 255;
 
 TInputLine* AddLine(TDialog& d, const TRect& r, int maxLen, const char* label, const TRect& at) {
@@ -152,5 +152,5 @@ void OpenFindWithOptions(TFinderModel& model) {
   dialog->Read(masks, options, why);
   dialog.reset();
   model.SetSearchOptions(options);
-  OpenFindDialogListing(masks, model);
+  OpenFindDialog(masks, &model, true);
 }
