@@ -9,11 +9,16 @@
 #include "dos/drives.h"
 #include "dos/path.h"
 #include "search/search_mask.h"
+#include "search/text_matcher.h"
 #include "tv/core/text.h"
 
 namespace {
 
 using TAction = TCommandLine::TAction;
+
+std::string NoSize(const std::string& size) {
+  return "'" + size + "' is no size (bytes, or a number with K, M or G)";
+}
 
 std::string SetAction(TCommandLine& line, TAction action) {
   // --help and --version win over everything else; --list over the screen.
@@ -34,6 +39,57 @@ const TOptionRule kRules[] = {
      [](TCommandLine& line, const std::string&) {
        line.NulSeparated = true;
        return std::string();
+     }},
+    // What Find with options asks for.
+    {"--containing", 0, true, true,
+     [](TCommandLine& line, const std::string& text) {
+       line.Search.Containing.Text = text;
+       return text.empty() ? std::string("no text to look for") : std::string();
+     }},
+    {"--regex", 0, false, true,
+     [](TCommandLine& line, const std::string&) {
+       line.Search.Containing.Regex = true;
+       return std::string();
+     }},
+    {"--match-case", 0, false, true,
+     [](TCommandLine& line, const std::string&) {
+       line.Search.Containing.MatchCase = true;
+       return std::string();
+     }},
+    {"--min-size", 0, true, true,
+     [](TCommandLine& line, const std::string& size) {
+       return ParseSize(size, line.Search.MinSize) ? std::string() : NoSize(size);
+     }},
+    {"--max-size", 0, true, true,
+     [](TCommandLine& line, const std::string& size) {
+       return ParseSize(size, line.Search.MaxSize) ? std::string() : NoSize(size);
+     }},
+    {"--changed-within", 0, true, true,
+     [](TCommandLine& line, const std::string& days) {
+       return ParseDays(days, line.Search.WithinDays)
+                  ? std::string()
+                  : "'" + days + "' is no number of days from 1 to 100000";
+     }},
+    {"--kind", 0, true, true,
+     [](TCommandLine& line, const std::string& kind) {
+       if (kind == "file")
+         line.Search.Kind = TEntryKind::Files;
+       else if (kind == "dir")
+         line.Search.Kind = TEntryKind::Dirs;
+       else
+         return "'" + kind + "' is neither file nor dir";
+       return std::string();
+     }},
+    {"--hidden", 0, false, true,
+     [](TCommandLine& line, const std::string&) {
+       line.Search.Hidden = true;
+       return std::string();
+     }},
+    {"--order", 0, true, true,
+     [](TCommandLine& line, const std::string& order) {
+       return ParseOrder(order, line.Search.Order)
+                  ? std::string()
+                  : "'" + order + "' is none of name, newest, size and dir";
      }},
 };
 
@@ -160,6 +216,26 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
   }
   if (line.Action == TAction::kList && !line.HasMask) {
     error = "--list needs a mask";
+    return false;
+  }
+  return CheckSearchOptions(line.Search, error);
+}
+
+bool CheckSearchOptions(const TSearchOptions& o, std::string& error) {
+  const TTextQuery& text = o.Containing;
+  if (text.Text.empty() && (text.Regex || text.MatchCase)) {
+    error = std::string(text.Regex ? "--regex" : "--match-case") + " goes with --containing";
+    return false;
+  }
+  if (!text.Text.empty()) {
+    std::string why;
+    if (!TTextMatcher::Make(text, &why)) {
+      error = "--containing: " + why;
+      return false;
+    }
+  }
+  if (o.MinSize >= 0 && o.MaxSize >= 0 && o.MinSize > o.MaxSize) {
+    error = "--max-size is below --min-size: nothing could be found";
     return false;
   }
   return true;

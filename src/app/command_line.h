@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "search/search_options.h"
+
 // What the command line asks for: `quarvel [MASK]` opens the screen (with
 // the finder on MASK, searching at once, when one is given); `quarvel
 // --list [-0] [--] MASK` prints the host paths that MASK finds; -h, --help
@@ -16,6 +18,10 @@ struct TCommandLine {
   bool HasMask = false;
   // --list -0: the paths end in NUL bytes instead of line ends.
   bool NulSeparated = false;
+  // --containing, --regex, --match-case, --min-size, --max-size,
+  // --changed-within, --kind, --hidden, --order: what Find with options
+  // asks, with the same meaning.
+  TSearchOptions Search;
 };
 
 // One option. A new option is one more rule in the table (and a field of
@@ -38,6 +44,11 @@ std::span<const TOptionRule> CommandLineRules();
 // "--" ends the options: what follows is the mask, even if it begins with
 // a dash. At most one mask.
 bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std::string& error);
+
+// Whether the search options given go together: a --regex or --match-case
+// needs --containing, the text must be one that can be looked for, the
+// sizes must leave room. False with `error` saying why.
+bool CheckSearchOptions(const TSearchOptions& options, std::string& error);
 
 // The DOS mask for a mask given on the command line. A mask that holds a
 // slash and names no drive is a host path ("/etc/*.conf", "src/*.c"): its

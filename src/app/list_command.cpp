@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "search/file_search.h"
+#include "search/list_order.h"
 #include "search/list_writer.h"
 
 namespace {
@@ -35,13 +36,20 @@ int RunListCommand(const TCommandLine& line) {
     Complain(error);
     return 2;
   }
-  TSearchResult result = RunFileSearch(mask);
+  TSearchResult result = RunFileSearch(mask, {}, {}, line.Search);
   if (!result.Files) {
     Complain("not enough memory to search");
     return 2;
   }
   TListFormat format = line.NulSeparated ? TListFormat::kNul : TListFormat::kLines;
-  bool written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
+  bool written;
+  if (line.Search.Order != TListOrder::Name) {
+    TOrderedList view;
+    view.Reorder(result.Files.get(), line.Search.Order);
+    written = WriteFileList(view, format, STDOUT_FILENO, error);
+  } else {
+    written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
+  }
   if (result.Problems.Any())
     Complain(SearchProblemsText(result.Problems));
   if (!written) {

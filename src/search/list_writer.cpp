@@ -9,6 +9,7 @@
 #include "dos/atomic_file.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
+#include "search/list_order.h"
 
 namespace {
 
@@ -33,16 +34,16 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
-// Calls `write` with the list's records, a chunk at a time.
-template <typename Write>
-bool ForEachChunk(const TFileCollection* files, TListFormat format, Write&& write) {
+// Calls `write` with the records of `count` entries, `at` giving each, a
+// chunk at a time.
+template <typename At, typename Write>
+bool ForEachChunk(int count, At&& at, TListFormat format, Write&& write) {
   std::string chunk;
   chunk.reserve(kChunk + 4096);
   if (format == TListFormat::kCsv)
     chunk += CsvHeader();
-  int count = files ? files->Count() : 0;
   for (int i = 0; i < count; ++i) {
-    AppendListRecord(chunk, *static_cast<const TFileEntry*>(files->At(i)), format);
+    AppendListRecord(chunk, at(i), format);
     if (chunk.size() >= kChunk) {
       if (!write(chunk))
         return false;
@@ -84,20 +85,42 @@ void AppendListRecord(std::string& out, const TFileEntry& entry, TListFormat for
   out += '\n';
 }
 
-bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
-  return ForEachChunk(files, format, [&](std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = write(fd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        error = std::strerror(n < 0 ? errno : ENOSPC);
-        return false;
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
+namespace {
+
+template <typename Write>
+bool ForEachChunk(const TFileCollection* files, TListFormat format, Write&& write) {
+  auto at = [&](int i) -> const TFileEntry& {
+    return *static_cast<const TFileEntry*>(files->At(i));
+  };
+  return ForEachChunk(files ? files->Count() : 0, at, format, write);
+}
+
+// Writes all of `bytes` to `fd`.
+bool WriteAll(int fd, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      error = std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
     }
-    return true;
-  });
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
+  return ForEachChunk(files, format,
+                      [&](std::string_view bytes) { return WriteAll(fd, bytes, error); });
+}
+
+bool WriteFileList(const TOrderedList& view, TListFormat format, int fd, std::string& error) {
+  auto at = [&](int i) -> const TFileEntry& { return *view.At(i); };
+  return ForEachChunk(view.Count(), at, format,
+                      [&](std::string_view bytes) { return WriteAll(fd, bytes, error); });
 }
 
 bool SaveFileList(const TFileCollection* files,

@@ -117,8 +117,13 @@ std::unique_ptr<TTextMatcher> TTextMatcher::Make(const TTextQuery& query, std::s
   // ^ and $ at every line's edges.
   std::string pattern = query.Regex ? "(?m)" + query.Text : query.Text;
   m->re_ = std::make_unique<RE2>(pattern, options);
-  if (!m->re_->ok())
-    return fail(m->re_->error());
+  if (!m->re_->ok()) {
+    // The error quotes the pattern: as the user gave it.
+    std::string why = m->re_->error();
+    if (size_t at = why.find("(?m)"); query.Regex && at != std::string::npos)
+      why.erase(at, 4);
+    return fail(why);
+  }
   m->seeksNul_ = query.Regex ? NamesNul(query.Text) : query.Text.find('\0') != std::string::npos;
   return m;
 }

@@ -61,6 +61,81 @@ TEST(ParseCommandLine, TellsWhatTheArgumentsAskFor) {
   }
 }
 
+// The options of Find with options, on --list only, with the dialog's
+// rules and words.
+TEST(ParseCommandLine, TakesTheSearchOptionsWithList) {
+  const struct {
+    std::vector<const char*> args;
+    std::string error;    // "" when fine
+    std::string summary;  // the options' summary, as the finder's title says them
+    TListOrder order;
+  } cases[] = {
+      {{"--list", "*.c", "--containing", "ssl_ctx"}, "", "text \"ssl_ctx\"", TListOrder::Name},
+      {{"--list", "*.c", "--containing=a+b", "--regex", "--match-case"},
+       "",
+       "regex \"a+b\" case",
+       TListOrder::Name},
+      {{"--list", "*", "--min-size", "10K", "--max-size=1.5M", "--kind", "file", "--hidden"},
+       "",
+       "10K-1536K, files, hidden",
+       TListOrder::Name},
+      {{"--list", "*", "--changed-within", "7", "--kind=dir", "--order", "newest"},
+       "",
+       "7 days, directories",
+       TListOrder::Newest},
+      {{"--list", "*", "--order", "size"}, "", "", TListOrder::Largest},
+      {{"--list", "*", "--order", "dir"}, "", "", TListOrder::Directory},
+      {{"*", "--containing", "x"}, "--containing goes with --list", "", TListOrder::Name},
+      {{"--list", "*", "--regex"}, "--regex goes with --containing", "", TListOrder::Name},
+      {{"--list", "*", "--match-case"},
+       "--match-case goes with --containing",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--containing", "(x", "--regex"},
+       "--containing: missing ): (x",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--containing", ""},
+       "--containing: no text to look for",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--min-size", "10X"},
+       "--min-size: '10X' is no size (bytes, or a number with K, M or G)",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--min-size", "2K", "--max-size", "1K"},
+       "--max-size is below --min-size: nothing could be found",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--changed-within", "0"},
+       "--changed-within: '0' is no number of days from 1 to 100000",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--kind", "link"},
+       "--kind: 'link' is neither file nor dir",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--order", "Name"},
+       "--order: 'Name' is none of name, newest, size and dir",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--order"}, "--order needs a value", "", TListOrder::Name},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const char* a : c.args)
+      joined += std::string(a) + " ";
+    TCommandLine line;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(c.args, line, error), c.error.empty()) << joined;
+    EXPECT_EQ(error, c.error) << joined;
+    if (!c.error.empty())
+      continue;
+    EXPECT_EQ(line.Search.Summary(), c.summary) << joined;
+    EXPECT_EQ(line.Search.Order, c.order) << joined;
+  }
+}
+
 class CommandLineMaskTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -48,7 +48,8 @@ e2e_keys F10 Right Down
 e2e_wait_for "Find File..."
 screen=$(e2e_screen)
 check_contains "file menu item 2" "$screen" "DOS shell"
-check_contains "exit with its key" "$screen" "Exit     Alt-X"
+check_contains "exit with its key" "$screen" "Exit                     Alt-X"
+check_contains "find with options, with its key" "$screen" "Find with options...    Alt-F7"
 e2e_keys Escape Escape
 e2e_wait_gone "Find File..."
 

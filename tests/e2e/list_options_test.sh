@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# `quarvel --list` with the options of Find with options: text inside files
+# (plain, case, regular expression), sizes, dates, kinds, hidden
+# directories and the orders; --help lists them.
+source "$(dirname "$0")/lib.sh"
+
+tree=$E2E_TMP/tree
+mkdir -p "$tree/src/.cache" "$tree/docs"
+printf 'int ssl_ctx;\n' >"$tree/src/a.c"
+printf 'SSL_CTX *x;\n%02000d\n' 0 >"$tree/src/b.c"
+printf 'nothing\n' >"$tree/src/c.c"
+printf 'ssl_ctx in a cache\n' >"$tree/src/.cache/d.c"
+printf 'ssl_ctx\0binary' >"$tree/src/e.c"
+touch -d "2024-05-06 07:08" "$tree/src/a.c" "$tree/src/c.c" "$tree/src/e.c" "$tree/src/.cache/d.c"
+touch -d "2024-05-08 07:08" "$tree/src/b.c"
+export TZ=UTC QUARVEL_DRIVES="C=$tree"
+cd "$tree"
+list() { "$QUARVEL_BIN" --list "$@" 2>&1; echo "code=$?"; }
+
+check "--containing, either case, no binary file" "$(list '*.c' --containing ssl_ctx)" \
+  "$tree/src/a.c
+$tree/src/b.c
+code=0"
+check "--match-case" "$(list '*.c' --containing SSL_CTX --match-case)" "$tree/src/b.c
+code=0"
+check "--regex" "$(list '*.c' --containing '^int [a-z_]+;$' --regex)" "$tree/src/a.c
+code=0"
+check "--hidden enters .cache" "$(list '*.c' --containing ssl_ctx --hidden)" \
+  "$tree/src/a.c
+$tree/src/b.c
+$tree/src/.cache/d.c
+code=0"
+check "--min-size" "$(list '*.c' --min-size 1K)" "$tree/src/b.c
+code=0"
+check "--max-size" "$(list '*.c' --max-size 13)" "$tree/src/a.c
+$tree/src/c.c
+code=0"
+check "--kind dir" "$(list 'd*;s*' --kind dir)" "$tree/docs
+$tree/src
+code=0"
+check "--order size" "$(list '*.c' --order size)" "$tree/src/b.c
+$tree/src/e.c
+$tree/src/a.c
+$tree/src/c.c
+code=0"
+check "--order newest" "$(list '*.c' --order newest | head -1)" "$tree/src/b.c"
+check "--changed-within finds nothing this old: 1" "$(list '*.c' --changed-within 1)" "code=1"
+out=$(list '*.c' --containing '(x' --regex)
+check_contains "a pattern that does not parse: 2" "$out" "code=2"
+check_contains "  and why" "$out" "missing )"
+check_contains "an option without --list: 1" "$("$QUARVEL_BIN" --hidden 2>&1; echo "code=$?")" \
+  "--hidden goes with --list"
+help=$("$QUARVEL_BIN" --help)
+for flag in --containing --regex --match-case --min-size --max-size --changed-within --kind \
+  --hidden --order; do
+  check_contains "--help names $flag" "$help" "$flag"
+done
+
+e2e_finish
