@@ -1,6 +1,7 @@
 #include "search/text_matcher.h"
 
 #include <fcntl.h>
+#include <re2/filtered_re2.h>
 #include <re2/re2.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,9 @@
 
 namespace {
 
+// The prefilter's pieces: at least this long, at most this many.
+constexpr int kMinAtom = 3;
+constexpr size_t kMostAtoms = 4;
 // The longest plain text looked for: its tail must fit the carry.
 constexpr size_t kMaxNeedle = TScanBuffer::kCarry / 2;
 // RE2's memory for one pattern's programs and its DFA cache: a pattern
@@ -56,6 +60,17 @@ bool EqualFolded(const char* text, const std::string& lowerNeedle) {
     if (AsciiLower(text[i]) != lowerNeedle[i])
       return false;
   return true;
+}
+
+RE2::Options RegexOptions(const TTextQuery& query) {
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_case_sensitive(query.MatchCase);
+  options.set_literal(!query.Regex);
+  // A match stays within its line, as in grep.
+  options.set_never_nl(true);
+  options.set_max_mem(kRegexMemory);
+  return options;
 }
 
 // Whether a regular expression names a NUL byte itself.
@@ -107,16 +122,9 @@ std::unique_ptr<TTextMatcher> TTextMatcher::Make(const TTextQuery& query, std::s
     m->rare2_ = m->needle_.size() > 1 ? second : best;
     return m;
   }
-  RE2::Options options;
-  options.set_log_errors(false);
-  options.set_case_sensitive(query.MatchCase);
-  options.set_literal(!query.Regex);
-  // A match stays within its line, as in grep.
-  options.set_never_nl(true);
-  options.set_max_mem(kRegexMemory);
   // ^ and $ at every line's edges.
   std::string pattern = query.Regex ? "(?m)" + query.Text : query.Text;
-  m->re_ = std::make_unique<RE2>(pattern, options);
+  m->re_ = std::make_unique<RE2>(pattern, RegexOptions(query));
   if (!m->re_->ok()) {
     // The error quotes the pattern: as the user gave it.
     std::string why = m->re_->error();
@@ -125,7 +133,48 @@ std::unique_ptr<TTextMatcher> TTextMatcher::Make(const TTextQuery& query, std::s
     return fail(why);
   }
   m->seeksNul_ = query.Regex ? NamesNul(query.Text) : query.Text.find('\0') != std::string::npos;
+  if (query.Regex)
+    m->MakeFilter(pattern);
   return m;
+}
+
+void TTextMatcher::MakeFilter(const std::string& pattern) {
+  auto filter = std::make_unique<re2::FilteredRE2>(kMinAtom);
+  int id = 0;
+  if (filter->Add(pattern, RegexOptions(query_), &id) != RE2::NoError)
+    return;
+  std::vector<std::string> atoms;
+  filter->Compile(&atoms);
+  // Without pieces every block goes to the expression anyway; many pieces
+  // would cost a scan each; pieces beyond ASCII fold beyond the fast scan.
+  if (atoms.empty() || atoms.size() > kMostAtoms)
+    return;
+  std::vector<std::unique_ptr<TTextMatcher>> scans;
+  for (const std::string& atom : atoms) {
+    for (char c : atom)
+      if (static_cast<unsigned char>(c) >= 0x80)
+        return;
+    auto scan = Make({atom, false, false}, nullptr);
+    if (!scan)
+      return;
+    scans.push_back(std::move(scan));
+  }
+  filter_ = std::move(filter);
+  atoms_ = std::move(scans);
+}
+
+bool TTextMatcher::MayMatch(std::string_view text, size_t from) const {
+  if (!filter_)
+    return true;
+  std::vector<int> found;
+  for (size_t i = 0; i < atoms_.size(); ++i) {
+    size_t at = 0;
+    if (atoms_[i]->FindPlain(text, from, at))
+      found.push_back(static_cast<int>(i));
+  }
+  std::vector<int> potential;
+  filter_->AllPotentials(found, &potential);
+  return !potential.empty();
 }
 
 bool TTextMatcher::FindPlain(std::string_view text, size_t from, size_t& at) const {
@@ -201,6 +250,8 @@ bool TTextMatcher::Find(std::string_view text, size_t from, size_t& at, size_t& 
     length = needle_.size();
     return FindPlain(text, from, at);
   }
+  if (!MayMatch(text, from))
+    return false;
   re2::StringPiece piece(text.data(), text.size());
   // Whether there is a match first, by the DFA alone: the place costs
   // more and is wanted once.

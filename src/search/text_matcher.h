@@ -22,10 +22,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace re2 {
 class RE2;
-}
+class FilteredRE2;
+}  // namespace re2
 
 // What the user asks for.
 struct TTextQuery {
@@ -96,6 +98,10 @@ class TTextMatcher {
  private:
   TTextMatcher() = default;
   bool FindPlain(std::string_view text, size_t from, size_t& at) const;
+  // The prefilter for a regular expression, when it has literal pieces.
+  void MakeFilter(const std::string& pattern);
+  // Whether the prefilter lets `text` from `from` on go to the expression.
+  bool MayMatch(std::string_view text, size_t from) const;
 
   TTextQuery query_;
   // Plain text: the needle (lower case when case does not matter), and
@@ -107,6 +113,11 @@ class TTextMatcher {
   // A regular expression, or plain text with letters beyond ASCII without
   // case (RE2 folds them as Unicode does).
   std::unique_ptr<re2::RE2> re_;
+  // The literal pieces a match of the expression must hold (RE2's
+  // prefilter), each looked for by the fast scan: a block that lacks them
+  // is not given to the expression at all.
+  std::unique_ptr<re2::FilteredRE2> filter_;
+  std::vector<std::unique_ptr<TTextMatcher>> atoms_;
   bool seeksNul_ = false;
 };
 

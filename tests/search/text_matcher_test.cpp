@@ -95,9 +95,10 @@ TEST_F(TextMatcherTest, FindsTheTextWhereverItLiesAgainstTheReference) {
     bool matchCase;
     bool regex;
   } queries[] = {
-      {"ssl_ctx", false, false}, {"SSL_ctx", true, false}, {"ssl_ctx", false, true},
-      {"ss[l]_c.x", true, true}, {"^ssl", false, true},    {"ctx$", false, true},
-      {"s", false, false},       {"S", true, false},
+      {"ssl_ctx", false, false}, {"SSL_ctx", true, false},     {"ssl_ctx", false, true},
+      {"ss[l]_c.x", true, true}, {"^ssl", false, true},        {"ctx$", false, true},
+      {"s", false, false},       {"S", true, false},           {"(ssl|tls)_[a-z]tx", false, true},
+      {"SSL_C[T]X", true, true}, {"x{3}ssl_ctx", false, true},
   };
   // The text just before, across and just after each block edge, at the
   // very end with no newline, at the start, and nowhere.
