@@ -83,6 +83,10 @@ void TFinderApp::HandleEvent(TEvent& event) {
     case cmAbout:
       MessageBox(kAboutText, mfInformation | mfOKButton);
       break;
+    case cmShellInDir:
+      if (event.message.infoPtr)
+        RunCommandShell(*this, *static_cast<const std::string*>(event.message.infoPtr));
+      break;
     case cmEditFile:
       if (event.message.infoPtr)
         RunEditor(*this, *static_cast<const std::string*>(event.message.infoPtr));
