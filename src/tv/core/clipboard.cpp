@@ -9,7 +9,8 @@ std::string ClipboardSequence(std::string_view text) {
   size_t i = 0;
   for (; i + 2 < text.size(); i += 3) {
     unsigned v = static_cast<unsigned char>(text[i]) << 16 |
-                 static_cast<unsigned char>(text[i + 1]) << 8 | static_cast<unsigned char>(text[i + 2]);
+                 static_cast<unsigned char>(text[i + 1]) << 8 |
+                 static_cast<unsigned char>(text[i + 2]);
     out += kDigits[v >> 18];
     out += kDigits[(v >> 12) & 63];
     out += kDigits[(v >> 6) & 63];
