@@ -61,7 +61,8 @@ TEST(PseudoMounts, KnownByTheDirectorysOwnFileSystemNotByItsParentAndName) {
   tree.File("a/IN.TXT");
   std::string out = tree.Root() + "-walk.txt";  // beside the tree, not in it
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
   std::string text = ChildText([&]() -> std::string {
     // proc at a/p, and a itself bound at a/b: a/b/p is the plain directory.
     if (unshare(CLONE_NEWNS) != 0)

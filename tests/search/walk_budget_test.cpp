@@ -108,8 +108,8 @@ void DeepAndWide(TempTree& t) {
     std::vector<std::string> next;
     for (const std::string& dir : level) {
       for (int i = 0; i < 7; ++i) {
-        std::string sub = dir + (dir.empty() ? "" : "/") + "L" + std::to_string(depth) + "_" +
-                          std::to_string(i);
+        std::string sub =
+            dir + (dir.empty() ? "" : "/") + "L" + std::to_string(depth) + "_" + std::to_string(i);
         t.Dir(sub);
         t.File(sub + "/F.TXT");
         next.push_back(sub);
