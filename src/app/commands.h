@@ -10,3 +10,5 @@ inline constexpr uint16_t cmFindWithOptions = 1110;
 // Opens the finder on a mask and lists at once; its info is the mask, a
 // const std::string (the command line's).
 inline constexpr uint16_t cmFindMask = 2005;
+// File, Save list...: saves the finder's last list.
+inline constexpr uint16_t cmSaveList = 2007;

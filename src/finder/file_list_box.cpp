@@ -140,7 +140,7 @@ void TFileListBox::SelectItem(int item) {
 
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
-  if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlO) {
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlS) {
     SetOrder(static_cast<TListOrder>((static_cast<int>(order_) + 1) % kListOrders));
     ClearEvent(event);
     return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Find with options: Alt+F7 opens the dialog, a text search lists the files
 # that hold the text (under several masks), the title names the options,
-# F3 opens the viewer at the first match, marked, and Ctrl+O changes the
+# F3 opens the viewer at the first match, marked, and Ctrl+S changes the
 # list's order.
 source "$(dirname "$0")/lib.sh"
 
@@ -47,8 +47,8 @@ check_contains "the match is marked" "$marked" $'uses \e[34m\e[47mSSL_CTX'
 e2e_keys Escape
 e2e_wait_gone "uses SSL_CTX too"
 
-# Ctrl+O: newest first, said in the title; c.h (made now) before a.c.
-e2e_keys C-o
+# Ctrl+S: newest first, said in the title; c.h (made now) before a.c.
+e2e_keys C-s
 e2e_wait_for "newest first"
 check_contains "the title says the order" "$(e2e_row 5)" '[text "ssl_ctx"; newest first]'
 check_contains "newest first" "$(e2e_row 9)" "c.h"

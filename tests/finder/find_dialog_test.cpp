@@ -188,10 +188,10 @@ TEST_F(FindDialogTest, ALongTitleKeepsTheDirectorySearched) {
             });
 }
 
-// Ctrl+O in the list goes through the other orders and back; the title
+// Ctrl+S in the list goes through the other orders and back; the title
 // says which, the focused file stays focused, and a new search keeps the
 // order chosen.
-TEST_F(FindDialogTest, CtrlOInTheListGoesThroughTheOrders) {
+TEST_F(FindDialogTest, CtrlSInTheListGoesThroughTheOrders) {
   tree.File("WORK/big.txt", std::string(100, 'x'), kOld - 60);
   RunFinder(
       [&] {
@@ -217,14 +217,14 @@ TEST_F(FindDialogTest, CtrlOInTheListGoesThroughTheOrders) {
             {" C:\\WORK ", {sub, top, big, notes}, 2},
         };
         for (const auto& step : steps) {
-          drivers.input.PushKey(kbCtrlO);
+          drivers.input.PushKey(kbCtrlS);
           Pump();
           EXPECT_EQ(ListLines(), step.lines) << step.title;
           EXPECT_EQ(List()->Focused, step.focused) << step.title;
           EXPECT_NE(DialogRow(0).find(step.title), std::string::npos) << DialogRow(0);
         }
         // Chosen once, it holds for the next search.
-        drivers.input.PushKey(kbCtrlO);
+        drivers.input.PushKey(kbCtrlS);
         drivers.input.PushKey(kbEnter);
         Pump();
         EXPECT_EQ(ListLines(), (Lines{sub, top, notes, big}));
