@@ -39,7 +39,7 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // chose another, which then holds for later searches too. A running
   // search shows its list in the list's own order.
   TListOrder Order() const { return order_; }
-  // Shows the list in `order`, the focused file kept focused; Ctrl+O goes
+  // Shows the list in `order`, the focused file kept focused; Ctrl+S goes
   // through the orders in turn.
   void SetOrder(TListOrder order);
   // The entry on line `item` as it is shown.

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <new>
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
-#include "search/option_pieces.h"
 #include "dos/heap.h"
+#include "search/option_pieces.h"
 #include "search/search_mask.h"
 #include "search/sort_run.h"
 #include "tv/core/text.h"
