@@ -1,8 +1,8 @@
 #include "search/list_order.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "search/file_collection.h"
@@ -43,6 +43,111 @@ bool OrderBefore(TListOrder order,
   return rankA < rankB;
 }
 
+namespace {
+
+// Sorts the ranks 0 .. n-1 by their keys, smallest first, keeping ranks of
+// equal keys in their order: a radix sort a byte at a time from the
+// lowest, each pass stable, the passes where every key has the same byte
+// left out (the high bytes of sizes and ranks mostly are zero).
+std::vector<std::uint32_t> SortedRanks(const std::vector<std::uint64_t>& keys) {
+  const size_t n = keys.size();
+  std::vector<std::uint32_t> order(n), other(n);
+  for (size_t i = 0; i < n; ++i)
+    order[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::array<std::uint32_t, 256>> counts(8);
+  for (auto& c : counts)
+    c.fill(0);
+  for (std::uint64_t key : keys)
+    for (int b = 0; b < 8; ++b)
+      ++counts[static_cast<size_t>(b)][(key >> (8 * b)) & 0xFF];
+  for (int b = 0; b < 8; ++b) {
+    auto& count = counts[static_cast<size_t>(b)];
+    if (std::find(count.begin(), count.end(), static_cast<std::uint32_t>(n)) != count.end())
+      continue;  // one byte for all
+    std::array<std::uint32_t, 256> at{};
+    std::uint32_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      at[static_cast<size_t>(v)] = sum;
+      sum += count[static_cast<size_t>(v)];
+    }
+    for (std::uint32_t rank : order)
+      other[at[(keys[rank] >> (8 * b)) & 0xFF]++] = rank;
+    order.swap(other);
+  }
+  return order;
+}
+
+// The directories of a list, each by its record, numbered as first met,
+// then ranked by text; the entries of a search share their directory's
+// record, so there are few, and the table grows as they come.
+class TDirRanks {
+ public:
+  TDirRanks() { slots_.assign(size_t{1} << bits_, Slot{}); }
+  // The number of `place`, the record of `entry`'s directory.
+  std::uint32_t IndexOf(const void* place, const TFileEntry* entry) {
+    size_t i = Home(place);
+    while (slots_[i].place != nullptr && slots_[i].place != place)
+      i = (i + 1) & (slots_.size() - 1);
+    if (slots_[i].place != nullptr)
+      return slots_[i].index;
+    auto index = static_cast<std::uint32_t>(firsts_.size());
+    slots_[i] = {place, index};
+    firsts_.push_back(entry);
+    if (firsts_.size() * 2 > slots_.size())
+      Grow();
+    return index;
+  }
+  // Each number's rank by its directory's text; equal texts share one.
+  std::vector<std::uint32_t> Ranks() const {
+    std::vector<std::uint32_t> byText(firsts_.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+      byText[i] = static_cast<std::uint32_t>(i);
+    std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return CompareDirs(*firsts_[a], *firsts_[b]) < 0;
+    });
+    std::vector<std::uint32_t> rank(firsts_.size());
+    std::uint32_t r = 0;
+    for (size_t i = 0; i < byText.size(); ++i) {
+      if (i > 0 && CompareDirs(*firsts_[byText[i - 1]], *firsts_[byText[i]]) != 0)
+        ++r;
+      rank[byText[i]] = r;
+    }
+    return rank;
+  }
+
+ private:
+  struct Slot {
+    const void* place = nullptr;
+    std::uint32_t index = 0;
+  };
+  size_t Home(const void* place) const {
+    return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(place) * 0x9E3779B97F4A7C15ull) >>
+                               (64 - bits_));
+  }
+  void Grow() {
+    std::vector<Slot> old(size_t{1} << ++bits_);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.place == nullptr)
+        continue;
+      size_t i = Home(slot.place);
+      while (slots_[i].place != nullptr)
+        i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  int bits_ = 12;
+  std::vector<Slot> slots_;
+  std::vector<const TFileEntry*> firsts_;
+};
+
+const void* PlaceOf(const TFileEntry* e) {
+  return e->Place() != nullptr ? static_cast<const void*>(e->Place()) : e;
+}
+
+}  // namespace
+
 void TOrderedList::Reorder(const TFileCollection* list, TListOrder order) {
   std::vector<TFileEntry*> view;
   int count = list != nullptr ? list->Count() : 0;
@@ -50,53 +155,27 @@ void TOrderedList::Reorder(const TFileCollection* list, TListOrder order) {
     std::vector<TFileEntry*> entries(static_cast<size_t>(count));
     int next = 0;
     list->ForEach([&](tv::TObject* item) { entries[next++] = static_cast<TFileEntry*>(item); });
-    // The key's upper half says the order, the lower half is the rank in
-    // the list: one sort of plain numbers, no tie left.
+    // One number per entry says the order; entries of equal numbers keep
+    // the list's order.
     std::vector<std::uint64_t> keys(entries.size());
     if (order == TListOrder::Newest) {
       for (size_t i = 0; i < entries.size(); ++i)
-        keys[i] = (std::uint64_t{~entries[i]->PackedTime()} << 32) | i;
-      std::sort(keys.begin(), keys.end());
-    } else if (order == TListOrder::Directory) {
-      // Each directory's rank among the directories, by its text; the
-      // entries of one search share their directory's record.
-      std::unordered_map<const void*, std::uint32_t> rank;
-      std::vector<const TFileEntry*> firsts;
-      for (TFileEntry* e : entries) {
-        const void* place = e->Place() != nullptr ? static_cast<const void*>(e->Place()) : e;
-        if (rank.emplace(place, 0).second)
-          firsts.push_back(e);
-      }
-      std::sort(firsts.begin(), firsts.end(),
-                [](const TFileEntry* a, const TFileEntry* b) { return CompareDirs(*a, *b) < 0; });
-      // Directories with equal texts (from two searches) share a rank.
-      std::uint32_t r = 0;
-      for (size_t i = 0; i < firsts.size(); ++i) {
-        if (i > 0 && CompareDirs(*firsts[i - 1], *firsts[i]) != 0)
-          ++r;
-        const TFileEntry* e = firsts[i];
-        rank[e->Place() != nullptr ? static_cast<const void*>(e->Place()) : e] = r;
-      }
-      for (size_t i = 0; i < entries.size(); ++i) {
-        const TFileEntry* e = entries[i];
-        const void* place = e->Place() != nullptr ? static_cast<const void*>(e->Place()) : e;
-        keys[i] = (std::uint64_t{rank[place]} << 32) | i;
-      }
-      std::sort(keys.begin(), keys.end());
+        keys[i] = ~entries[i]->PackedTime();
+    } else if (order == TListOrder::Largest) {
+      for (size_t i = 0; i < entries.size(); ++i)
+        keys[i] = ~static_cast<std::uint64_t>(std::max<std::int64_t>(entries[i]->Size, 0));
     } else {
-      // Sizes take all 64 bits: the key is a pair.
-      std::vector<std::pair<std::uint64_t, std::uint32_t>> pairs(entries.size());
-      for (size_t i = 0; i < entries.size(); ++i) {
-        auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(entries[i]->Size, 0));
-        pairs[i] = {~size, static_cast<std::uint32_t>(i)};
-      }
-      std::sort(pairs.begin(), pairs.end());
-      for (size_t i = 0; i < pairs.size(); ++i)
-        keys[i] = pairs[i].second;
+      TDirRanks dirs;
+      for (size_t i = 0; i < entries.size(); ++i)
+        keys[i] = dirs.IndexOf(PlaceOf(entries[i]), entries[i]);
+      std::vector<std::uint32_t> rank = dirs.Ranks();
+      for (std::uint64_t& key : keys)
+        key = rank[key];
     }
+    std::vector<std::uint32_t> ranks = SortedRanks(keys);
     view.resize(entries.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-      view[i] = entries[keys[i] & 0xFFFFFFFFu];
+    for (size_t i = 0; i < ranks.size(); ++i)
+      view[i] = entries[ranks[i]];
   }
   view_ = std::move(view);
   list_ = list;
