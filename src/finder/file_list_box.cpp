@@ -186,7 +186,11 @@ void TFileListBox::FollowList() {
 }
 
 void TFileListBox::PrintFileList() {
-  ::PrintFileList(model_->List());
+  // While the search runs, what the list shows when Print is pressed.
+  if (model_->Running())
+    ::PrintFileList(model_->Lines());
+  else
+    ::PrintFileList(model_->List());
 }
 
 void TFileListBox::ShowFileInfo(int item) {

@@ -175,6 +175,14 @@ const TFileEntry& TFinderModel::At(int item) const {
   return *static_cast<const TFileEntry*>(list_->At(item));
 }
 
+std::vector<const TFileEntry*> TFinderModel::Lines() const {
+  std::vector<const TFileEntry*> lines;
+  lines.reserve(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    lines.push_back(&At(i));
+  return lines;
+}
+
 int TFinderModel::IndexOf(const TFileEntry& entry) const {
   if (live_)
     return live_->IndexOf(entry);

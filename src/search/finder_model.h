@@ -82,6 +82,8 @@ class TFinderModel : public tv::TJob {
   // lines to its end; a new search (or list) makes a new Generation.
   int IndexOf(const TFileEntry& entry) const;
   std::uint64_t Generation() const { return generation_; }
+  // The lines shown now, in order (while a search runs, a copy of them).
+  std::vector<const TFileEntry*> Lines() const;
   // The whole list, once a search has ended; null before and while one runs.
   const TFileCollection* List() const { return list_.get(); }
   // Matches found by a running search as last told (kProgress), else the
