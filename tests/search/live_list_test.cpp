@@ -91,8 +91,10 @@ TEST(TLiveList, EveryListTakenIsTheSortedListOfWhatWasHandedOnUntilThenAndTheLas
     while (!whole && std::chrono::steady_clock::now() < until) {
       bool done = handed;  // read before the take: a take after it may be whole
       std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
-      if (!live.Take())
+      if (!live.Take()) {
+        whole = done && live.Count() == static_cast<int>(input.entries.size());
         continue;
+      }
       std::vector<const TFileEntry*> shown = Shown(live);
       // A whole number of batches, the first ones, sorted.
       auto end = std::find(input.ends.begin(), input.ends.end(), shown.size());
