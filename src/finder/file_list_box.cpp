@@ -179,7 +179,12 @@ void TFileListBox::FollowList() {
   if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
     at = std::max(model_->IndexOf(*focusedEntry_), 0);
   Focused = at;
-  TopItem = std::max(at - row, 0);
+  // A page at the list's top stays there, so the first lines show as they
+  // come; a page further down keeps the focused line on its row.
+  if (TopItem > 0)
+    TopItem = std::max(at - row, 0);
+  else if (at >= Size.y)
+    TopItem = at - Size.y + 1;
   SetRange(model_->Count());
   focusedEntry_ = Focused < Range ? &model_->At(Focused) : nullptr;
   focusedGeneration_ = model_->Generation();

@@ -41,7 +41,7 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // Shows the model's list from its first line.
   void ShowList();
   // Shows the model's list as it has grown: the focused line stays on its
-  // entry and on its row.
+  // entry, and on its row unless the page is at the list's top.
   void FollowList();
 
   std::unique_ptr<TFinderModel> ownModel_;

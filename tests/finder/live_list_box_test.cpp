@@ -1,5 +1,5 @@
 // The finder's list while the search runs: lines show as they are found,
-// the focused line stays on its entry and its row as more come, Space and
+// the focused line stays on its entry as more come, Space and
 // F3 work on it meanwhile, and the end shows the whole sorted list.
 #include <gtest/gtest.h>
 
@@ -46,11 +46,10 @@ class LiveListBoxTest : public ::testing::Test {
   TApplication app;
 };
 
-TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryAndRowWhileSpaceAndF3WorkOnIt) {
+TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
   TFinderModel finder(options);
   TFileListBox* list = nullptr;
   const TFileEntry* chosen = nullptr;
-  int row = -1;
   int followed = 0, lastRange = 0;
   std::string infoTitle, viewerTitle;
   bool growingAfterView = false;
@@ -74,7 +73,6 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryAndRowWhileSpaceAndF3WorkOnIt
         return;
       case 1:
         chosen = &finder.At(list->Focused);
-        row = list->Focused - list->TopItem;
         lastRange = list->Range;
         drivers.input.PushKey(kbSpace);  // its Information window
         drivers.input.PushKey(kbF3);     // and its viewer, over the finder
@@ -99,7 +97,11 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryAndRowWhileSpaceAndF3WorkOnIt
           lastRange = list->Range;
           ++followed;
           EXPECT_EQ(&finder.At(list->Focused), chosen);
-          EXPECT_EQ(list->Focused - list->TopItem, row);
+          // The page stays at the top while the focused line is on it.
+          if (list->Focused < list->Size.y)
+            EXPECT_EQ(list->TopItem, 0);
+          else
+            EXPECT_EQ(list->Focused - list->TopItem, list->Size.y - 1);
         }
         if (finder.Running())
           return;
@@ -122,6 +124,52 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryAndRowWhileSpaceAndF3WorkOnIt
   EXPECT_EQ(info->Title, "Information");
   // The end is the whole list, in the order a search with no screen gives.
   EXPECT_EQ(EntryLines(finder.List()), EntryLines(*RunFileSearch("C:\\*.TXT").Files));
+}
+
+TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
+  TFinderModel finder(options);
+  TFileListBox* list = nullptr;
+  const TFileEntry* chosen = nullptr;
+  int row = -1, lastRange = 0, followed = 0;
+  int stage = 0;
+  drivers.input.PushText("C:\\*.TXT");
+  drivers.input.PushKey(kbEnter);
+  drivers.input.OnEmpty = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current))
+      list = dialog->FileListBox;
+    if (stage == 0) {
+      if (!finder.Running() || list->Range < 3 * list->Size.y)
+        return;
+      // Two pages down: the page no longer starts at the top.
+      for (uint16_t key : {kbTab, kbPgDn, kbPgDn, kbUp})
+        drivers.input.PushKey(key);
+      stage = 1;
+      return;
+    }
+    if (stage == 1) {
+      ASSERT_GT(list->TopItem, 0);
+      chosen = &finder.At(list->Focused);
+      row = list->Focused - list->TopItem;
+      lastRange = list->Range;
+      stage = 2;
+      return;
+    }
+    if (list->Range != lastRange) {
+      lastRange = list->Range;
+      ++followed;
+      EXPECT_EQ(&finder.At(list->Focused), chosen);
+      EXPECT_EQ(list->Focused - list->TopItem, row);
+    }
+    if (!finder.Running()) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);
+    }
+  };
+  OpenFindDialog("*.txt", &finder);
+  drivers.input.OnEmpty = nullptr;
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_GE(followed, 1);
 }
 
 }  // namespace
