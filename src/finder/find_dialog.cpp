@@ -9,6 +9,7 @@
 #include "finder/finder_commands.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
+#include "tv/core/screen.h"
 #include "tv/core/stream_registry.h"
 #include "tv/core/text.h"
 #include "tv/views/button.h"
@@ -36,24 +37,50 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
     : TDialog(TRect(3, 2, 65, 17), title) {
   Options |= ofCentered;
+  // It opens at these bounds, and can be zoomed to the desktop and made
+  // larger by its corner: the list grows, the rows under it keep their
+  // distance from the bottom edge, the counter from the corner.
+  Flags |= wfGrow | wfZoom;
+  constexpr uint8_t kFollowBottom = gfGrowLoY | gfGrowHiY;
 
   MaskLine = new TInputLine(TRect(15, 2, 59, 3), kMaskMax);
   MaskLine->SetData(CutToWidth(mask, kPathMax));
   Insert(MaskLine);
-  Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
+  auto* label = new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine);
+  label->GrowMode = 0;  // beside the mask line, which keeps its width
+  Insert(label);
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
   Insert(new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar));
-  Insert(new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast));
-  Insert(new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast));
-  Insert(new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal));
-  Insert(new TCountView(TRect(54, 12, 59, 13)));
-  Insert(new TStaticText(TRect(43, 12, 53, 13), "# Records:"));
+  for (TButton* button :
+       {new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast),
+        new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast),
+        new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal)}) {
+    button->GrowMode = kFollowBottom;
+    Insert(button);
+  }
+  auto* counter = new TCountView(TRect(54, 12, 59, 13));
+  counter->GrowMode = gfGrowAll;
+  Insert(counter);
+  auto* caption = new TStaticText(TRect(43, 12, 53, 13), "# Records:");
+  caption->GrowMode = gfGrowAll;
+  Insert(caption);
   // The first control in insertion order, the mask, starts with the focus.
   SelectNext(false);
 }
 
+void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
+  TDialog::SizeLimits(min, max);
+  // Never smaller than it opens: every control keeps its room.
+  min = {kWidth, kHeight};
+}
+
 void TFindDialog::HandleEvent(TEvent& event) {
+  // A search, once asked for, leaves the mask selected, so that a new mask
+  // typed over it replaces it, as when the dialog opens (wherever the focus
+  // is now, the mask line selects its text again when it gets it).
+  if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine)
+    MaskLine->SelectAll(true);
   TDialog::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
     // The title shows where the search stands now; it is not put back
@@ -77,8 +104,20 @@ void OpenFindDialog(const std::string& mask) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
   }
-  if (TProgram::DeskTop)
-    TProgram::DeskTop->ExecView(dialog.get());
+  TDeskTop* desk = TProgram::DeskTop;
+  if (!desk)
+    return;
+  // The finder opens as the last one was closed, zoomed or not; zoomed, it
+  // shows filling the desktop at once.
+  static bool zoomed = false;
+  if (zoomed) {
+    TScreenLock lock;
+    desk->Insert(dialog.get());
+    dialog->Zoom();
+  }
+  desk->ExecView(dialog.get());
+  zoomed = dialog->Zoomed();
+  desk->Remove(dialog.get());
 }
 
 void RegisterFinder() {

@@ -26,10 +26,14 @@ class TInputLine;
 class TFindDialog : public tv::TDialog {
  public:
   static constexpr int kMaskMax = 44;
+  // The size it opens at, and its least.
+  static constexpr int kWidth = 62;
+  static constexpr int kHeight = 15;
 
   TFindDialog(const std::string& title, const std::string& mask);
 
   void HandleEvent(tv::TEvent& event) override;
+  void SizeLimits(tv::TPoint& min, tv::TPoint& max) override;
   // The directory searched, shortened from the left where it is long: its
   // tail is where the search stands.
   std::string GetTitle(int maxSize) const override;
@@ -38,7 +42,8 @@ class TFindDialog : public tv::TDialog {
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it
-// is closed, and destroys it.
+// is closed, and destroys it. A finder closed zoomed has the next one open
+// zoomed.
 void OpenFindDialog(const std::string& mask);
 
 // Registers the stream types of the finder's views.
