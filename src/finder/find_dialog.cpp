@@ -7,6 +7,7 @@
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
+#include "search/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/screen.h"
@@ -34,7 +35,7 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 
 }  // namespace
 
-TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
+TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model)
     : TDialog(TRect(3, 2, 65, 17), title) {
   Options |= ofCentered;
   // It opens at these bounds, and can be zoomed to the desktop and made
@@ -51,7 +52,8 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
   Insert(label);
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
-  Insert(new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar));
+  FileListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar, model);
+  Insert(FileListBox);
   for (TButton* button :
        {new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast),
         new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast),
@@ -60,6 +62,8 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask)
     Insert(button);
   }
   auto* counter = new TCountView(TRect(54, 12, 59, 13));
+  counter->Model = &FileListBox->Model();
+  counter->CountText = counter->Model->CountText();
   counter->GrowMode = gfGrowAll;
   Insert(counter);
   auto* caption = new TStaticText(TRect(43, 12, 53, 13), "# Records:");
@@ -81,6 +85,14 @@ void TFindDialog::HandleEvent(TEvent& event) {
   // is now, the mask line selects its text again when it gets it).
   if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine)
     MaskLine->SelectAll(true);
+  // While a search runs, Esc and Ctrl+C stop it instead of closing.
+  if (event.what == evKeyDown &&
+      (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbCtrlC) &&
+      FileListBox->Model().Running()) {
+    FileListBox->Model().Stop();
+    ClearEvent(event);
+    return;
+  }
   TDialog::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
     // The title shows where the search stands now; it is not put back
@@ -96,10 +108,14 @@ std::string TFindDialog::GetTitle(int maxSize) const {
   return CutLeftToWidth(Title, maxSize, '\\');
 }
 
-void OpenFindDialog(const std::string& mask) {
+void OpenFindDialog(const std::string& mask, TFinderModel* memory) {
   std::unique_ptr<TFindDialog> dialog;
   try {
-    dialog = std::make_unique<TFindDialog>(dos::FExpand("."), mask);
+    // What the last search left, until a new one replaces it.
+    bool remembered = memory != nullptr && memory->State() != TFinderModel::TState::Empty;
+    std::string title =
+        remembered && !memory->SearchDir().empty() ? memory->SearchDir() : dos::FExpand(".");
+    dialog = std::make_unique<TFindDialog>(title, remembered ? memory->Mask() : mask, memory);
   } catch (const std::bad_alloc&) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;

@@ -1,5 +1,6 @@
 #include "tv/app/program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "tv/app/services.h"
 #include "tv/core/display.h"
 #include "tv/core/input.h"
+#include "tv/core/job.h"
 #include "tv/core/screen.h"
 #include "tv/views/desktop.h"
 #include "tv/views/menu_bar.h"
@@ -52,7 +54,31 @@ constexpr uint8_t kAppColor[] = {
     0x70, 0x7F, 0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x32, 0x31, 0x71, 0x70, 0x2F, 0x7E, 0x71, 0x13,
     0x38, 0x00,
 };
+
+// The same entries without colours, for a terminal that has none or a user
+// who wants none (NO_COLOR): normal, bold and reverse video only. Dialogs
+// are in reverse video with their controls in normal video; the chosen
+// line of a list, the focused button, the chosen menu item and the
+// selected text of an input line change video, and every hot key is bold.
+#define QUARVEL_MONO_WINDOW 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x07, 0x70, 0x00
+#define QUARVEL_MONO_DIALOG                                                                     \
+  0x70, 0x7F, 0x7F, 0x70, 0x70, 0x70, 0x70, 0x7F, 0x7F, 0x07, 0x07, 0x70, 0x07, 0x0F, 0x70, \
+      0x07, 0x70, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x70, 0x70, 0x70, 0x07, 0x70, 0x0F, 0x07, 0x07, \
+      0x07, 0x00
+constexpr uint8_t kAppMonochrome[] = {
+    // 1: desktop
+    0x07,
+    // 2-7: menu and status line
+    0x70, 0x70, 0x7F, 0x07, 0x07, 0x0F,
+    // 8-31: blue, cyan and gray windows
+    QUARVEL_MONO_WINDOW, QUARVEL_MONO_WINDOW, QUARVEL_MONO_WINDOW,
+    // 32-127: gray, blue and cyan dialogs
+    QUARVEL_MONO_DIALOG, QUARVEL_MONO_DIALOG, QUARVEL_MONO_DIALOG,
+};
+#undef QUARVEL_MONO_WINDOW
+#undef QUARVEL_MONO_DIALOG
 // clang-format on
+static_assert(sizeof kAppMonochrome == sizeof kAppColor, "one entry for each colour");
 
 // Held while all is well, given back when the heap runs out so that the
 // program can still tell the user.
@@ -130,6 +156,9 @@ int TProgram::PollTimeoutMs() {
 
 void TProgram::GetEvent(TEvent& event) {
   CollectGarbage();
+  // The jobs that run beside the loop (a search) show what they have made
+  // at each turn, whatever the turn brings.
+  TJob::ServeAll();
   if (!pending_.empty()) {
     event = pending_.front();
     pending_.pop_front();
@@ -140,7 +169,11 @@ void TProgram::GetEvent(TEvent& event) {
     // events (scroll arrows repeat). After an event, idle work runs as soon
     // as nothing more is waiting, so what the event changed (the free heap
     // after a search, the time after a child process) shows at once.
+    // While a job runs the wait is short, so that it is served a few
+    // times a second.
     int timeout = held ? 50 : idleDue_ ? 0 : PollTimeoutMs();
+    if (TJob::AnyScheduled())
+      timeout = std::min(timeout, TJob::kServeMs);
     if (input && EventsActive() && input->GetEvent(event, timeout)) {
       if (event.what & (evMouseDown | evMouseUp | evMouseMove))
         lastMouse_ = event;
@@ -217,6 +250,9 @@ void TProgram::HandleEvent(TEvent& event) {
 }
 
 TPalette TProgram::GetPalette() const {
+  TDisplay* display = ActiveDisplay();
+  if (display && display->Colors() < 8)
+    return TPalette(kAppMonochrome, sizeof kAppMonochrome);
   return TPalette(kAppColor, sizeof kAppColor);
 }
 
