@@ -71,6 +71,19 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
   Insert(caption);
   // The first control in insertion order, the mask, starts with the focus.
   SelectNext(false);
+  FileListBox->Model().Watch(this);
+}
+
+TFindDialog::~TFindDialog() {
+  // The list box, and a model of its own, go after this.
+  FileListBox->Model().Unwatch(this);
+}
+
+void TFindDialog::FinderChanged(unsigned what) {
+  // Wherever the focus is, the mask line selects all of it again when it
+  // gets the focus back.
+  if ((what & TFinderModel::kEnded) && MaskLine && MaskLine->Data == FileListBox->Model().Mask())
+    MaskLine->SelectAll(true);
 }
 
 void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
@@ -80,11 +93,6 @@ void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
-  // A search, once asked for, leaves the mask selected, so that a new mask
-  // typed over it replaces it, as when the dialog opens (wherever the focus
-  // is now, the mask line selects its text again when it gets it).
-  if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine)
-    MaskLine->SelectAll(true);
   // While a search runs, Esc and Ctrl+C stop it instead of closing.
   if (event.what == evKeyDown &&
       (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbCtrlC) &&

@@ -16,17 +16,17 @@
 
 #include <string>
 
+#include "search/finder_model.h"
 #include "tv/views/dialog.h"
 
 class TFileListBox;
-class TFinderModel;
 namespace tv {
 class TInputLine;
 }
 
 // The finder: the mask to edit, the list of found files, and the List,
 // Print and Cancel buttons. Its title follows the directory searched.
-class TFindDialog : public tv::TDialog {
+class TFindDialog : public tv::TDialog, private TFinderModel::TWatcher {
  public:
   static constexpr int kMaskMax = 44;
   // The size it opens at, and its least.
@@ -35,6 +35,7 @@ class TFindDialog : public tv::TDialog {
 
   // Shows `model` (which outlives the dialog), or a model of its own.
   TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model = nullptr);
+  ~TFindDialog() override;
 
   void HandleEvent(tv::TEvent& event) override;
   void SizeLimits(tv::TPoint& min, tv::TPoint& max) override;
@@ -44,6 +45,12 @@ class TFindDialog : public tv::TDialog {
 
   tv::TInputLine* MaskLine = nullptr;
   TFileListBox* FileListBox = nullptr;
+
+ private:
+  // A search that ends with the mask as it was searched leaves the mask
+  // selected, as the dialog opens: what is typed next replaces it. A mask
+  // edited while the search ran is left as the user has it.
+  void FinderChanged(unsigned what) override;
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it
