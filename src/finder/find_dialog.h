@@ -56,9 +56,12 @@ class TFindDialog : public tv::TDialog, private TFinderModel::TWatcher {
 // Builds the finder on the current directory with `mask`, runs it until it
 // is closed, and destroys it. With `memory`, the finder remembers: once it
 // has searched, a new finder opens with the last mask, its list, title and
-// count, until a new search replaces them. A finder closed zoomed has the
-// next one open zoomed.
-void OpenFindDialog(const std::string& mask, TFinderModel* memory = nullptr);
+// count, until a new search replaces them. With `listAtOnce` it opens on
+// `mask` and lists its files at once, as if List were pressed. A finder
+// closed zoomed has the next one open zoomed.
+void OpenFindDialog(const std::string& mask,
+                    TFinderModel* memory = nullptr,
+                    bool listAtOnce = false);
 
 // Registers the stream types of the finder's views.
 void RegisterFinder();
