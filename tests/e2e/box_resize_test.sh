@@ -38,7 +38,7 @@ e2e_resize 80 25
 e2e_wait_for "Not a regular"
 check "the box, whole and centred on the finder" "$(rows 5 7 8 9 10 11 12 13 14 15 16 17 19)" \
 "5:▒▒▒▒▒▒▒▒▒┌───────────────────────── C:\\WORK ──────────────────────────┐▒▒▒▒▒▒▒▒▒
-7:▒▒▒▒▒▒▒▒▒│  File Mask:   *.txt                                        │▒▒▒▒▒▒▒▒▒
+7:▒▒▒▒▒▒▒▒▒│  File Mask:   *.txt                                      ▐↓│▒▒▒▒▒▒▒▒▒
 8:▒▒▒▒▒▒▒▒▒│          ╔═[■]═══════════ Error ════════════════╗          │▒▒▒▒▒▒▒▒▒
 9:▒▒▒▒▒▒▒▒▒│  x.txt   ║                                      ║        ▲ │▒▒▒▒▒▒▒▒▒
 10:▒▒▒▒▒▒▒▒▒│          ║  Cannot view x.txt: Not a regular    ║        ░ │▒▒▒▒▒▒▒▒▒
