@@ -16,12 +16,13 @@ printf 'ccc' >"$tree/WORK/c.txt"
 # counter is on row 17.
 info_row() { local row; row=$(e2e_row "$1"); echo "${row:52:28}"; }
 active_top="╔═[■]══ Information ═══════╗"
-# Opens the finder, lists (the first time: later the finder shows the
-# last list again), and opens the Information window of list line N.
+# Opens the finder, lists, and opens the Information window of list line N.
 open_info() {
   e2e_keys M-f Enter
   e2e_wait_for "File Mask:"
-  if [[ $(e2e_counter) != "# Records:    3 " ]]; then
+  # A finder opened again shows the last list; a new search now would take
+  # the cursor back to the first line when it ends.
+  if ! e2e_screen | grep -qF "# Records:    3"; then
     e2e_keys Enter
     e2e_wait_for "# Records:    3 "
   fi
