@@ -26,8 +26,9 @@ bool HoldsWildcards(const std::string& text) {
 }  // namespace
 
 size_t TFileSearch::ReserveBytes(int threads) {
-  // The merge gives a run's chunk back only once it has passed it.
-  return kReserveBytes + static_cast<size_t>(threads) * TSortRun::kChunk * sizeof(TSortRecord);
+  // And the walk's own: its merge gives a run's chunk back only once it
+  // has passed it, and places a chunk's entries from every run before.
+  return kReserveBytes + static_cast<size_t>(threads) * TSortRun::kChunk * sizeof(void*);
 }
 
 TFileSearch::TFileSearch(const std::string& mask, TParallelWalk::Options options)
@@ -45,7 +46,7 @@ TFileSearch::~TFileSearch() {
 bool TFileSearch::Begin() {
   try {
     std::string mask = tv::CutToWidth(mask_, kMaskMax);
-    reserve_ = ::operator new(ReserveBytes(options_.Threads));
+    reserve_ = ::operator new(kReserveBytes);  // the walk keeps the rest aside itself
     result_.Files = std::make_unique<TFileCollection>(500, 100);
     result_.StartDir = dos::GetDir();
     mask_ = std::move(mask);

@@ -12,9 +12,9 @@
 //   reading      parallel_walk_read.cpp: one listing per directory, its
 //                matches stat'ed and made entries (per-directory batches
 //                in the thread's run), its subdirectories queued;
-//   the sort     each thread sorts its run when it is done; Finish names the
-//                first skipped directory in walk order, gives the arenas to
-//                the list and merges the runs into it.
+//   the sort     sort_run.h, on these threads when the walk is over; Finish
+//                names the first skipped directory in walk order, gives the
+//                arenas to the list and takes the sorted entries into it.
 #include "search/parallel_walk.h"
 
 #include <fcntl.h>
@@ -52,6 +52,7 @@ TParallelWalk::TParallelWalk(std::string pattern, Options options)
 }
 
 TParallelWalk::~TParallelWalk() {
+  // The threads' last work, the sort, ends on its own.
   Stop();
   for (auto& worker : workers_)
     if (worker->thread.joinable())
@@ -105,8 +106,16 @@ void TParallelWalk::Start(int dirFd, std::string dirText, bool atDriveRoot) {
   workers_.reserve(static_cast<size_t>(options_.Threads));
   for (int i = 0; i < options_.Threads; ++i)
     workers_.push_back(std::make_unique<Worker>());
+  std::vector<TSortRun*> runs;
+  runs.reserve(workers_.size());
+  for (auto& worker : workers_)
+    runs.push_back(&worker->run);
+  final_ = std::make_unique<TFinalSort>(std::move(runs));
   Worker& first = *workers_.front();
   auto* start = new (first.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
+  start->Place.Name = first.arena.Copy(rootText_);
+  start->Place.NameSize = static_cast<std::uint32_t>(rootText_.size());
+  first.run.AddDir(&start->Place);
   queue_.reserve(64);
   rootFd_ = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
   start->Fd = guard.fd;
@@ -119,6 +128,7 @@ void TParallelWalk::Start(int dirFd, std::string dirText, bool atDriveRoot) {
       w->thread = std::thread([this, w] { Run(*w); });
     } catch (...) {
       // Fewer threads walk; the one that could not start counts as done.
+      final_->Leave();
       done_.fetch_add(1);
     }
   }
@@ -231,8 +241,10 @@ void TParallelWalk::Run(Worker& worker) {
     }
     more = Pop(dir, batch);
   }
-  // What this thread found goes in order now, beside the others.
-  worker.run.Sort();
+  // What the threads found goes in order now, on these threads.
+  if (worker.outOfMemory)
+    final_->NoteOutOfMemory();
+  final_->Run(worker.run);
   std::lock_guard<std::mutex> lock(doneMutex_);
   done_.fetch_add(1, std::memory_order_release);
   doneCv_.notify_all();
@@ -261,30 +273,18 @@ void TParallelWalk::Finish(TFileCollection& list, TSearchProblems& problems) {
     problems.OutOfMemory = true;
   }
 
-  std::vector<TSortRun*> runs;
+  if (!final_)
+    return;
   try {
-    runs.reserve(workers_.size());
+    list.ReserveArenas(workers_.size());
   } catch (const std::bad_alloc&) {
+    // No room to keep the arenas: the entries go with them.
     problems.OutOfMemory = true;
     return;
   }
-  for (auto& worker : workers_) {
-    try {
-      list.AdoptArena(std::move(worker->arena));
-      runs.push_back(&worker->run);
-    } catch (const std::bad_alloc&) {
-      // No room to keep this thread's arena: its entries go with it.
-      problems.OutOfMemory = true;
-    }
-  }
-  try {
-    // After running out of heap the merge must give memory back as it
-    // goes; otherwise the threads share it.
-    if (problems.OutOfMemory)
-      MergeRuns(runs, list);
-    else
-      MergeRunsInParallel(runs, list, options_.Threads);
-  } catch (const std::bad_alloc&) {
-    problems.OutOfMemory = true;
-  }
+  for (auto& worker : workers_)
+    list.AdoptArena(std::move(worker->arena));
+  if (final_->Done())
+    final_->TakeInto(list);
+  problems.OutOfMemory = problems.OutOfMemory || final_->OutOfMemory();
 }

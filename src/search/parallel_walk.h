@@ -9,10 +9,11 @@
 //                entries that match, and queues its subdirectories;
 //   the batches  the matches of a directory become entries in the thread's
 //                arena and sort records in the thread's run;
-//   the sort     once the queue is empty (or the walk is stopped) each
-//                thread sorts its run, and Finish merges the runs into the
-//                list, so the list is the one the one-by-one insertion of a
-//                plain pre-order walk would give, whatever the threads did.
+//   the sort     once the queue is empty (or the walk is stopped) the
+//                threads rank the directories, sort their runs and merge
+//                them (sort_run.h), and Finish only takes the result, so
+//                the list is the one the one-by-one insertion of a plain
+//                pre-order walk would give, whatever the threads did.
 // The depth of the tree is bounded only by the file system: nothing
 // recurses, and a directory's descriptor stays open only until its last
 // subdirectory has been opened (past a budget of descriptors, a
@@ -32,6 +33,7 @@
 #include "dos/pseudo_mounts.h"
 
 class TFileCollection;
+class TFinalSort;
 struct TSearchProblems;
 
 class TParallelWalk {
@@ -63,7 +65,7 @@ class TParallelWalk {
   // Asks every thread to stop soon; what was found stays.
   void Stop();
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
-  // Whether every thread has finished, its run sorted.
+  // Whether every thread has finished, the list sorted and merged.
   bool Done() const;
   // Waits at most `ms` milliseconds for Done.
   void WaitDone(int ms);
@@ -90,7 +92,6 @@ class TParallelWalk {
   int Open(Dir* dir, int& error);
   void Release(Dir* dir);
   void CloseAll();
-  void BuildText(Worker& worker, Dir* dir);
   std::string HostPath(const Dir* dir) const;
   std::string SkippedText(const Dir* dir) const;
 
@@ -114,5 +115,6 @@ class TParallelWalk {
   std::condition_variable doneCv_;
 
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::unique_ptr<TFinalSort> final_;
   bool finished_ = false;
 };

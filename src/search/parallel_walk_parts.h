@@ -26,11 +26,13 @@ struct TParallelWalk::Dir {
 };
 
 // Matches of one directory whose stat any thread may do: the directory's
-// own descriptor, and the names (in the reader's arena).
+// own descriptor, and the names (in the batch's own arena, which goes with
+// it: each entry takes a copy of its name).
 struct TParallelWalk::StatBatch {
   Dir* dir = nullptr;
   int fd = -1;
   std::vector<std::string_view> names;
+  TEntryArena text;
 };
 
 struct alignas(64) TParallelWalk::Worker {

@@ -52,29 +52,12 @@ void TParallelWalk::Stat(Worker& worker, StatBatch* batch) {
     // The names were copied with their terminating null.
     if (fstatat(batch->fd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;  // gone meanwhile
-    void* block = worker.arena.Allocate(sizeof(TFileEntry), alignof(TFileEntry));
     std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
-    auto* entry =
-        new (block) TFileEntry(name, worker.times.Pack(st.st_mtime), bytes, &batch->dir->Place);
-    worker.run.Push(MakeSortRecord(entry, name));
+    TFileEntry* entry = TFileEntry::Make(worker.arena, name, worker.times.Pack(st.st_mtime), bytes,
+                                         &batch->dir->Place);
+    worker.run.Push(MakeSortRecord(entry));
     Bump(worker.found);
   }
-}
-
-void TParallelWalk::BuildText(Worker& worker, Dir* dir) {
-  size_t size = rootText_.size();
-  for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent)
-    size += d->NameSize + 1u;
-  auto* text = static_cast<char*>(worker.arena.Allocate(size));
-  std::memcpy(text, rootText_.data(), rootText_.size());
-  size_t end = size;
-  for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent) {
-    text[--end] = '\\';
-    end -= d->NameSize;
-    std::memcpy(text + end, d->Name, d->NameSize);
-  }
-  dir->Place.Text = text;
-  dir->Place.TextSize = static_cast<std::uint32_t>(size);
 }
 
 std::string TParallelWalk::HostPath(const Dir* dir) const {
@@ -171,8 +154,6 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
     if (!match && !maybeDir)
       continue;
     if (match && type != DT_UNKNOWN && matched >= kStatsInline) {
-      if (dir->Place.Text == nullptr)
-        BuildText(worker, dir);
       if (pending.batch == nullptr) {
         auto batch = std::make_unique<StatBatch>();
         batch->dir = dir;
@@ -185,7 +166,7 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
       }
       if (pending.batch != nullptr) {
         auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-        const char* copy = worker.arena.Copy(std::string_view(cname, size + 1u));
+        const char* copy = pending.batch->text.Copy(std::string_view(cname, size + 1u));
         pending.batch->names.emplace_back(copy, size);
         if (pending.batch->names.size() == kBatch) {
           StatBatch* full = pending.batch;
@@ -204,16 +185,10 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
       type = dos::TypeOfMode(st.st_mode);
     }
     if (match && statted) {
-      if (dir->Place.Text == nullptr)
-        BuildText(worker, dir);
-      std::uint16_t size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-      void* block = worker.arena.Allocate(sizeof(TFileEntry) + size, alignof(TFileEntry));
-      char* copy = static_cast<char*>(block) + sizeof(TFileEntry);
-      std::memcpy(copy, cname, size);
       std::int64_t bytes = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
-      auto* entry = new (block) TFileEntry(std::string_view(copy, size),
-                                           worker.times.Pack(st.st_mtime), bytes, &dir->Place);
-      worker.run.Push(MakeSortRecord(entry, entry->Name()));
+      TFileEntry* entry =
+          TFileEntry::Make(worker.arena, name, worker.times.Pack(st.st_mtime), bytes, &dir->Place);
+      worker.run.Push(MakeSortRecord(entry));
       Bump(worker.found);
       ++matched;
     }
@@ -224,10 +199,12 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
       child->NameSize = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
       child->Name = worker.arena.Copy(std::string_view(cname, child->NameSize + 1u));
       child->Place.Parent = &dir->Place;
+      child->Place.Name = child->Name;
       child->Place.Depth = dir->Place.Depth + 1;
       child->Place.NameSize = child->NameSize;
       child->Place.ChildIndex = static_cast<std::uint32_t>(worker.children.size());
       worker.children.push_back(child);
+      worker.run.AddDir(&child->Place);
     }
   }
   if (reader.Error() != 0) {
