@@ -23,7 +23,7 @@ bool TieBefore(const TFileEntry& a, const TFileEntry& b) {
   return WalkedBefore(b.Place(), a.Place());
 }
 
-constexpr std::uint64_t kLongName = std::uint64_t{1} << 63;
+using entry_order_detail::kLongName;
 constexpr std::uint32_t kLatestMinute = (1u << 27) - 1;
 
 // The ancestor of `d` at `depth` (not below `d`).
@@ -260,3 +260,54 @@ bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
 bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b) {
   return Before<false>(a, b);
 }
+
+bool RecordBeforeWithNext(const TSortRecord& a,
+                          std::uint64_t aNext,
+                          const TSortRecord& b,
+                          std::uint64_t bNext,
+                          bool ranked) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  bool aLong = (a.Rest & kLongName) != 0;
+  bool bLong = (b.Rest & kLongName) != 0;
+  if (aLong != bLong)
+    return bLong;
+  if (aLong && aNext != bNext)
+    return aNext < bNext;
+  return ranked ? Before<true>(a, b) : Before<false>(a, b);
+}
+
+std::uint64_t NextNameKey(const TSortRecord& record) {
+  return (record.Rest & kLongName) != 0 ? NamePrefixKey(record.Entry->Name(), 8) : 0;
+}
+
+namespace entry_order_detail {
+
+bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  bool aLong = (a.Rest & kLongName) != 0;
+  bool bLong = (b.Rest & kLongName) != 0;
+  if (aLong != bLong)
+    return bLong;
+  if (aLong)
+    return false;  // the next bytes decide
+  // Equal names: the later minute, then the directory.
+  if (a.Rest != b.Rest)
+    return a.Rest < b.Rest;
+  if (!ranked)
+    if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
+      return c < 0;
+  return TieBefore(*a.Entry, *b.Entry);
+}
+
+void LoadNameKey(TSortRecord& record, size_t from) {
+  std::string_view name = record.Entry->Name();
+  record.Prefix = NamePrefixKey(name, from);
+  if (name.size() > from + 8)
+    record.Rest |= kLongName;
+  else
+    record.Rest &= ~kLongName;
+}
+
+}  // namespace entry_order_detail

@@ -123,8 +123,8 @@ void TFinalSort::Run(TSortRun& run) {
   if (ranked)
     for (size_t i = 0; i < run.size_; ++i)
       FillRank(run[i]);
-  std::sort(RunIterator(&run, 0), RunIterator(&run, static_cast<std::ptrdiff_t>(run.size_)),
-            OrderOf(ranked));
+  SortRecords(RunIterator(&run, 0), RunIterator(&run, static_cast<std::ptrdiff_t>(run.size_)),
+              ranked);
   Arrive(1, &TFinalSort::CutShares, true);
   while (true) {
     size_t share = 0;
@@ -213,10 +213,19 @@ void TFinalSort::CutShares() {
 }
 
 void TFinalSort::Merge(Share& share) {
-  Order before = OrderOf(ranked_);
+  bool ranked = ranked_;
+  // Each run's next record, with its name's next bytes at hand, so that a
+  // comparison of two heads seldom visits an entry.
   struct Head {
     TSortRun* run;
     size_t next, end, from;
+    std::uint64_t nextKey;
+    void Load() {
+      const TSortRun& r = *run;
+      nextKey = NextNameKey(r[next]);
+      if (next + 1 < end)
+        __builtin_prefetch(r[next + 1].Entry);
+    }
   };
   std::vector<Head> heads;
   size_t count = 0;
@@ -224,7 +233,8 @@ void TFinalSort::Merge(Share& share) {
     heads.reserve(runs_.size());
     for (size_t r = 0; r < runs_.size(); ++r)
       if (share.begin[r] < share.end[r]) {
-        heads.push_back({runs_[r], share.begin[r], share.end[r], share.begin[r]});
+        heads.push_back({runs_[r], share.begin[r], share.end[r], share.begin[r], 0});
+        heads.back().Load();
         count += share.end[r] - share.begin[r];
       }
     // The first blocks are smaller, a few more of them.
@@ -234,8 +244,8 @@ void TFinalSort::Merge(Share& share) {
     return;
   }
   // A heap of the runs by their next record: the smallest on top.
-  auto after = [before](const Head& a, const Head& b) {
-    return before((*b.run)[b.next], (*a.run)[a.next]);
+  auto after = [ranked](const Head& a, const Head& b) {
+    return RecordBeforeWithNext((*b.run)[b.next], b.nextKey, (*a.run)[a.next], a.nextKey, ranked);
   };
   std::make_heap(heads.begin(), heads.end(), after);
   Block block;
@@ -265,10 +275,12 @@ void TFinalSort::Merge(Share& share) {
     size_t chunk = (head.next - 1) / TSortRun::kChunk;
     if (head.next % TSortRun::kChunk == 0 && chunk * TSortRun::kChunk >= head.from)
       run.chunks_[chunk].reset();
-    if (head.next == head.end)
+    if (head.next == head.end) {
       heads.pop_back();
-    else
+    } else {
+      head.Load();
       std::push_heap(heads.begin(), heads.end(), after);
+    }
   }
   if (!block.empty())
     share.blocks.push_back(std::move(block));  // room reserved above

@@ -207,6 +207,23 @@ TEST(OneSort, IntegerKeysAgreeWithThePlainComparison) {
       ASSERT_EQ(RecordBefore(ra, rb), EntryBefore(*a, *b))
           << a->Name() << " " << a->Dir() << " | " << b->Name() << " " << b->Dir();
       ASSERT_EQ(RecordBeforeByText(ra, rb), EntryBefore(*a, *b));
+      ASSERT_EQ(RecordBeforeWithNext(ra, NextNameKey(ra), rb, NextNameKey(rb), true),
+                EntryBefore(*a, *b));
+    }
+    // Sorted eight bytes of the names at a time, as by the whole comparison.
+    std::vector<TSortRecord> records;
+    for (TFileEntry* e : all) {
+      records.push_back(MakeSortRecord(e));
+      FillRank(records.back());
+    }
+    std::shuffle(records.begin(), records.end(), random);
+    std::vector<TSortRecord> plain = records;
+    std::sort(plain.begin(), plain.end(), RecordBefore);
+    SortRecords(records.begin(), records.end(), round % 4 < 2);
+    for (size_t i = 0; i < records.size(); ++i) {
+      ASSERT_EQ(records[i].Entry, plain[i].Entry) << i;
+      ASSERT_EQ(records[i].Prefix, plain[i].Prefix) << i;
+      ASSERT_EQ(records[i].Rest, plain[i].Rest) << i;
     }
   }
 }
