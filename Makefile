@@ -6,10 +6,14 @@ BUILD := build
 TEST_BUILD := build/test
 TSAN_BUILD := build/tsan
 
-.PHONY: run test build build-tests deps bench clean format format-check layer-check install
+.PHONY: run test build build-tests deps test-deps bench clean format format-check layer-check install
 
+# What the program's build needs; the tests, the format check and the
+# benchmarks need more (test-deps).
 deps:
 	@bash tools/install-deps.sh
+test-deps:
+	@bash tools/install-deps.sh --tests
 
 # Warnings are fatal in the builds that `make test` makes, the optimised one
 # included (some warnings come only with the optimiser); `make run` only
@@ -26,8 +30,7 @@ build: deps
 run: build
 	@./$(BUILD)/bin/quarvel
 
-build-tests: build
-	@bash tools/install-deps.sh --tests
+build-tests: build test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
@@ -46,7 +49,7 @@ test: format-check layer-check build-tests
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
 	  -R '^(ParallelWalk|TFileSearch|OneSort|Search|WalkTest|TFileCollection)'
 
-bench: deps
+bench: test-deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DQUARVEL_TESTS=OFF -DQUARVEL_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
@@ -63,9 +66,9 @@ clean:
 
 # Every C++ source is kept in the style of .clang-format.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
-format:
+format: test-deps
 	@clang-format -i $(SOURCES)
-format-check: deps
+format-check: test-deps
 	@clang-format --dry-run --Werror $(SOURCES)
 
 # Each folder of src/ includes only the layers below it.

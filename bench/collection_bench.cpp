@@ -70,7 +70,7 @@ void BM_InsertEntries(benchmark::State& state) {
   state.counters["list_MiB"] = static_cast<double>(entryBytes) / (1 << 20);
   state.counters["bytes_per_entry"] = static_cast<double>(entryBytes) / count;
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
-  state.counters["fits_default_heap"] = entryBytes <= dos::kDefaultHeapLimit ? 1 : 0;
+  state.counters["fits_default_heap"] = entryBytes <= dos::DefaultHeapLimit() ? 1 : 0;
   state.SetItemsProcessed(state.iterations() * count);
 }
 

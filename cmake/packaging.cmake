@@ -22,9 +22,13 @@ add_custom_command(
 target_sources(dialogs PRIVATE ${QUARVEL_GENERATED}/help_data.cpp)
 
 set(QUARVEL_MAN_PAGE ${CMAKE_BINARY_DIR}/man/quarvel.1)
+# The man page's date: the build's day, or SOURCE_DATE_EPOCH's when it is
+# set, so that a package built twice is the same.
+string(TIMESTAMP QUARVEL_MAN_DATE "%Y-%m-%d" UTC)
 add_custom_command(
   OUTPUT ${QUARVEL_MAN_PAGE}
-  COMMAND ${QUARVEL_AWK} -v out=man -v version=${PROJECT_VERSION} -v dest=${QUARVEL_MAN_PAGE}
+  COMMAND ${QUARVEL_AWK} -v out=man -v version=${PROJECT_VERSION}
+          -v date=${QUARVEL_MAN_DATE} -v dest=${QUARVEL_MAN_PAGE}
           -f ${CMAKE_SOURCE_DIR}/tools/gen_help.awk ${CMAKE_SOURCE_DIR}/doc/help.txt
   DEPENDS ${QUARVEL_HELP_SOURCES}
   COMMENT "Making the man page quarvel.1 from doc/help.txt"

@@ -3,7 +3,8 @@
 # bare Debian machine (mawk) builds it.
 #
 #   awk -v out=cpp -v dest=help_data.cpp -f tools/gen_help.awk doc/help.txt
-#   awk -v out=man -v version=1.2.3 -v dest=quarvel.1 -f tools/gen_help.awk doc/help.txt
+#   awk -v out=man -v version=1.2.3 -v date=2026-01-31 -v dest=quarvel.1 \
+#       -f tools/gen_help.awk doc/help.txt
 #
 # Without dest the output goes to standard output.
 #
@@ -198,7 +199,7 @@ function roff(s, r, i, c, bold) {
 
 function emit_man(i, in_literal, words, rest) {
   print ".\\\" Made by tools/gen_help.awk from doc/help.txt: edit that file instead." > dest
-  printf ".TH QUARVEL 1 \"\" \"quarvel %s\" \"User Commands\"\n", version > dest
+  printf ".TH QUARVEL 1 \"%s\" \"quarvel %s\" \"User Commands\"\n", date, version > dest
   # Names and paths read better unhyphenated and unstretched.
   print ".nh" > dest
   print ".ad l" > dest

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build, run and test Quarvel.
-# Only missing packages are installed, so a ready machine is left alone.
+# Installs what a fresh Debian machine lacks to build Quarvel, and with
+# --tests what its tests, its format check and its benchmarks need as well.
+# Only missing packages are installed, so a ready machine is left alone
+# (and needs no package index).
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config make libncurses-dev libgtest-dev
-          libgmock-dev libbenchmark-dev tmux locales clang-format git)
-# The tests also read the man page the way users do.
+# What building the program (and installing it) needs.
+packages=(g++ cmake ninja-build pkg-config make libncurses-dev)
+# What `make test`, `make format` and `make bench` need on top; the tests
+# also read the man page the way users do.
 if [[ ${1:-} == --tests ]]; then
-  packages+=(man-db)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux locales clang-format git man-db)
 fi
 
 missing=()

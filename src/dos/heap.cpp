@@ -1,6 +1,7 @@
 #include "dos/heap.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
@@ -21,7 +22,7 @@ std::int64_t Limit() {
   if (limit < 0) {
     const char* text = std::getenv("QUARVEL_HEAP");
     std::optional<std::int64_t> set = ParseHeapSize(text != nullptr ? text : "");
-    limit = set && *set >= kMinHeapLimit ? *set : kDefaultHeapLimit;
+    limit = set && *set >= kMinHeapLimit ? *set : DefaultHeapLimit();
     g_limit.store(limit, std::memory_order_relaxed);
   }
   return limit;
@@ -103,6 +104,15 @@ std::optional<std::int64_t> ParseHeapSize(std::string_view text) {
   if (value == 0 || value > (INT64_MAX / unit))
     return std::nullopt;
   return value * unit;
+}
+
+std::int64_t DefaultHeapLimit() {
+  // Allocates nothing: operator new asks for it.
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0)
+    return DefaultHeapLimit(0);
+  return DefaultHeapLimit(static_cast<std::int64_t>(pages) * pageSize);
 }
 
 std::int64_t HeapLimit() {

@@ -7,15 +7,24 @@
 namespace dos {
 
 // The program's heap, as DOS gave a program a fixed block of memory: a
-// limit (512 MiB unless QUARVEL_HEAP says otherwise, in bytes or with a K,
-// M or G suffix) and the exact number of bytes that operator new has handed
-// out and not yet had back. An allocation that would pass the limit throws
+// limit (a quarter of the machine's memory, never less than 512 MiB,
+// unless QUARVEL_HEAP says otherwise, in bytes or with a K, M or G suffix)
+// and the exact number of bytes that operator new has handed out and not
+// yet had back. An allocation that would pass the limit throws
 // std::bad_alloc, the program's heap exhaustion.
 //
 // The accounting replaces the global operator new and delete; every
 // program linking this library gets it (the build makes the linker take it).
 
-constexpr std::int64_t kDefaultHeapLimit = 512ll << 20;
+// The least default limit; a machine with more than four times as much
+// memory gets a quarter of it, so a large machine can list a whole disk.
+constexpr std::int64_t kLeastDefaultHeapLimit = 512ll << 20;
+// The default limit on a machine of `physicalBytes` (0: not known).
+constexpr std::int64_t DefaultHeapLimit(std::int64_t physicalBytes) {
+  return physicalBytes / 4 > kLeastDefaultHeapLimit ? physicalBytes / 4 : kLeastDefaultHeapLimit;
+}
+// ...and on this machine.
+std::int64_t DefaultHeapLimit();
 // The smallest limit that QUARVEL_HEAP may set: with it the program starts,
 // opens the finder and lists on an 80x25 terminal (the screen's cells are
 // on the heap too, so a wider one needs more).

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "dos/heap.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "tv/core/block_array.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/finder_app.h"
 #include "dialogs/help_view.h"
@@ -24,6 +25,22 @@ THelpWindow* OpenHelp() {
     if (auto* w = dynamic_cast<THelpWindow*>(v))
       found = w;
   return found;
+}
+
+// What the desktop shows of the help in front and of `dialog`, as a text
+// that a test compares whole: "help modal, current, top line 0".
+std::string Front(const TView* dialog) {
+  THelpWindow* help = OpenHelp();
+  std::string text = help == nullptr ? "no help" : "help";
+  if (help != nullptr) {
+    text += help->GetState(sfModal) ? " modal" : " modeless";
+    text += ", top line " + std::to_string(help->View->TopLine);
+  }
+  if (TProgram::DeskTop->Current == help && help != nullptr)
+    text += ", help current";
+  if (TProgram::DeskTop->Current == dialog)
+    text += ", dialog current";
+  return text;
 }
 
 TEST(HelpKey, OpensAModelessHelpWindowAndLeavesTheStatusLineAlone) {
@@ -63,30 +80,23 @@ TEST(HelpKey, InsideADialogTheHelpRunsAboveItUntilClosed) {
   const std::string statusRow = drivers.display.Text(0, 24, 70);
   auto* dialog = new TDialog(TRect(10, 5, 50, 15), "Dialog");
 
-  bool helpRanModally = false;
-  bool statusKept = false;
-  bool dialogBack = false;
-  int polls = 0;
+  // What each poll for input saw, in order.
+  std::vector<std::string> seen;
   drivers.input.PushKey(kbF1);
   drivers.input.OnEmpty = [&] {
-    ++polls;
-    if (polls == 1) {
-      THelpWindow* help = OpenHelp();
-      helpRanModally = help && help->GetState(sfModal) && TProgram::DeskTop->Current == help;
-      statusKept = drivers.display.Text(0, 24, 70) == statusRow;
+    seen.push_back(Front(dialog));
+    if (seen.size() == 1) {
+      seen.push_back(drivers.display.Text(0, 24, 70));
       drivers.input.PushKey(kbAltF3);  // closes the help
-    } else if (polls == 2) {
-      dialogBack = OpenHelp() == nullptr && TProgram::DeskTop->Current == dialog;
+    } else {
       drivers.input.PushKey(kbEsc);  // closes the dialog
     }
   };
   EXPECT_EQ(TProgram::DeskTop->ExecView(dialog), cmCancel);
   drivers.input.OnEmpty = nullptr;
   delete dialog;
-  EXPECT_TRUE(helpRanModally);
-  EXPECT_TRUE(statusKept);
-  EXPECT_TRUE(dialogBack);
-  EXPECT_EQ(polls, 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"help modal, top line 0, help current", statusRow,
+                                            "no help, dialog current"}));
 }
 
 TEST(HelpKey, InsideADialogF1GivesAHelpAboveItThoughOneIsOpenBehind) {
@@ -103,38 +113,30 @@ TEST(HelpKey, InsideADialogF1GivesAHelpAboveItThoughOneIsOpenBehind) {
   // The dialog on screen rows 5 to 14, over the help window.
   auto* dialog = new TDialog(TRect(10, 4, 50, 14), "Dialog");
   const std::string dialogTop = "\u2554\u2550[\u25A0]";
-  bool helpAbove = false;
-  bool helpScrolls = false;
-  bool dialogBack = false;
-  int polls = 0;
+  // At each poll for input: which help is in front, what it and the
+  // dialog show, and the frame at the corner of what is in front.
+  std::vector<std::string> seen;
+  const std::vector<uint16_t> keys = {kbF1, kbDown, kbEsc, kbEsc};
   drivers.input.OnEmpty = [&] {
-    ++polls;
-    THelpWindow* front = OpenHelp();
-    if (polls == 1) {
-      ASSERT_EQ(drivers.display.Text(10, 5, 5), dialogTop);
-      drivers.input.PushKey(kbF1);
-    } else if (polls == 2) {
-      // A help that takes the keys, in front of the dialog.
-      helpAbove = front && front != behind && front->GetState(sfModal) &&
-                  TProgram::DeskTop->Current == front &&
-                  drivers.display.Text(7, 2, 5) == "\u2554\u2550[\u25A0]";
-      drivers.input.PushKey(kbDown);
-    } else if (polls == 3) {
-      helpScrolls = front && front->View->TopLine == 1;
-      drivers.input.PushKey(kbEsc);  // closes that help
-    } else if (polls == 4) {
-      dialogBack = front == behind && TProgram::DeskTop->Current == dialog &&
-                   drivers.display.Text(10, 5, 5) == dialogTop && behind->View->TopLine == 0;
-      drivers.input.PushKey(kbEsc);  // closes the dialog
-    }
+    bool another = OpenHelp() != behind;
+    std::string text = (another ? "another help: " : "the help behind: ") + Front(dialog);
+    text += another ? "; its corner " + drivers.display.Text(7, 2, 5)
+                    : "; dialog corner " + drivers.display.Text(10, 5, 5);
+    seen.push_back(text);
+    drivers.input.PushKey(seen.size() <= keys.size() ? keys[seen.size() - 1] : kbEsc);
   };
   EXPECT_EQ(TProgram::DeskTop->ExecView(dialog), cmCancel);
   drivers.input.OnEmpty = nullptr;
   delete dialog;
-  EXPECT_TRUE(helpAbove);
-  EXPECT_TRUE(helpScrolls);
-  EXPECT_TRUE(dialogBack);
-  EXPECT_EQ(polls, 4);
+  // F1 gives a help that takes the keys, in front of the dialog; Down
+  // scrolls it; Esc closes it and the dialog is back, the help behind as
+  // it was; Esc closes the dialog.
+  const std::string behindAndDialog =
+      "the help behind: help modeless, top line 0, dialog current; dialog corner " + dialogTop;
+  const std::string another = "another help: help modal, top line ";
+  const std::string itsCorner = ", help current; its corner \u2554\u2550[\u25A0]";
+  EXPECT_EQ(seen, (std::vector<std::string>{behindAndDialog, another + "0" + itsCorner,
+                                            another + "1" + itsCorner, behindAndDialog}));
   EXPECT_EQ(OpenHelp(), behind);
 }
 

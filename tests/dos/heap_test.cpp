@@ -30,6 +30,22 @@ TEST(ParseHeapSize, ReadsBytesAndSuffixes) {
     EXPECT_EQ(dos::ParseHeapSize(c.text), c.bytes) << c.text;
 }
 
+TEST(DefaultHeapLimit, AQuarterOfTheMachineNeverBelow512M) {
+  constexpr std::int64_t M = 1ll << 20, G = 1ll << 30;
+  const struct {
+    std::int64_t physical, limit;
+  } cases[] = {
+      {0, 512 * M},      // not known
+      {1 * G, 512 * M},  // a small machine keeps the least
+      {2 * G, 512 * M},  // a quarter is just the least
+      {2 * G + 4, 512 * M + 1},
+      {24 * G, 6 * G},
+      {1024 * G, 256 * G},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dos::DefaultHeapLimit(c.physical), c.limit) << c.physical;
+}
+
 // Puts the limit back after each case.
 class HeapTest : public testing::Test {
  protected:

@@ -30,13 +30,14 @@ check_clock() {
   E2E_FAILED=1
 }
 
-# check_heap NAME WIDTH HEIGHT: a number right-aligned in the 9 columns that
-# end one before the right edge of the bottom row.
+# check_heap NAME WIDTH HEIGHT: a number (of bytes, or with K, M or G when
+# it is longer than 9 digits) right-aligned in the 9 columns that end one
+# before the right edge of the bottom row.
 check_heap() {
   local name=$1 width=$2 height=$3 bottom field
   bottom=$(e2e_row $((height - 1)))
   field=${bottom:$((width - 10)):9}
-  if [[ $field =~ ^\ *[0-9]+$ && ${#field} == 9 ]]; then
+  if [[ $field =~ ^\ *[0-9]+[KMG]?$ && ${#field} == 9 ]]; then
     echo "ok: $name: free heap [$field]"
   else
     echo "FAIL: $name: free heap [$field] in [$bottom]"
@@ -48,7 +49,21 @@ e2e_start
 check_clock "80x25" 80
 check_heap "80x25" 80 25
 free=$(e2e_row 24 | cut -c71-79 | tr -d ' ')
-check "free heap within the default limit" "$((free > 0 && free <= 536870912))" "1"
+# The default limit: a quarter of the machine's memory, at least 512M. The
+# count shows it less what the program holds (a few megabytes at most).
+memory=$(($(getconf _PHYS_PAGES) * $(getconf PAGE_SIZE)))
+limit=$((memory / 4 > 512 << 20 ? memory / 4 : 512 << 20))
+bytes_of() {
+  case $1 in
+    *K) echo $((${1%K} << 10)) ;;
+    *M) echo $((${1%M} << 20)) ;;
+    *G) echo $((${1%G} << 30)) ;;
+    *) echo "$1" ;;
+  esac
+}
+free_bytes=$(bytes_of "$free")
+check "free heap within the default limit" \
+  "$((free_bytes > limit - (64 << 20) && free_bytes <= limit))" "1"
 
 # The clock moves on by itself while the program waits for input, and the
 # idle program allocates nothing: the count stays.
@@ -97,7 +112,9 @@ wait_heap_change() {
 }
 e2e_new_server
 rm -f "$E2E_TMP/exit"
-(cd "$E2E_TMP/tree" && e2e_start)
+# A limit whose count fits the 9 columns in bytes, so that a small search
+# shows in it.
+(cd "$E2E_TMP/tree" && e2e_start QUARVEL_HEAP=512M)
 e2e_keys M-f
 e2e_wait_for "Find File..."
 e2e_keys f

@@ -26,9 +26,12 @@ count=$(sed -E 's/.*Search stopped: ([0-9]+) found.*/\1/' <<<"$status")
 check_contains "the counter shows the count" "$(e2e_row 17)" "# Records:$(printf '%5s' "$count")"
 if ((count > 0 && count < 600)); then echo "ok: part of the list ($count)"; else
   echo "FAIL: count $count"; E2E_FAILED=1; fi
-# Sorted: by name, F100 before F1000 before F10000...
-first=$(e2e_row 9)
-check_contains "the list shows what was found" "$first" ".TXT"
+# The walk goes one level after another, so what was found is F100, F200,
+# ... up to the count; the list shows them sorted by name in plain byte
+# order (F100, F1000, F1100, ..., F200), from its first seven rows.
+shown=$(e2e_screen | sed -n '10,16p' | awk '$2 ~ /\.TXT$/ {print $2}')
+expected=$(for ((i = 1; i <= count; i++)); do echo "F$((i * 100)).TXT"; done | LC_ALL=C sort | sed -n 1,7p)
+check "the list shows what was found, sorted" "$shown" "$expected"
 check "the finder is still open" "$(e2e_screen | grep -c 'File Mask:')" "1"
 # Keys are no longer held: the list answers at once.
 e2e_keys Escape

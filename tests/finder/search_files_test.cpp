@@ -14,6 +14,7 @@
 #include "finder/finder_commands.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
+#include "support/entry_lines.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "support/two_drives.h"
@@ -37,14 +38,7 @@ class SearchFilesTest : public ::testing::Test, protected TwoDrives {
   }
 
   // Each found entry as its directory and name.
-  std::vector<std::string> Found() const {
-    std::vector<std::string> lines;
-    for (int i = 0; i < list->Range; ++i) {
-      auto* e = static_cast<TFileEntry*>(list->FileList->At(i));
-      lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
-    }
-    return lines;
-  }
+  std::vector<std::string> Found() const { return EntryLines(list->FileList); }
 
   // Runs the search; a message box it shows is read and closed with Enter.
   // Returns the screen's text while the box was up, "" when none came.

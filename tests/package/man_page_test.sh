@@ -22,7 +22,7 @@ fi
 
 text=$(man -l "$page" 2>/dev/null)
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "HOW MASKS MATCH" DRIVES ENVIRONMENT \
-  FILES "EXIT STATUS"; do
+  FILES "EXIT STATUS" EXAMPLES "SEE ALSO"; do
   if grep -qx "$heading" <<<"$text"; then echo "ok: section $heading"; else
     echo "FAIL: no section $heading"
     failed=1
@@ -36,4 +36,9 @@ for word in "quarvel - " "quarvel [-h | --help | --version]" QUARVEL_DRIVES QUAR
     failed=1
   fi
 done
+# The page's date, as man shows it in its last line.
+if grep -q '^\.TH QUARVEL 1 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' "$page"; then echo "ok: dated"; else
+  echo "FAIL: the page has no date: $(grep '^\.TH' "$page")"
+  failed=1
+fi
 exit "$failed"

@@ -8,6 +8,7 @@
 
 #include "search/date_text.h"
 #include "search/file_entry.h"
+#include "support/entry_lines.h"
 
 namespace {
 
@@ -23,14 +24,8 @@ TFileEntry* Entry(const std::string& name,
   return new TFileEntry(rec, dir);
 }
 
-std::vector<std::string> Lines(TFileCollection& c) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < c.Count(); ++i) {
-    auto* e = static_cast<TFileEntry*>(c.At(i));
-    lines.push_back(std::string(e->Name()) + " " + DateTimeText(e->Time()) + " " +
-                    std::string(e->Dir()));
-  }
-  return lines;
+std::vector<std::string> Lines(const TFileCollection& c) {
+  return EntryLines(c, EntryForm::Shown);
 }
 
 TEST(TFileEntry, TakesNameDateSizeAndDirectory) {

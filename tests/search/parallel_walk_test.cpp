@@ -24,32 +24,19 @@
 #include "search/file_search.h"
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
+#include "support/entry_lines.h"
+#include "support/query_walk.h"
 #include "support/reference_walk.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace {
-
-std::vector<std::string> Lines(const TFileCollection& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) {
-    auto* e = static_cast<TFileEntry*>(list.At(i));
-    lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
-  }
-  return lines;
-}
 
 // The walk of the DOS layer's current directory, as the search runs it.
 std::vector<std::string> WalkHere(const std::string& pattern,
                                   TSearchProblems& problems,
                                   TParallelWalk::Options options = {}) {
-  TFileCollection list(500, 100);
-  TParallelWalk walk(pattern, options);
-  std::string text = dos::GetDir();
-  if (text.back() != '\\')
-    text += '\\';
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text, dos::FindDrive(0)->Dirs.empty());
-  walk.Finish(list, problems);
-  return Lines(list);
+  return EntryLines(*QueryWalkHere(pattern, problems, std::move(options)));
 }
 
 class WalkTest : public ::testing::Test {
@@ -95,20 +82,13 @@ TEST_F(WalkTest, AnEmptyPatternVisitsAllAndCollectsNothing) {
   EXPECT_EQ(dos::GetDir(), "C:\\");
 }
 
-// Runs `body` where permissions hold: as root, in a child that has given
-// up its privileges. Returns what `body` returned.
-int RunUnprivileged(const std::function<int()>& body) {
-  if (geteuid() != 0)
-    return body();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0)
-      _exit(99);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+// What a walk gave: its problems as the user reads them, its lines, and
+// where it left the current directory.
+std::string WalkText(const std::vector<std::string>& lines, const TSearchProblems& problems) {
+  std::string text = SearchProblemsText(problems) + "\n";
+  for (const std::string& line : lines)
+    text += line + "\n";
+  return text + "back in " + dos::GetDir();
 }
 
 TEST_F(WalkTest, ADirectoryThatCannotBeEnteredIsSkippedAndTheWalkGoesOn) {
@@ -117,15 +97,14 @@ TEST_F(WalkTest, ADirectoryThatCannotBeEnteredIsSkippedAndTheWalkGoesOn) {
   tree.Dir("ZLAST");
   tree.File("ZLAST/Z.TXT");
   chmod(tree.Path("LOCKED").c_str(), 0);
-  int result = RunUnprivileged([&] {
-    std::vector<std::string> lines = Walk("*.TXT");
-    bool ok = problems.SkippedDirs == 1 && problems.FirstSkipped == "C:\\LOCKED" &&
-              problems.FirstSkippedReason.find("denied") != std::string::npos &&
-              std::find(lines.begin(), lines.end(), "C:\\ZLAST\\Z.TXT") != lines.end() &&
-              dos::GetDir() == "C:\\";
-    return ok ? 0 : 1;
-  });
-  EXPECT_EQ(result, 0);
+  std::string walked = RunUnprivileged([&] { return WalkText(Walk("*.TXT"), problems); });
+  EXPECT_EQ(walked, "Could not search C:\\LOCKED: " + dos::Status::FromErrno(EACCES).Message() +
+                        ".\n"
+                        "C:\\.hidden.txt\n"
+                        "C:\\TOP.TXT\n"
+                        "C:\\ZLAST\\Z.TXT\n"
+                        "C:\\SRC\\UTIL\\notes.txt\n"
+                        "back in C:\\");
 }
 
 TEST_F(WalkTest, ReturningToAVanishedDirectoryStopsAtItsNearestAncestor) {
@@ -209,17 +188,13 @@ const TreeCase kTrees[] = {
 std::vector<std::string> Reference(const std::string& pattern) {
   TFileCollection list(500, 100);
   ReferenceWalk(pattern, list);
-  return ListLines(list);
+  return EntryLines(list, EntryForm::Exact);
 }
 
 std::vector<std::string> Parallel(const std::string& pattern,
                                   TSearchProblems& problems,
                                   TParallelWalk::Options options) {
-  TFileCollection list(500, 100);
-  TParallelWalk walk(pattern, options);
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), dos::GetDir() + "\\", false);
-  walk.Finish(list, problems);
-  return ListLines(list);
+  return EntryLines(*QueryWalkHere(pattern, problems, std::move(options)), EntryForm::Exact);
 }
 
 TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
@@ -263,21 +238,23 @@ TEST(ParallelWalk, ADirectoryThatCannotBeReadOrEnteredIsSkippedNamedFirstInWalkO
   }
   chmod(tree.Path("A/NOREAD").c_str(), 0300);
   chmod(tree.Path("B/NONE").c_str(), 0);
-  int result = RunUnprivileged([&] {
-    for (int threads : {1, 4}) {
+  const std::string expected = "2 directories could not be searched, the first " + first + ": " +
+                               dos::Status::FromErrno(EACCES).Message() +
+                               ".\n"
+                               "C:\\A\\F.TXT\n"
+                               "C:\\B\\F.TXT\n"
+                               "C:\\Z\\F.TXT\n"
+                               "back in C:\\";
+  for (int threads : {1, 4}) {
+    std::string walked = RunUnprivileged([&] {
       TSearchProblems problems;
       TParallelWalk::Options options;
       options.Threads = threads;
       std::vector<std::string> lines = WalkHere("*.TXT", problems, options);
-      if (lines != std::vector<std::string>{"C:\\A\\F.TXT", "C:\\B\\F.TXT", "C:\\Z\\F.TXT"} ||
-          problems.SkippedDirs != 2 || problems.FirstSkipped != first ||
-          problems.FirstSkippedReason.find("denied") == std::string::npos) {
-        return 1;
-      }
-    }
-    return 0;
-  });
-  EXPECT_EQ(result, 0);
+      return WalkText(lines, problems);
+    });
+    EXPECT_EQ(walked, expected) << threads << " threads";
+  }
 }
 
 TEST(ParallelWalk, ADirectoryRemovedWhileTheWalkRunsIsLeftOutAndNamed) {
@@ -354,7 +331,7 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
   ASSERT_TRUE(dos::ChDir("C:\\D3").Ok());
   TSearchResult all = RunFileSearch("C:\\*.TXT");
   ASSERT_EQ(all.Count, 40 * (7 + 30));
-  std::vector<std::string> full = ListLines(*all.Files);
+  std::vector<std::string> full = EntryLines(*all.Files, EntryForm::Exact);
 
   std::mt19937 random(1222);
   const std::int64_t held = dos::HeapHeld();
@@ -374,16 +351,23 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
       ASSERT_TRUE(search.Begin());
       search.Start();
       TSearchResult part = search.Finish();
-      std::vector<std::string> lines = ListLines(*part.Files);
+      std::vector<std::string> lines = EntryLines(*part.Files, EntryForm::Exact);
       EXPECT_EQ(part.Count, static_cast<int>(lines.size()));
       EXPECT_LE(part.Count, all.Count);
       EXPECT_EQ(part.Stopped, stopAfter < 81) << stopAfter;  // 81 directories
       for (int i = 0; i + 1 < part.Count; ++i)
         EXPECT_TRUE(EntryBefore(*static_cast<TFileEntry*>(part.Files->At(i)),
                                 *static_cast<TFileEntry*>(part.Files->At(i + 1))));
-      for (const std::string& line : lines)
-        EXPECT_TRUE(std::binary_search(full.begin(), full.end(), line) ||
-                    std::find(full.begin(), full.end(), line) != full.end());
+      // Each line of the part is one of the whole list, in the same order.
+      auto at = full.begin();
+      for (const std::string& line : lines) {
+        at = std::find(at, full.end(), line);
+        if (at == full.end()) {
+          ADD_FAILURE() << line << " is not in the whole list after the lines before it";
+          break;
+        }
+        ++at;
+      }
       EXPECT_EQ(dos::GetDir(), "C:\\D3");
     }
     options = {};  // its stop hook is held on the heap

@@ -13,6 +13,7 @@
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
+#include "support/entry_lines.h"
 #include "support/temp_tree.h"
 #include "support/two_drives.h"
 
@@ -31,14 +32,7 @@ class SearchCasesTest : public ::testing::Test, protected TwoDrives {
   }
 
   // Each found entry as its directory and name.
-  std::vector<std::string> Found() const {
-    std::vector<std::string> lines;
-    for (int i = 0; i < result.Count; ++i) {
-      auto* e = static_cast<TFileEntry*>(result.Files->At(i));
-      lines.push_back(std::string(e->Dir()) + std::string(e->Name()));
-    }
-    return lines;
-  }
+  std::vector<std::string> Found() const { return EntryLines(result.Files.get()); }
 
   TSearchResult result;
   std::string started;

@@ -52,14 +52,3 @@ inline void ReferenceWalk(const std::string& pattern, TFileCollection& list) {
       collect();
   }
 }
-
-// Each entry of a list as one line: name, date and time, directory.
-inline std::vector<std::string> ListLines(const TFileCollection& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) {
-    auto* e = static_cast<const TFileEntry*>(list.At(i));
-    lines.push_back(std::string(e->Name()) + " " + std::to_string(e->PackedTime()) + " " +
-                    std::to_string(e->Size) + " " + std::string(e->Dir()));
-  }
-  return lines;
-}

@@ -52,7 +52,31 @@ constexpr uint8_t kAppColor[] = {
     0x70, 0x7F, 0x7E, 0x1F, 0x2F, 0x1A, 0x20, 0x32, 0x31, 0x71, 0x70, 0x2F, 0x7E, 0x71, 0x13,
     0x38, 0x00,
 };
+
+// The same entries without colours, for a terminal that has none or a user
+// who wants none (NO_COLOR): normal, bold and reverse video only. Dialogs
+// are in reverse video with their controls in normal video; the chosen
+// line of a list, the focused button, the chosen menu item and the
+// selected text of an input line change video, and every hot key is bold.
+#define QUARVEL_MONO_WINDOW 0x07, 0x0F, 0x0F, 0x07, 0x07, 0x07, 0x70, 0x00
+#define QUARVEL_MONO_DIALOG                                                                     \
+  0x70, 0x7F, 0x7F, 0x70, 0x70, 0x70, 0x70, 0x7F, 0x7F, 0x07, 0x07, 0x70, 0x07, 0x0F, 0x70, \
+      0x07, 0x70, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x70, 0x70, 0x70, 0x07, 0x70, 0x0F, 0x07, 0x07, \
+      0x07, 0x00
+constexpr uint8_t kAppMonochrome[] = {
+    // 1: desktop
+    0x07,
+    // 2-7: menu and status line
+    0x70, 0x70, 0x7F, 0x07, 0x07, 0x0F,
+    // 8-31: blue, cyan and gray windows
+    QUARVEL_MONO_WINDOW, QUARVEL_MONO_WINDOW, QUARVEL_MONO_WINDOW,
+    // 32-127: gray, blue and cyan dialogs
+    QUARVEL_MONO_DIALOG, QUARVEL_MONO_DIALOG, QUARVEL_MONO_DIALOG,
+};
+#undef QUARVEL_MONO_WINDOW
+#undef QUARVEL_MONO_DIALOG
 // clang-format on
+static_assert(sizeof kAppMonochrome == sizeof kAppColor, "one entry for each colour");
 
 // Held while all is well, given back when the heap runs out so that the
 // program can still tell the user.
@@ -217,6 +241,9 @@ void TProgram::HandleEvent(TEvent& event) {
 }
 
 TPalette TProgram::GetPalette() const {
+  TDisplay* display = ActiveDisplay();
+  if (display && display->Colors() < 8)
+    return TPalette(kAppMonochrome, sizeof kAppMonochrome);
   return TPalette(kAppColor, sizeof kAppColor);
 }
 

@@ -12,6 +12,9 @@ class TDisplay {
 
   // The size of the display in cells.
   virtual TPoint Size() const = 0;
+  // How many colours it shows; 0 for none (bold and reverse only), which
+  // the program answers with its monochrome palette.
+  virtual int Colors() const { return 16; }
   // Writes a run of cells of one row, starting at `at`.
   virtual void WriteCells(TPoint at, const TCell* cells, int count) = 0;
   // Places the hardware cursor; a hidden cursor is not shown at all.

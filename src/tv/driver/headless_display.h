@@ -14,6 +14,7 @@ class THeadlessDisplay : public TDisplay {
   explicit THeadlessDisplay(TPoint size = {80, 25});
 
   TPoint Size() const override { return size_; }
+  int Colors() const override { return colors_; }
   void WriteCells(TPoint at, const TCell* cells, int count) override;
   void SetCursor(TPoint pos, bool visible) override;
   void Flush() override { ++flushes_; }
@@ -22,6 +23,7 @@ class THeadlessDisplay : public TDisplay {
 
   // Changes the size the display reports (the program is told separately).
   void SetSize(TPoint size);
+  void SetColors(int colors) { colors_ = colors; }
 
   // Row `y` as UTF-8 text; wide characters appear once, each cell's marks
   // right after its character.
@@ -41,6 +43,7 @@ class THeadlessDisplay : public TDisplay {
 
  private:
   TPoint size_;
+  int colors_ = 16;
   std::vector<TCell> cells_;
   TPoint cursor_;
   bool cursorVisible_ = false;

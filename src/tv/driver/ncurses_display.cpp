@@ -23,7 +23,9 @@ static_assert(kCellCharacters <= CCHARW_MAX, "a curses cell holds a cell's chara
 }  // namespace
 
 TNcursesDisplay::TNcursesDisplay()
-    : colors_(has_colors() ? COLORS : 0), utf8_(TerminalIsUtf8()), pairs_(16 * 16, 0) {}
+    : colors_(has_colors() && !NoColorWanted() ? COLORS : 0),
+      utf8_(TerminalIsUtf8()),
+      pairs_(16 * 16, 0) {}
 
 TPoint TNcursesDisplay::Size() const {
   return {COLS, LINES};

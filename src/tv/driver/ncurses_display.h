@@ -14,6 +14,7 @@ class TNcursesDisplay : public TDisplay {
   TNcursesDisplay();
 
   TPoint Size() const override;
+  int Colors() const override { return colors_; }
   void WriteCells(TPoint at, const TCell* cells, int count) override;
   void SetCursor(TPoint pos, bool visible) override;
   void Flush() override;

@@ -294,7 +294,7 @@ bool OpenTerminal(std::string& error) {
   intrflush(stdscr, FALSE);
   typeahead(-1);
   curs_set(0);
-  if (has_colors())
+  if (has_colors() && !NoColorWanted())
     start_color();
   tcgetattr(STDOUT_FILENO, &gProgramModes);
 
@@ -364,6 +364,11 @@ void ResumeTerminal() {
 
 bool TerminalIsUtf8() {
   return gUtf8;
+}
+
+bool NoColorWanted() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
 int TerminalWakeFd() {

@@ -32,6 +32,10 @@ void ResumeTerminal();
 // True when the user's locale says the terminal takes UTF-8.
 bool TerminalIsUtf8();
 
+// True when NO_COLOR is set and not empty: the user wants no colours, even
+// on a terminal that has them.
+bool NoColorWanted();
+
 // A descriptor that becomes readable when the terminal changed its size or
 // came back after the program was stopped; poll it beside standard input.
 int TerminalWakeFd();
