@@ -33,10 +33,8 @@ bool HoldsWildcards(const std::string& text) {
 }  // namespace
 
 size_t TFileSearch::ReserveBytes(int threads) {
-  // And the final sort's own: its merge gives a run's chunk back only
-  // once it has passed it, and places a chunk's entries from every run
-  // before.
-  return kReserveBytes + static_cast<size_t>(threads) * TSortRun::kChunk * sizeof(void*);
+  // And the final sort's own.
+  return kReserveBytes + TFinalSort::ReserveBytes(static_cast<size_t>(threads));
 }
 
 TFileSearch::TFileSearch(const std::string& mask, TParallelWalk::Options options)

@@ -83,9 +83,7 @@ struct TFinalSort::Share {
 
 TFinalSort::TFinalSort(std::vector<TSortRun*> runs)
     : runs_(std::move(runs)), expected_(static_cast<int>(runs_.size())) {
-  // Should the heap be full by the merge, it still places a chunk's worth
-  // of entries from every run before it gives back any records.
-  reserve_ = ::operator new(runs_.size() * TSortRun::kChunk * sizeof(tv::TObject*));
+  reserve_ = ::operator new(ReserveBytes(runs_.size()));
 }
 
 TFinalSort::~TFinalSort() {
@@ -140,7 +138,17 @@ void TFinalSort::Run(TSortRun& run) {
   Arrive(2, &TFinalSort::Finished, false);
 }
 
+size_t TFinalSort::ReserveBytes(size_t runs) {
+  // Should the heap be full once the walk ends, the sort still ranks, cuts
+  // and begins its blocks, and places a chunk's worth of entries from
+  // every run before it gives back any records.
+  return 16 * 1024 + runs * TSortRun::kChunk * sizeof(tv::TObject*);
+}
+
 void TFinalSort::RankAll() {
+  // What was kept aside pays for the rest of the sort.
+  ::operator delete(reserve_);
+  reserve_ = nullptr;
   try {
     size_t count = 0;
     for (TSortRun* run : runs_)
@@ -162,9 +170,6 @@ void TFinalSort::RankAll() {
 }
 
 void TFinalSort::CutShares() {
-  // What was kept aside pays for the merge's first blocks.
-  ::operator delete(reserve_);
-  reserve_ = nullptr;
   Order before = OrderOf(ranked_);
   size_t total = 0;
   for (TSortRun* run : runs_)

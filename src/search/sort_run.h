@@ -82,6 +82,8 @@ class TFinalSort {
   // For a thread that will not call Run (it could not start); its run is
   // empty.
   void Leave();
+  // The memory it keeps aside from its making to the walk's end.
+  static size_t ReserveBytes(size_t runs);
   // Whether every share is merged.
   bool Done() const { return done_.load(std::memory_order_acquire); }
 
@@ -123,7 +125,6 @@ class TFinalSort {
   std::atomic<bool> outOfMemory_{false};
 
   std::vector<Share> shares_;
-  // Kept aside while the walk runs: what the merge takes before it has
-  // given back its first chunk of records.
+  // Kept aside while the walk runs (ReserveBytes).
   void* reserve_ = nullptr;
 };
