@@ -29,6 +29,12 @@ struct ExecResult {
 // for a process group of its own and ended without giving it back leaves
 // it to the caller's group again.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
+// Like Exec, but the program starts in the host directory `dir` (the
+// caller stays where it is). A directory that cannot be entered fails the
+// start with its errno.
+ExecResult ExecIn(const std::string& dir,
+                  const std::string& path,
+                  const std::vector<std::string>& args = {});
 // Like Exec, but a `program` without a slash is looked up on the PATH, as
 // a shell would; still no shell in between.
 ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args);

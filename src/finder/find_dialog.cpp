@@ -8,6 +8,7 @@
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
 #include "finder/mask_history.h"
+#include "finder/save_list.h"
 #include "search/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
@@ -71,6 +72,16 @@ void TFindDialog::HandleEvent(TEvent& event) {
       FileListBox->Model().Running()) {
     FileListBox->Model().Stop();
     ClearEvent(event);
+    return;
+  }
+  // F2 saves the list that the last search made.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbF2) {
+    ClearEvent(event);
+    if (FileListBox->Model().Running())
+      MessageBox("The search still runs: let it end, or stop it with Esc, then save its list.",
+                 mfInformation | mfOKButton);
+    else
+      SaveListAs(FileListBox->Model().List());
     return;
   }
   // A button pressed puts the mask in the history, which is kept at once.
