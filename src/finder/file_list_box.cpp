@@ -138,6 +138,12 @@ void TFileListBox::SelectItem(int item) {
   ShowFileInfo(item);
 }
 
+void TFileListBox::FocusItem(int item) {
+  TListBox::FocusItem(item);
+  focusedEntry_ = item >= 0 && item < Range ? &EntryAt(item) : nullptr;
+  focusedGeneration_ = model_->Generation();
+}
+
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
   if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlS) {
@@ -187,13 +193,17 @@ void TFileListBox::SearchFiles(const std::string& mask) {
 void TFileListBox::FinderChanged(unsigned what) {
   if (what & TFinderModel::kDirEntered)
     Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
+  if (what & TFinderModel::kLines)
+    FollowList();
   if (what & TFinderModel::kProgress) {
-    // A search inside files says how much it has read, as it goes.
-    bool reading = !model_->SearchOptions().Containing.Text.empty();
-    if ((!hinted_ || reading) && model_->Elapsed() >= kNamedAfter) {
+    // Named once it has run a moment, with its count as it grows, and
+    // how much a search inside files has read.
+    if (hinted_ || model_->Elapsed() >= kNamedAfter) {
       hinted_ = true;
-      std::string read = reading ? "   " + ReadText(model_->BytesRead()) + " read" : "";
-      SetStatusHint("Searching " + model_->Shown() + read + "   ~Esc~ Stop");
+      bool reading = !model_->SearchOptions().Containing.Text.empty();
+      std::string read = reading ? ", " + ReadText(model_->BytesRead()) + " read" : "";
+      SetStatusHint("Searching " + model_->Shown() + ": " + model_->CountText() + " found" +
+                    read + "   ~Esc~ Stop");
     }
     Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   }
@@ -203,12 +213,18 @@ void TFileListBox::FinderChanged(unsigned what) {
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
-  ShowList();
+  // A list that showed while the search ran keeps its focused line; one
+  // that shows only now starts at its first.
+  if (Range > 0)
+    FollowList();
+  else
+    ShowList();
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
+  // A search the status line named says how it ended, until the next key.
   if (model_->State() == TFinderModel::TState::Stopped)
     SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
   else if (hinted_)
-    SetStatusHint("");
+    SetStatusHint("Search complete: " + model_->CountText() + " found", true);
   hinted_ = false;
   if (model_->Problems().Any())
     ShowSearchProblems(SearchProblemsText(model_->Problems()));
@@ -222,11 +238,36 @@ void TFileListBox::ShowList() {
   DrawView();
 }
 
+void TFileListBox::FollowList() {
+  int row = std::max(Focused - TopItem, 0);
+  int at = 0;
+  if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
+    at = std::max(model_->IndexOf(*focusedEntry_), 0);
+  Focused = at;
+  // A page at the list's top stays there, so the first lines show as they
+  // come; a page further down keeps the focused line on its row.
+  if (TopItem > 0)
+    TopItem = std::max(at - row, 0);
+  else if (at >= Size.y)
+    TopItem = at - Size.y + 1;
+  SetRange(model_->Count());
+  focusedEntry_ = Focused < Range ? &model_->At(Focused) : nullptr;
+  focusedGeneration_ = model_->Generation();
+}
+
 void TFileListBox::PrintFileList() {
-  if (model_->List() != nullptr && order_ != TListOrder::Name)
-    ::PrintFileList(view_);
-  else
+  // While the search runs, what the list shows when Print is pressed;
+  // after it, the list in the order shown.
+  if (model_->Running()) {
+    ::PrintFileList(model_->Lines());
+  } else if (model_->List() != nullptr && order_ != TListOrder::Name) {
+    std::vector<const TFileEntry*> lines(static_cast<size_t>(view_.Count()));
+    for (int i = 0; i < view_.Count(); ++i)
+      lines[static_cast<size_t>(i)] = view_.At(i);
+    ::PrintFileList(std::move(lines));
+  } else {
     ::PrintFileList(model_->List());
+  }
 }
 
 void TFileListBox::ShowFileInfo(int item) {

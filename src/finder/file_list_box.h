@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   void HandleEvent(tv::TEvent& event) override;
   std::string GetText(int item, int maxLen) override;
   void SelectItem(int item) override;
+  void FocusItem(int item) override;
 
   // Lists every file below the directory the mask names (or the current
   // one) that matches its name and extension: the list is emptied, the
@@ -49,6 +51,9 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   void FinderChanged(unsigned what) override;
   // Shows the model's list from its first line.
   void ShowList();
+  // Shows the model's list as it has grown: the focused line stays on its
+  // entry, and on its row unless the page is at the list's top.
+  void FollowList();
 
   // Makes the view of the model's list in the order chosen.
   void Reorder();
@@ -58,6 +63,9 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // The model's finished list in order_; empty while a search runs.
   TOrderedList view_;
   TFinderModel* model_;
+  // The entry of the focused line, of the model's list of that generation.
+  const TFileEntry* focusedEntry_ = nullptr;
+  std::uint64_t focusedGeneration_ = 0;
   // The status line names the running search.
   bool hinted_ = false;
 };

@@ -4,6 +4,8 @@
 #include "dos/printer.h"
 #include "search/printout.h"
 
+#include <utility>
+
 void PrintFileList(const TFileCollection* list) {
   PrintFileList(list, dos::Lpt1());
 }
@@ -27,11 +29,7 @@ void PrintFileList(const TFileCollection* list, dos::Printer& printer) {
   Print(printout, printer);
 }
 
-void PrintFileList(const TOrderedList& view) {
-  PrintFileList(view, dos::Lpt1());
-}
-
-void PrintFileList(const TOrderedList& view, dos::Printer& printer) {
-  TPrintout printout(view);
-  Print(printout, printer);
+void PrintFileList(std::vector<const TFileEntry*> lines) {
+  TPrintout printout(std::move(lines));
+  Print(printout, dos::Lpt1());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <vector>
+
 class TFileCollection;
-class TOrderedList;
+class TFileEntry;
 namespace dos {
 class Printer;
 }
@@ -14,6 +16,5 @@ class Printer;
 void PrintFileList(const TFileCollection* list);
 // The same on a given printer instead of LPT1.
 void PrintFileList(const TFileCollection* list, dos::Printer& printer);
-// The list in the order `view` shows it.
-void PrintFileList(const TOrderedList& view);
-void PrintFileList(const TOrderedList& view, dos::Printer& printer);
+// The same for the lines a list shows at this moment (a search still runs).
+void PrintFileList(std::vector<const TFileEntry*> lines);

@@ -1,22 +1,25 @@
 #include "search/printout.h"
 
+#include <utility>
+
 #include "search/entry_line.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/list_order.h"
 
 TPrintout::TPrintout(const TFileCollection* list) : list_(list) {}
-TPrintout::TPrintout(const TOrderedList& view) : list_(nullptr), view_(&view) {}
+
+TPrintout::TPrintout(std::vector<const TFileEntry*> lines) : lines_(std::move(lines)) {}
 
 bool TPrintout::Next(std::string& piece) {
   piece.clear();
   if (done_)
     return false;
-  int count = view_ != nullptr ? view_->Count() : list_ != nullptr ? list_->Count() : 0;
-  if (next_ < count) {
-    int at = next_++;
-    const auto* entry =
-        view_ != nullptr ? view_->At(at) : static_cast<const TFileEntry*>(list_->At(at));
+  const TFileEntry* entry = nullptr;
+  if (list_ != nullptr && next_ < list_->Count())
+    entry = static_cast<const TFileEntry*>(list_->At(next_++));
+  else if (list_ == nullptr && next_ < static_cast<int>(lines_.size()))
+    entry = lines_[static_cast<size_t>(next_++)];
+  if (entry != nullptr) {
     piece = PrintableText(EntryLineText(*entry));
     piece += "\r\n";
     return true;

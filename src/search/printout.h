@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TFileCollection;
-class TOrderedList;
+class TFileEntry;
 
 // A printout of a list of found files as the bytes the printer gets, one
 // piece at a time, so that no more than one line is ever held: for each
@@ -17,16 +18,17 @@ class TOrderedList;
 class TPrintout {
  public:
   explicit TPrintout(const TFileCollection* list);
-  // The list in the order the view shows it.
-  explicit TPrintout(const TOrderedList& view);
+  // The lines of a list as it stood when the printout was asked for (a
+  // search that still runs); the entries stay while it prints.
+  explicit TPrintout(std::vector<const TFileEntry*> lines);
 
   // Puts the next piece into `piece`: a line with its line end, or the
   // form feed. False, and `piece` empty, once the form feed has been given.
   bool Next(std::string& piece);
 
  private:
-  const TFileCollection* list_;
-  const TOrderedList* view_ = nullptr;
+  const TFileCollection* list_ = nullptr;
+  std::vector<const TFileEntry*> lines_;
   int next_ = 0;
   bool done_ = false;
 };

@@ -20,8 +20,12 @@ active_top="╔═[■]══ Information ═══════╗"
 open_info() {
   e2e_keys M-f Enter
   e2e_wait_for "File Mask:"
-  e2e_keys Enter
-  e2e_wait_for "# Records:    3"
+  # A finder opened again shows the last list; a new search now would take
+  # the cursor back to the first line when it ends.
+  if ! e2e_screen | grep -qF "# Records:    3"; then
+    e2e_keys Enter
+    e2e_wait_for "# Records:    3 "
+  fi
   e2e_keys Tab
   local i
   for ((i = 0; i < $1; i++)); do e2e_keys Down; done
@@ -70,11 +74,11 @@ e2e_wait_gone "Information"
 e2e_keys M-f Enter
 e2e_wait_for "File Mask:"
 e2e_keys Enter
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 e2e_tmux resize-window -x 50 -y 25
 e2e_wait_gone "# Records:"
 e2e_tmux resize-window -x 80 -y 25
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 check "finder after a narrow screen: mask row" "$(e2e_row 7)" \
   "▒▒▒▒▒▒▒▒▒║  File Mask:   *.txt                                      ▐↓║▒▒▒▒▒▒▒▒▒"
 check "finder after a narrow screen: buttons row" "$(e2e_row 17)" \
