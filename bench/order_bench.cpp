@@ -22,7 +22,7 @@ namespace {
 // A list as a search of a tree of 10,000 directories gives it: in the
 // finder's order by name, the entries of a directory sharing its record.
 struct BenchList {
-  std::vector<std::string> texts;
+  std::vector<std::string> texts;  // reserved: the names stay where they are
   std::vector<TEntryDir> dirs;
   std::unique_ptr<TFileCollection> list;
 };
@@ -35,33 +35,45 @@ BenchList& MakeList() {
   constexpr int kDirs = 10000;
   constexpr int kEntries = 1000000;
   std::mt19937 random(7);
-  made.texts.reserve(kDirs);
-  made.dirs.resize(kDirs);
+  // C:\home\user\src\, 200 projects below it, 50 directories in each.
+  made.texts.reserve(kDirs + 201);
+  made.texts.push_back("C:\\home\\user\\src\\");
+  made.dirs.resize(kDirs + 201);
+  TEntryDir& root = made.dirs[0];
+  root.Name = made.texts[0].c_str();
+  root.NameSize = static_cast<std::uint32_t>(made.texts[0].size());
+  for (int p = 0; p < 200; ++p) {
+    made.texts.push_back("project" + std::to_string(p));
+    TEntryDir& project = made.dirs[static_cast<size_t>(1 + p)];
+    project.Parent = &root;
+    project.Name = made.texts.back().c_str();
+    project.NameSize = static_cast<std::uint32_t>(made.texts.back().size());
+    project.Depth = 1;
+    project.ChildIndex = static_cast<std::uint32_t>(p);
+  }
   for (int d = 0; d < kDirs; ++d) {
-    made.texts.push_back("C:\\home\\user\\src\\project" + std::to_string(d / 50) + "\\dir" +
-                         std::to_string(random() % 100000) + "\\");
-    TEntryDir& dir = made.dirs[static_cast<size_t>(d)];
-    dir.Text = made.texts.back().c_str();
-    dir.TextSize = static_cast<std::uint32_t>(made.texts.back().size());
+    made.texts.push_back("dir" + std::to_string(random() % 100000));
+    TEntryDir& dir = made.dirs[static_cast<size_t>(201 + d)];
+    dir.Parent = &made.dirs[static_cast<size_t>(1 + d / 50)];
+    dir.Name = made.texts.back().c_str();
+    dir.NameSize = static_cast<std::uint32_t>(made.texts.back().size());
     dir.Depth = 2;
-    dir.ChildIndex = static_cast<std::uint32_t>(d);
+    dir.ChildIndex = static_cast<std::uint32_t>(d % 50);
   }
   made.list = std::make_unique<TFileCollection>(500, 100);
   TEntryArena arena;
   char name[32];
   for (int i = 0; i < kEntries; ++i) {
     int n = std::snprintf(name, sizeof name, "file%07d.txt", i / 3);
-    auto* block = static_cast<char*>(arena.Allocate(sizeof(TFileEntry) + n, alignof(TFileEntry)));
-    std::memcpy(block + sizeof(TFileEntry), name, static_cast<size_t>(n));
     dos::DateTime t{static_cast<std::uint16_t>(2000 + random() % 25),
                     static_cast<std::uint16_t>(1 + random() % 12),
                     static_cast<std::uint16_t>(1 + random() % 28),
                     static_cast<std::uint16_t>(random() % 24),
                     static_cast<std::uint16_t>(random() % 60),
                     static_cast<std::uint16_t>(2 * (random() % 30))};
-    auto* entry = new (block) TFileEntry(
-        std::string_view(block + sizeof(TFileEntry), static_cast<size_t>(n)), dos::PackTime(t),
-        static_cast<std::int64_t>(random() % 10'000'000), &made.dirs[random() % kDirs]);
+    TFileEntry* entry = TFileEntry::Make(
+        arena, std::string_view(name, static_cast<size_t>(n)), dos::PackTime(t),
+        static_cast<std::int64_t>(random() % 10'000'000), &made.dirs[201 + random() % kDirs]);
     made.list->Append(entry);
   }
   made.list->AdoptArena(std::move(arena));

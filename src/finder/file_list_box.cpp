@@ -202,8 +202,8 @@ void TFileListBox::FinderChanged(unsigned what) {
       hinted_ = true;
       bool reading = !model_->SearchOptions().Containing.Text.empty();
       std::string read = reading ? ", " + ReadText(model_->BytesRead()) + " read" : "";
-      SetStatusHint("Searching " + model_->Shown() + ": " + model_->CountText() + " found" +
-                    read + "   ~Esc~ Stop");
+      SetStatusHint("Searching " + model_->Shown() + ": " + model_->CountText() + " found" + read +
+                    "   ~Esc~ Stop");
     }
     Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   }

@@ -5,16 +5,14 @@
 #include <cstring>
 #include <utility>
 
+#include "search/entry_order.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 
 namespace {
 
 int CompareDirs(const TFileEntry& a, const TFileEntry& b) {
-  std::string_view x = a.Dir();
-  std::string_view y = b.Dir();
-  int c = x.compare(y);
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
+  return CompareDirTexts(a.Place(), b.Place());
 }
 
 }  // namespace
