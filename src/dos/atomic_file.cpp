@@ -65,8 +65,12 @@ bool TAtomicFile::Write(std::string_view bytes, std::string& error) {
     error = std::strerror(EBADF);
     return false;
   }
+  return WriteAll(fd_, bytes, error);
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::string& error) {
   while (!bytes.empty()) {
-    ssize_t n = write(fd_, bytes.data(), bytes.size());
+    ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {

@@ -95,32 +95,17 @@ bool ForEachChunk(const TFileCollection* files, TListFormat format, Write&& writ
   return ForEachChunk(files ? files->Count() : 0, at, format, write);
 }
 
-// Writes all of `bytes` to `fd`.
-bool WriteAll(int fd, std::string_view bytes, std::string& error) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : ENOSPC);
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
   return ForEachChunk(files, format,
-                      [&](std::string_view bytes) { return WriteAll(fd, bytes, error); });
+                      [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
 }
 
 bool WriteFileList(const TOrderedList& view, TListFormat format, int fd, std::string& error) {
   auto at = [&](int i) -> const TFileEntry& { return *view.At(i); };
   return ForEachChunk(view.Count(), at, format,
-                      [&](std::string_view bytes) { return WriteAll(fd, bytes, error); });
+                      [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
 }
 
 bool SaveFileList(const TFileCollection* files,

@@ -43,7 +43,7 @@ TEST(PrepareMaskDir, DropsATrailingBackslashExceptAtARoot) {
     EXPECT_EQ(PrepareMaskDir(c.part), c.prepared) << c.part;
 }
 
-TEST(SplitMask, GivesTheDirectoryToEnterOnlyForAnAbsoluteMask) {
+TEST(SplitMask, GivesTheDirectoryToEnterOnlyForAnAbsoluteMaskAndThePatterns) {
   const struct {
     const char* mask;
     bool relative;
@@ -61,22 +61,7 @@ TEST(SplitMask, GivesTheDirectoryToEnterOnlyForAnAbsoluteMask) {
       {"/tmp/*.txt", false, "/tmp", "*.txt"},
       {"c:/include/*.h", false, "c:/include", "*.h"},
       {"1:\\*.*", false, "1:\\", "*.*"},
-  };
-  for (const auto& c : cases) {
-    TSearchMask split = SplitMask(c.mask);
-    EXPECT_EQ(split.Relative, c.relative) << c.mask;
-    EXPECT_EQ(split.Dir, c.dir) << c.mask;
-    EXPECT_EQ(split.Pattern, c.pattern) << c.mask;
-  }
-}
-
-TEST(SplitMask, SeveralMasksSearchBelowTheFirstOnesDirectory) {
-  const struct {
-    const char* mask;
-    bool relative;
-    const char* dir;
-    const char* pattern;
-  } cases[] = {
+      // Several masks: any of their names below the first one's directory.
       {"*.c;*.h", true, "", "*.c;*.h"},
       {"C:\\src\\*.c;*.h", false, "C:\\src", "*.c;*.h"},
       // The directory parts of the later masks are dropped.
