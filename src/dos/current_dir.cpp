@@ -172,6 +172,32 @@ int CurrentDirReadHandle() {
   return held.back().fd.Get();
 }
 
+DirPlace CurrentPlace() {
+  const Drive* drive = FindDrive(0);
+  if (drive == nullptr)
+    return {};
+  return {drive->Letter, drive->Dirs, drive->Ids};
+}
+
+std::string PlaceText(const DirPlace& place) {
+  return Format(place.Letter, place.Dirs);
+}
+
+Status EnterPlace(const DirPlace& place) {
+  Drive* drive = FindDrive(place.Letter);
+  if (drive == nullptr || place.Letter == 0)
+    return Status::Failure(DosError::InvalidDrive);
+  UniqueFd fd;
+  std::vector<std::string> actual;
+  std::vector<FileId> ids;
+  if (Status status = Resolve(*drive, place.Dirs, fd, actual, ids); !status.Ok())
+    return status;
+  if (ids.empty() || place.Ids.size() != ids.size() || ids.back() != place.Ids.back())
+    return Status::Failure(DosError::PathNotFound);
+  HeldDirs().clear();
+  return Enter(*drive, fd.Get(), std::move(actual), std::move(ids));
+}
+
 std::string GetDir(char drive) {
   const Drive* found = FindDrive(drive);
   return found != nullptr ? Format(found->Letter, found->Dirs) : "";
