@@ -176,7 +176,10 @@ DirPlace CurrentPlace() {
   const Drive* drive = FindDrive(0);
   if (drive == nullptr)
     return {};
-  return {drive->Letter, drive->Dirs, drive->Ids};
+  std::optional<FileId> id;
+  if (!drive->Ids.empty())
+    id = drive->Ids.back();
+  return {drive->Letter, drive->Dirs, id};
 }
 
 std::string PlaceText(const DirPlace& place) {
@@ -192,7 +195,7 @@ Status EnterPlace(const DirPlace& place) {
   std::vector<FileId> ids;
   if (Status status = Resolve(*drive, place.Dirs, fd, actual, ids); !status.Ok())
     return status;
-  if (ids.empty() || place.Ids.size() != ids.size() || ids.back() != place.Ids.back())
+  if (place.Id && (ids.empty() || ids.back() != *place.Id))
     return Status::Failure(DosError::PathNotFound);
   HeldDirs().clear();
   return Enter(*drive, fd.Get(), std::move(actual), std::move(ids));

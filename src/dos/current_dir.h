@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,12 +47,12 @@ Status ChDir(std::string_view path);
 Status ChDirChild(std::string_view name);
 
 // Where a drive stands, kept to be entered again: its letter, the host
-// names from its root down to the directory and the identity of each
-// directory on the way (Ids[0] the root's, Ids[i + 1] that of Dirs[i]).
+// names from its root down to the directory and the directory's identity
+// (none: whatever directory the names lead to).
 struct DirPlace {
   char Letter = 0;
   std::vector<std::string> Dirs;
-  std::vector<FileId> Ids;
+  std::optional<FileId> Id;
 };
 
 // The current drive and its current directory.
@@ -60,10 +61,11 @@ DirPlace CurrentPlace();
 std::string PlaceText(const DirPlace& place);
 // Makes `place` the current drive and directory again: by the host names
 // it holds, from its drive's root, and only when they still lead to the
-// very directory it was. Its DOS text would not do: a host name may hold a
-// backslash, and the same text may by now name another directory. On
-// failure nothing changes: InvalidDrive for a drive no longer mounted,
-// PathNotFound when a name is gone or leads to another directory.
+// very directory it was (when its identity is known). Its DOS text would
+// not do: a host name may hold a backslash, and the same text may by now
+// name another directory. On failure nothing changes: InvalidDrive for a
+// drive no longer mounted, PathNotFound when a name is gone or leads to
+// another directory.
 Status EnterPlace(const DirPlace& place);
 
 // A handle open on the current directory that can list it, kept from the

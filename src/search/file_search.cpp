@@ -211,9 +211,9 @@ void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems) {
   problems.LostReason = s.Message();
   // The nearest ancestor that is still there, the drive's root the last.
   dos::DirPlace up = start;
-  while (!up.Dirs.empty() && up.Ids.size() > 1) {
+  up.Id.reset();
+  while (!up.Dirs.empty()) {
     up.Dirs.pop_back();
-    up.Ids.pop_back();
     if (dos::EnterPlace(up).Ok())
       return;
   }
