@@ -104,7 +104,7 @@ class TParallelWalk {
   TWalkFd Open(Dir* dir, int& error);
   TWalkFd OpenIn(int at, const Dir* dir, int& error);
   bool OnPseudoFileSystem(dev_t dev) const;
-  bool IsAutomountPoint(const Dir* dir, int at) const;
+  bool IsAutomountPoint(const Dir* dir, int at);
   void Release(Dir* dir);
   void Failed(Worker& worker, const Dir* dir, std::string_view name, int error);
   void CloseAll();
