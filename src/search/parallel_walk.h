@@ -79,8 +79,6 @@ class TParallelWalk {
   // The threads that walk (after Start): fewer than asked for when the
   // descriptors free do not allow more.
   int Threads() const { return static_cast<int>(workers_.size()); }
-  // The budget of descriptors (for tests: its peak).
-  const TDescriptorBudget& Budget() const { return budget_; }
 
   // Waits for the threads, then notes in `problems` the directories that
   // could not be read and the entries that could not be stat'ed (the first
