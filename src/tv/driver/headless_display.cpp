@@ -1,5 +1,6 @@
 #include "tv/driver/headless_display.h"
 
+#include "tv/core/clipboard.h"
 #include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
 
@@ -22,6 +23,10 @@ void THeadlessDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
     cells_[at.y * size_.x + x] = cells[i];
     ++cellsWritten_;
   }
+}
+
+void THeadlessDisplay::SetClipboard(std::string_view text) {
+  clipboard_ += ClipboardSequence(text);
 }
 
 void THeadlessDisplay::SetCursor(TPoint pos, bool visible) {
