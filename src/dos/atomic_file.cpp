@@ -46,7 +46,7 @@ bool TAtomicFile::Open(const std::string& given, std::string& error) {
   // A device, a pipe or a socket is no file to put another in the place of.
   bool replacing = stat(path.c_str(), &st) == 0;
   if (replacing && !S_ISREG(st.st_mode)) {
-    error = "it is not a regular file";
+    error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
     return false;
   }
   path_ = path;
