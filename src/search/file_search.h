@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "dos/current_dir.h"
 #include "search/file_collection.h"
 #include "search/parallel_walk.h"
 #include "search/search_options.h"
@@ -95,6 +96,8 @@ class TFileSearch {
   TSearchOptions searchOptions_;
   // The query's text piece, when the text inside files is asked for.
   TTextPiece* textPiece_ = nullptr;
+  // Where the search began, to go back to by identity.
+  dos::DirPlace startPlace_;
   std::unique_ptr<TParallelWalk> walk_;
   void* reserve_ = nullptr;
   std::string pattern_;
@@ -112,6 +115,7 @@ TSearchResult RunFileSearch(const std::string& mask,
                             TParallelWalk::Options options = {},
                             const TSearchOptions& searchOptions = {});
 
-// Changes back to `dir`; when it is gone, to its nearest ancestor that can
-// be entered. Notes in `problems` when it could not go back to `dir` itself.
-void ReturnToDir(const std::string& dir, TSearchProblems& problems);
+// Changes back to `start`, by its directory's identity; when it is gone,
+// to its nearest ancestor that can be entered. Notes in `problems` when it
+// could not go back to `start` itself.
+void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems);

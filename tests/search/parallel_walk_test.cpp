@@ -115,9 +115,10 @@ TEST_F(WalkTest, ReturningToAVanishedDirectoryStopsAtItsNearestAncestor) {
   tree.Dir("GONE");
   tree.Dir("GONE/DEEPER");
   ASSERT_TRUE(dos::ChDir("C:\\GONE\\DEEPER").Ok());
+  dos::DirPlace start = dos::CurrentPlace();
   ASSERT_TRUE(dos::ChDir("C:\\").Ok());
   rmdir(tree.Path("GONE/DEEPER").c_str());
-  ReturnToDir("C:\\GONE\\DEEPER", problems);
+  ReturnToDir(start, problems);
   EXPECT_EQ(dos::GetDir(), "C:\\GONE");
   EXPECT_EQ(problems.LostStartDir, "C:\\GONE\\DEEPER");
   EXPECT_NE(SearchProblemsText(problems).find("Cannot return to C:\\GONE\\DEEPER"),
@@ -201,14 +202,21 @@ std::vector<std::string> Parallel(const std::string& pattern,
   return EntryLines(*QueryWalkHere(pattern, problems, std::move(options)), EntryForm::Exact);
 }
 
-TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
+// Makes each tree of the table in turn below C:\TOP, which the walk
+// starts in, and checks it there.
+void ForEachTree(const std::function<void(const TreeCase&)>& check) {
   for (const TreeCase& c : kTrees) {
     TempTree tree;
     tree.Dir("TOP");
     tree.MountAsC();
     ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
     c.make(tree);
-    // The tree is made below TOP, which the walk starts in.
+    check(c);
+  }
+}
+
+TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
+  ForEachTree([](const TreeCase& c) {
     std::vector<std::string> expected = Reference(c.pattern);
     EXPECT_EQ(dos::GetDir(), "C:\\TOP");
     for (int threads : {1, 2, 7}) {
@@ -218,7 +226,7 @@ TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
       EXPECT_EQ(Parallel(c.pattern, problems, options), expected) << c.what << ", " << threads;
       EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
     }
-  }
+  });
 }
 
 // A visitor that takes every entry and enters every directory that is not
@@ -262,12 +270,7 @@ class TakeEverything : public TWalkVisitor {
 };
 
 TEST(ParallelWalk, AVisitorThatTakesEverythingGetsEveryEntryOfThePlainWalk) {
-  for (const TreeCase& c : kTrees) {
-    TempTree tree;
-    tree.Dir("TOP");
-    tree.MountAsC();
-    ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
-    c.make(tree);
+  ForEachTree([](const TreeCase& c) {
     std::vector<std::string> expected = Reference("*.*");
     std::sort(expected.begin(), expected.end());
     for (int threads : {1, 2, 7}) {
@@ -283,7 +286,7 @@ TEST(ParallelWalk, AVisitorThatTakesEverythingGetsEveryEntryOfThePlainWalk) {
       EXPECT_EQ(visitor.Sorted(), expected) << c.what << ", " << threads;
       EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
     }
-  }
+  });
 }
 
 // Takes every entry; removes GONE.TXT between the listing and the stat.
