@@ -67,26 +67,41 @@ std::string TFileEntry::SortKey() const {
   return key;
 }
 
-std::string HostPathOf(const TFileEntry& entry) {
+bool THostPathMaker::Append(std::string& out, const TFileEntry& entry) {
   // The entry's directory text is the start's text, then each directory's
   // own host name and a backslash: peeled from the end by their lengths,
   // a backslash inside a name is never taken for a separator.
   const TEntryDir* dir = entry.Place();
   std::string_view text = dir != nullptr ? dir->View() : std::string_view();
-  std::vector<std::string_view> names;
+  names_.clear();
   for (; dir != nullptr && dir->Parent != nullptr && dir->NameSize + 1u <= text.size();
        dir = dir->Parent) {
     text.remove_suffix(1);
-    names.push_back(text.substr(text.size() - dir->NameSize));
+    names_.push_back(text.substr(text.size() - dir->NameSize));
     text.remove_suffix(dir->NameSize);
   }
-  std::string path = dos::HostPath(text, "");
-  if (path.empty())
-    return path;
-  for (auto name = names.rbegin(); name != names.rend(); ++name) {
-    path += *name;
-    path += '/';
+  // Where the peeling stopped (the walk's start, for the entries of one
+  // walk) the text and so its host path are the same as last time.
+  if (!known_ || dir != start_ || text.size() != startSize_) {
+    start_ = dir;
+    startSize_ = text.size();
+    startPath_ = dos::HostPath(text, "");
+    known_ = true;
   }
-  path += entry.Name();
+  if (startPath_.empty())
+    return false;
+  out += startPath_;
+  for (auto name = names_.rbegin(); name != names_.rend(); ++name) {
+    out += *name;
+    out += '/';
+  }
+  out += entry.Name();
+  return true;
+}
+
+std::string HostPathOf(const TFileEntry& entry) {
+  THostPathMaker maker;
+  std::string path;
+  maker.Append(path, entry);
   return path;
 }
