@@ -24,8 +24,7 @@ class FuzzChoices {
   // the input is used up.
   int Below(int n) {
     std::uint32_t value = 0;
-    for (std::uint32_t range = 1; range < static_cast<std::uint32_t>(n) && at_ < size_;
-         range <<= 8)
+    for (std::uint32_t range = 1; range < static_cast<std::uint32_t>(n) && at_ < size_; range <<= 8)
       value = (value << 8) | data_[at_++];
     return static_cast<int>(value % static_cast<std::uint32_t>(n));
   }
