@@ -115,6 +115,25 @@ struct Finder {
     app.reset();
     tv::InstallDrivers(nullptr, nullptr);
   }
+  // Runs the list's search through the program's loop until it is over;
+  // Esc stops it, as in the finder. An empty look waits a moment, as the
+  // terminal's poll does.
+  void Search(const std::string& mask) {
+    list->SearchFiles(mask);
+    while (list->Model().Running()) {
+      tv::TEvent event;
+      app->GetEvent(event);
+      if (event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbEsc)
+        list->Model().Stop();
+      if (event.what == tv::evNothing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // The last list goes, before a clock starts.
+  void Drop() {
+    list->NewList(nullptr);
+    list->Model().TakeList(nullptr);
+  }
   tv::THeadlessDisplay display;
   tv::THeadlessInput input;
   std::unique_ptr<tv::TApplication> app;

@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "bench/find_command.h"
 #include "dos/drives.h"
@@ -91,8 +93,16 @@ void Search(benchmark::State& state, const Tree& tree) {
   auto* list = new TFileListBox(tv::TRect(2, 4, 59, 11), 1, bar);
   dialog->Insert(list);
   tv::TProgram::DeskTop->Insert(dialog);
-  for (auto _ : state)
+  for (auto _ : state) {
+    // Through the program's loop until the search is over.
     list->SearchFiles(std::string("C:\\") + tree.pattern);
+    while (list->Model().Running()) {
+      tv::TEvent event;
+      app.GetEvent(event);
+      if (event.what == tv::evNothing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   state.counters["found"] = list->Range;
   dos::MountDrives({});
 }

@@ -53,7 +53,7 @@ void Compare(const Tree& tree) {
   dos::MountDrives({{'C', tree.root}});
   std::string mask = "C:\\*.TXT";
   RunFind(tree.root.c_str(), "*.TXT");  // the cache warm for both
-  finder.list->SearchFiles(mask);
+  finder.Search(mask);
   std::vector<double> ours, theirs;
   int found = 0;
   for (int round = 0; round < 5; ++round) {
@@ -62,18 +62,16 @@ void Compare(const Tree& tree) {
     auto b = Clock::now();
     theirs.push_back(Seconds(a, b));
     // A fresh list: the last one goes before the clock starts.
-    finder.list->NewList(nullptr);  // which destroys the list it replaces
-    finder.list->FileList = nullptr;
+    finder.Drop();
     a = Clock::now();
-    finder.list->SearchFiles(mask);
+    finder.Search(mask);
     b = Clock::now();
     ours.push_back(Seconds(a, b));
     found = finder.list->Range;
   }
-  finder.list->NewList(nullptr);
-  finder.list->FileList = nullptr;
+  finder.Drop();
   std::int64_t before = dos::HeapHeld();
-  std::int64_t peak = PeakHeld([&] { finder.list->SearchFiles(mask); });
+  std::int64_t peak = PeakHeld([&] { finder.Search(mask); });
   std::int64_t kept = dos::HeapHeld() - before;
   Stats o = Of(ours), t = Of(theirs);
   std::printf(
@@ -94,21 +92,18 @@ void StopAndProgress(const Tree& tree) {
   Finder finder;
   dos::MountDrives({{'C', tree.root}});
   std::string mask = "C:\\*.TXT";
-  finder.list->SearchFiles(mask);
+  finder.Search(mask);
   std::vector<double> quiet, live;
   for (int round = 0; round < 5; ++round) {
-    finder.list->NewList(nullptr);  // which destroys the list it replaces
-    finder.list->FileList = nullptr;
+    finder.Drop();
     auto a = Clock::now();
     TSearchResult result = RunFileSearch(mask);
-    finder.list->FileList = result.Files.release();
-    finder.list->NewList(finder.list->FileList);
+    finder.list->Model().TakeList(std::move(result.Files));
     auto b = Clock::now();
     quiet.push_back(Seconds(a, b));
-    finder.list->NewList(nullptr);
-    finder.list->FileList = nullptr;
+    finder.Drop();
     a = Clock::now();
-    finder.list->SearchFiles(mask);
+    finder.Search(mask);
     b = Clock::now();
     live.push_back(Seconds(a, b));
   }
@@ -120,8 +115,7 @@ void StopAndProgress(const Tree& tree) {
 
   double whole = q.median;
   for (double at : {0.15, 0.3, 0.5, 0.7, 0.9, 0.97}) {
-    finder.list->NewList(nullptr);  // which destroys the list it replaces
-    finder.list->FileList = nullptr;
+    finder.Drop();
     auto start = Clock::now();
     Clock::time_point pressed{};
     finder.input.OnEmpty = [&] {
@@ -130,7 +124,7 @@ void StopAndProgress(const Tree& tree) {
         finder.input.PushKey(tv::kbEsc);
       }
     };
-    finder.list->SearchFiles(mask);
+    finder.Search(mask);
     auto shown = Clock::now();
     finder.input.OnEmpty = nullptr;
     if (pressed == Clock::time_point{})

@@ -71,7 +71,7 @@ void TFinderApp::HandleEvent(TEvent& event) {
     return;
   switch (event.message.command) {
     case cmFindFile:
-      OpenFindDialog("*.txt");
+      OpenFindDialog("*.txt", &Finder);
       break;
     case cmDosShell:
       RunCommandShell(*this);

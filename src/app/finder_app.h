@@ -12,6 +12,7 @@
 // its back ends, then runs this application; menu commands come back here
 // as events and open the finder dialog, the shell or the About box.
 
+#include "search/finder_model.h"
 #include "tv/app/application.h"
 
 class TClockIndicator;
@@ -32,6 +33,8 @@ class TFinderApp : public tv::TApplication {
 
   TClockIndicator* ClockIndicator = nullptr;
   THeapIndicator* HeapIndicator = nullptr;
+  // The finder's last mask and list, kept from one finder to the next.
+  TFinderModel Finder;
 };
 
 // The About box's text: three centred lines.

@@ -3,17 +3,25 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <sstream>
 
 namespace dos {
 
 namespace {
 
-using PseudoMount = PseudoMountPoint;
+// A mount point of a pseudo file system: the directory that holds it and
+// its name there, and the file system's own identity.
+struct PseudoMount {
+  FileId Parent;
+  std::string Name;
+  PseudoFileSystem System;
+};
 
 std::string Decode(std::string_view text) {
   std::string out;
@@ -45,14 +53,20 @@ std::vector<PseudoMount> Load(int fd) {
   std::string line;
   std::string point;
   std::string type;
+  dev_t dev = 0;
   while (std::getline(lines, line)) {
-    if (!ParseMountInfoLine(line, point, type) || !IsPseudoFileSystem(type) || point == "/")
+    if (!ParseMountInfoLine(line, point, type, &dev) || !IsPseudoFileSystem(type) || point == "/")
       continue;
     size_t slash = point.rfind('/');
     std::string parent = slash == 0 ? "/" : point.substr(0, slash);
+    std::string name = point.substr(slash + 1);
+    PseudoFileSystem system{dev, name, type == "autofs"};
     struct stat st {};
+    // A mount point whose parent cannot be reached still has its device.
+    FileId id{};
     if (stat(parent.c_str(), &st) == 0)
-      mounts.push_back({{st.st_dev, st.st_ino}, point.substr(slash + 1)});
+      id = {st.st_dev, st.st_ino};
+    mounts.push_back({id, std::move(name), std::move(system)});
   }
   return mounts;
 }
@@ -90,7 +104,10 @@ bool IsPseudoFileSystem(std::string_view type) {
   return false;
 }
 
-bool ParseMountInfoLine(std::string_view line, std::string& mountPoint, std::string& type) {
+bool ParseMountInfoLine(std::string_view line,
+                        std::string& mountPoint,
+                        std::string& type,
+                        dev_t* dev) {
   // id parent major:minor root mount-point options [optional...] - type source ...
   std::vector<std::string_view> fields;
   size_t start = 0;
@@ -107,6 +124,13 @@ bool ParseMountInfoLine(std::string_view line, std::string& mountPoint, std::str
     if (fields[i] == "-") {
       mountPoint = Decode(fields[4]);
       type = std::string(fields[i + 1]);
+      if (dev != nullptr) {
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (std::sscanf(std::string(fields[2]).c_str(), "%u:%u", &major, &minor) != 2)
+          return false;
+        *dev = makedev(major, minor);
+      }
       return true;
     }
   }
@@ -121,8 +145,11 @@ std::vector<std::string> PseudoMountsIn(const FileId& dir) {
   return names;
 }
 
-std::vector<PseudoMountPoint> PseudoMountPoints() {
-  return Current();
+std::vector<PseudoFileSystem> PseudoFileSystems() {
+  std::vector<PseudoFileSystem> systems;
+  for (const PseudoMount& mount : Current())
+    systems.push_back(mount.System);
+  return systems;
 }
 
 }  // namespace dos

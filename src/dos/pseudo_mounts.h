@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,19 +20,26 @@ bool IsPseudoFileSystem(std::string_view type);
 // table changes), so no entry has to be stat'ed to find them.
 std::vector<std::string> PseudoMountsIn(const FileId& dir);
 
-// A mount point of a pseudo file system: the directory that holds it and
-// its name there.
-struct PseudoMountPoint {
-  FileId Parent;
+// A pseudo file system mounted on the host: its device (the st_dev of
+// every file in it), the last name of its mount point, and whether it is
+// an automount point (opening it would mount what it stands for).
+struct PseudoFileSystem {
+  dev_t Dev = 0;
   std::string Name;
+  bool Automount = false;
 };
 
-// Every such mount point as the host's table has it now; a copy that other
-// threads may read (a parallel walk takes one at its start).
-std::vector<PseudoMountPoint> PseudoMountPoints();
+// Every one as the host's table has it now; a copy that other threads may
+// read (a parallel walk takes one at its start and knows a directory on one
+// by the directory's own device).
+std::vector<PseudoFileSystem> PseudoFileSystems();
 
 // One line of /proc/self/mountinfo: its mount point (octal escapes
-// decoded) and file system type; false for a malformed line.
-bool ParseMountInfoLine(std::string_view line, std::string& mountPoint, std::string& type);
+// decoded), file system type and, when asked, its device; false for a
+// malformed line.
+bool ParseMountInfoLine(std::string_view line,
+                        std::string& mountPoint,
+                        std::string& type,
+                        dev_t* dev = nullptr);
 
 }  // namespace dos

@@ -16,6 +16,9 @@ std::string Status::Message() const {
     case DosError::PathNotFound:
       text = "path not found";
       break;
+    case DosError::TooManyOpenFiles:
+      text = "too many open files";
+      break;
     case DosError::AccessDenied:
       text = "access denied";
       break;
@@ -40,6 +43,9 @@ Status Status::FromErrno(int osError) {
     case EACCES:
     case EPERM:
       return Failure(DosError::AccessDenied, osError);
+    case EMFILE:
+    case ENFILE:
+      return Failure(DosError::TooManyOpenFiles, osError);
     default:
       return Failure(DosError::PathNotFound, osError);
   }

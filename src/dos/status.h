@@ -9,6 +9,7 @@ enum class DosError : int {
   None = 0,
   FileNotFound = 2,
   PathNotFound = 3,
+  TooManyOpenFiles = 4,
   AccessDenied = 5,
   InvalidDrive = 15,
   NoMoreFiles = 18,

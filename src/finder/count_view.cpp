@@ -4,10 +4,9 @@
 #include <cstdlib>
 
 #include "finder/finder_commands.h"
+#include "search/finder_model.h"
 
 using namespace tv;
-
-std::string RecordCountText;
 
 namespace {
 // The input line's normal colour of the dialog.
@@ -67,7 +66,7 @@ void TCountView::Draw() {
 void TCountView::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmCountChanged) {
-    CountText = RecordCountText.substr(0, kCountTextMax);
+    CountText = Model ? Model->CountText().substr(0, kCountTextMax) : std::string();
     DrawView();
     // Left for any other view that listens for the count.
   }

@@ -4,12 +4,11 @@
 
 #include "tv/views/view.h"
 
-// The global count text: the decimal count of the last search's entries,
-// empty until the first search ends. It outlives the finder dialogs.
-extern std::string RecordCountText;
+class TFinderModel;
 
-// The record counter of the finder dialog: it shows RecordCountText,
-// right-aligned with its last column blank, whenever cmCountChanged comes.
+// The record counter of the finder dialog: it shows the count of the
+// finder's model, right-aligned with its last column blank, whenever
+// cmCountChanged comes.
 class TCountView : public tv::TView {
  public:
   static constexpr size_t kCountTextMax = 15;
@@ -26,4 +25,6 @@ class TCountView : public tv::TView {
   static std::string ShownText(const std::string& count, int width);
 
   std::string CountText;
+  // The model whose count is shown; it outlives the counter.
+  const TFinderModel* Model = nullptr;
 };

@@ -1,19 +1,16 @@
 #include "finder/file_list_box.h"
 
 #include <algorithm>
-#include <memory>
+#include <chrono>
+#include <new>
 #include <utility>
 
 #include "dialogs/file_action_keys.h"
 #include "dialogs/show_file_info.h"
-#include "finder/count_view.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
-#include "finder/live_search.h"
 #include "finder/print_file_list.h"
-#include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/file_search.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/text.h"
@@ -25,6 +22,9 @@
 using namespace tv;
 
 namespace {
+
+// A search that has run this long is named on the status line.
+constexpr auto kNamedAfter = std::chrono::milliseconds(100);
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -41,23 +41,48 @@ void ShowSearchProblems(const std::string& text) {
   MessageBoxRect(r, text, mfError | mfOKButton);
 }
 
+void SetStatusHint(const std::string& hint, bool untilInput = false) {
+  if (!TProgram::StatusLine)
+    return;
+  try {
+    TProgram::StatusLine->SetHint(hint, untilInput);
+  } catch (const std::bad_alloc&) {
+    // The status line keeps what it said.
+  }
+}
+
 }  // namespace
 
-TFileListBox::TFileListBox(const TRect& bounds, int numCols, TScrollBar* scrollBar)
-    : TListBox(bounds, numCols, scrollBar) {
+TFileListBox::TFileListBox(const TRect& bounds,
+                           int numCols,
+                           TScrollBar* scrollBar,
+                           TFinderModel* model)
+    : TListBox(bounds, numCols, scrollBar), model_(model) {
   GrowMode = gfGrowHiX | gfGrowHiY;
   EventMask |= evBroadcast;
+  if (model_ == nullptr) {
+    ownModel_ = std::make_unique<TFinderModel>();
+    model_ = ownModel_.get();
+  }
+  model_->Watch(this);
+  // A model that remembers its last list shows it.
+  if (!model_->Running() && model_->Count() > 0)
+    ShowList();
 }
 
 TFileListBox::~TFileListBox() {
-  // The list shown is the last search's, destroyed here once.
-  if (List == FileList)
-    List = nullptr;
-  delete FileList;
+  model_->Unwatch(this);
+  // A search the finder no longer shows stops, and its list is kept.
+  if (model_->Running()) {
+    model_->Stop();
+    model_->Wait();
+  }
+  if (hinted_)
+    SetStatusHint("");
 }
 
 std::string TFileListBox::GetText(int item, int) {
-  return EntryLineText(*static_cast<TFileEntry*>(FileList->At(item)));
+  return EntryLineText(model_->At(item));
 }
 
 void TFileListBox::SelectItem(int item) {
@@ -67,9 +92,9 @@ void TFileListBox::SelectItem(int item) {
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
   // F3 and F4 act on the focused file, when there is one.
-  if (event.what == evKeyDown && FileList && Focused < Range) {
-    auto* entry = static_cast<TFileEntry*>(FileList->At(Focused));
-    if (FileActionKey(event.keyDown.keyCode, HostPathOf(*entry), std::string(entry->Name()), this))
+  if (event.what == evKeyDown && Focused < Range) {
+    const TFileEntry& entry = model_->At(Focused);
+    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this))
       ClearEvent(event);
     return;
   }
@@ -95,40 +120,47 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);
-  FileList = nullptr;
-  TFileSearch search(mask);
-  if (!search.Begin()) {
+  model_->Search(mask);
+}
+
+void TFileListBox::FinderChanged(unsigned what) {
+  if (what & TFinderModel::kDirEntered)
+    Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
+  if (what & TFinderModel::kProgress) {
+    if (!hinted_ && model_->Elapsed() >= kNamedAfter) {
+      hinted_ = true;
+      SetStatusHint("Searching " + model_->Shown() + "   ~Esc~ Stop");
+    }
+    Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
+  }
+  if (!(what & TFinderModel::kEnded))
+    return;
+  if (model_->NoMemoryToBegin()) {
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
-  if (search.Entered()) {
-    try {
-      Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
-      search.Start();
-      std::string shown = search.SearchDir();
-      if (shown.empty() || shown.back() != '\\')
-        shown += '\\';
-      WaitForSearch(search, this, shown + search.Pattern());
-    } catch (const std::bad_alloc&) {
-      search.OutOfMemory();
-    }
-  }
-  TSearchResult result = search.Finish();
-  StartDir = std::move(result.StartDir);
-  RecordCountText = std::to_string(result.Count);
-  FileList = result.Files.release();
-  NewList(FileList);
+  ShowList();
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
-  if (result.Stopped && TProgram::StatusLine)
-    TProgram::StatusLine->SetHint("Search stopped: " + RecordCountText + " found", true);
-  if (result.Problems.Any())
-    ShowSearchProblems(SearchProblemsText(result.Problems));
+  if (model_->State() == TFinderModel::TState::Stopped)
+    SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
+  else if (hinted_)
+    SetStatusHint("");
+  hinted_ = false;
+  if (model_->Problems().Any())
+    ShowSearchProblems(SearchProblemsText(model_->Problems()));
+}
+
+void TFileListBox::ShowList() {
+  SetRange(model_->Count());
+  if (Range > 0)
+    FocusItem(0);
+  DrawView();
 }
 
 void TFileListBox::PrintFileList() {
-  ::PrintFileList(FileList);
+  ::PrintFileList(model_->List());
 }
 
 void TFileListBox::ShowFileInfo(int item) {
-  ::ShowFileInfo(*static_cast<TFileEntry*>(FileList->At(item)));
+  ::ShowFileInfo(model_->At(item));
 }

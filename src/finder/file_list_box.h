@@ -1,18 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "search/entry_line.h"
+#include "search/finder_model.h"
 #include "tv/views/list_box.h"
 
-class TFileCollection;
-
-// The scrolling list of found files in the finder dialog. It owns the list
-// of the last search, runs the search on cmListFiles and the printout on
-// cmPrintList, and opens an Information window for a chosen line.
-class TFileListBox : public tv::TListBox {
+// The scrolling list of found files in the finder dialog. It shows the
+// finder's model (the list of the last search, or the one running), starts
+// the search on cmListFiles and the printout on cmPrintList, and opens an
+// Information window for a chosen line.
+class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
  public:
-  TFileListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* scrollBar);
+  // Shows `model`, which outlives the list box; without one the list box
+  // has a model of its own.
+  TFileListBox(const tv::TRect& bounds,
+               int numCols,
+               tv::TScrollBar* scrollBar,
+               TFinderModel* model = nullptr);
   ~TFileListBox() override;
 
   void HandleEvent(tv::TEvent& event) override;
@@ -20,11 +26,21 @@ class TFileListBox : public tv::TListBox {
   void SelectItem(int item) override;
 
   // Lists every file below the directory the mask names (or the current
-  // one) that matches its name and extension.
+  // one) that matches its name and extension: the list is emptied, the
+  // model searches, and the list follows it from the event loop.
   void SearchFiles(const std::string& mask);
   void PrintFileList();
   void ShowFileInfo(int item);
 
-  TFileCollection* FileList = nullptr;
-  std::string StartDir;
+  TFinderModel& Model() const { return *model_; }
+
+ private:
+  void FinderChanged(unsigned what) override;
+  // Shows the model's list from its first line.
+  void ShowList();
+
+  std::unique_ptr<TFinderModel> ownModel_;
+  TFinderModel* model_;
+  // The status line names the running search.
+  bool hinted_ = false;
 };

@@ -2,21 +2,24 @@
 // The finder's views. Its parts:
 //   find_dialog      (here) the dialog: the mask line, the list, the
 //                    buttons and the counter
-//   file_list_box    the list of found files; it runs the search and the
+//   file_list_box    the list of found files; it starts the search and the
 //                    printout and opens the windows for a chosen line
-//   live_search      keeps the screen alive while a search's walk runs
 //   count_view       the record counter
 //   print_file_list  asks, then prints the list's printout to LPT1
-// How data flows: List (or Enter) sends cmListFiles to the list box, which
-// runs a TFileSearch on the mask line's text, waits for its walk through
-// live_search, takes the sorted list the search gives, and broadcasts
-// cmCountChanged for the counter; the dialog's title follows the
-// directory searched (cmShowSearchDir).
+// How data flows: the finder's model (search/finder_model) owns the list,
+// the running search, its count and its problems. List (or Enter) sends
+// cmListFiles to the list box, which asks the model to search the mask
+// line's text; the event loop serves the running search, and the list box,
+// told by the model, broadcasts cmShowSearchDir (the dialog's title
+// follows the directory searched) and cmCountChanged (the counter shows
+// the model's count), and shows the sorted list once the search is over.
 
 #include <string>
 
 #include "tv/views/dialog.h"
 
+class TFileListBox;
+class TFinderModel;
 namespace tv {
 class TInputLine;
 }
@@ -27,7 +30,8 @@ class TFindDialog : public tv::TDialog {
  public:
   static constexpr int kMaskMax = 44;
 
-  TFindDialog(const std::string& title, const std::string& mask);
+  // Shows `model` (which outlives the dialog), or a model of its own.
+  TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model = nullptr);
 
   void HandleEvent(tv::TEvent& event) override;
   // The directory searched, shortened from the left where it is long: its
@@ -35,11 +39,14 @@ class TFindDialog : public tv::TDialog {
   std::string GetTitle(int maxSize) const override;
 
   tv::TInputLine* MaskLine = nullptr;
+  TFileListBox* FileListBox = nullptr;
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it
-// is closed, and destroys it.
-void OpenFindDialog(const std::string& mask);
+// is closed, and destroys it. With `memory`, the finder remembers: once it
+// has searched, a new finder opens with the last mask, its list, title and
+// count, until a new search replaces them.
+void OpenFindDialog(const std::string& mask, TFinderModel* memory = nullptr);
 
 // Registers the stream types of the finder's views.
 void RegisterFinder();

@@ -96,20 +96,26 @@ void TFileSearch::Start() {
       text += '\\';
     const dos::Drive* drive = dos::FindDrive(0);
     bool atRoot = drive != nullptr && drive->Dirs.empty();
-    walk_ = std::make_unique<TParallelWalk>(pattern_, options_);
+    query_ = std::make_unique<TSearchQuery>(text, atRoot);
+    query_->Add(std::make_unique<TWildcardPiece>(pattern_));
+    // A query that cannot match walks nothing.
+    if (query_->MatchesNothing())
+      return;
+    if (fresh_)
+      query_->OnFresh(std::move(fresh_));
+    walk_ = std::make_unique<TParallelWalk>(*query_, options_);
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.
     int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       int error = errno;
-      if (!pattern_.empty()) {
-        problems.SkippedDirs = 1;
-        problems.FirstSkipped = searchDir_;
-        problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
-      }
+      walk_.reset();
+      problems.SkippedDirs = 1;
+      problems.FirstSkipped = searchDir_;
+      problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
       return;
     }
-    walk_->Start(fd, std::move(text), atRoot);
+    walk_->Start(fd, std::move(text));
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }
@@ -131,7 +137,7 @@ void TFileSearch::Wait(int ms) {
 }
 
 std::uint64_t TFileSearch::Found() const {
-  return walk_ ? walk_->Found() : 0;
+  return walk_ ? query_->Found() : 0;
 }
 
 TSearchResult TFileSearch::Finish() {
@@ -142,10 +148,12 @@ TSearchResult TFileSearch::Finish() {
   ::operator delete(reserve_);
   reserve_ = nullptr;
   if (walk_) {
-    walk_->Finish(*result_.Files, problems);
+    walk_->Finish(problems);
+    query_->Finish(*result_.Files, problems, options_.Threads);
     result_.Stopped = stopped_ && walk_->Stopped();
     walk_.reset();
   }
+  query_.reset();
   result_.Count = result_.Files->Count();
   if (result_.Count == 0 && !mask_.empty()) {
     problems.LeadingBlank = mask_.front() == ' ';

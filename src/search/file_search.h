@@ -5,7 +5,9 @@
 // relative), the tree below walked on a few threads into a new sorted
 // list, and the start directory entered again. Parts:
 //   search_mask      the mask's directory part and pattern
-//   parallel_walk    the walk: pool, queue, per-directory batches
+//   search_query     what is looked for (its pieces: the wildcard...),
+//                    the entries and the sort runs, as the walk's visitor
+//   parallel_walk    the walk: pool, queue, descriptors, per-directory batches
 //   sort_run         the final sort: one run per thread, merged once
 //   file_collection  the list (file_entry, entry_arena, entry_order)
 //   search_problems  what went wrong on the way, and its text
@@ -20,6 +22,7 @@
 #include "search/file_collection.h"
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
+#include "search/search_query.h"
 
 // What one search gives.
 struct TSearchResult {
@@ -54,6 +57,9 @@ class TFileSearch {
   // Waits at most `ms` milliseconds for the walk to end.
   void Wait(int ms);
   std::uint64_t Found() const;
+  // Hands on the entries as the walk makes them (TSearchQuery::OnFresh);
+  // before Start.
+  void OnFresh(TSearchQuery::FreshEntries sink) { fresh_ = std::move(sink); }
   // What the walk looks for, "*.TXT".
   const std::string& Pattern() const { return pattern_; }
   // The directory being walked, "C:\WORK".
@@ -73,6 +79,8 @@ class TFileSearch {
   std::string mask_;
   TParallelWalk::Options options_;
   TSearchResult result_;
+  TSearchQuery::FreshEntries fresh_;
+  std::unique_ptr<TSearchQuery> query_;
   std::unique_ptr<TParallelWalk> walk_;
   void* reserve_ = nullptr;
   std::string pattern_;

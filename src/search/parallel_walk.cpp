@@ -1,39 +1,55 @@
 // The walk's pool of threads and its queue. The parts and how data flows:
-//   the pool     Start makes one Worker per thread, each with its own arena
-//                (entries, names, directory records) and sort run; Finish
-//                waits for them;
-//   the queue    directories met and not read yet, and batches of matches
+//   the plan     Start takes the budget of descriptors from what the
+//                process has free and the threads it allows, tells the
+//                visitor how many will call, and makes one Worker each;
+//   the queue    directories met and not read yet, and batches of entries
 //                to stat (batches first: each holds a descriptor); a thread
 //                pops one (Pop), reads it and goes on with its first
 //                subdirectory; the walk is over when the queue is empty and
 //                no thread is busy, or when it is stopped;
-//   opening      parallel_walk_open.cpp: a directory through its parent's
-//                descriptor, within a budget of descriptors;
-//   reading      parallel_walk_read.cpp: one listing per directory, its
-//                matches stat'ed and made entries (per-directory batches
-//                in the thread's run), its subdirectories queued;
-//   the sort     each thread sorts its run when it is done; Finish names the
-//                first skipped directory in walk order, gives the arenas to
-//                the list and merges the runs into it.
+//   the end      each thread tells the visitor when it has nothing more to
+//                walk; Finish waits for them and names what went wrong, the
+//                first of each kind in walk order.
 #include "search/parallel_walk.h"
 
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <new>
 
-#include "dos/dos_time.h"
+#include "dos/pseudo_mounts.h"
 #include "dos/status.h"
-#include "search/entry_order.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
 #include "search/parallel_walk_parts.h"
 #include "search/search_problems.h"
-#include "search/sort_run.h"
+
+namespace {
+
+// Whether a pre-order walk meets `a` before `b`: an ancestor before what
+// lies below it, siblings by their rank.
+bool DirBefore(const TWalkDir* a, const TWalkDir* b) {
+  if (a == b)
+    return false;
+  while (a->Depth() > b->Depth()) {
+    a = a->Parent();
+    if (a == b)
+      return false;  // b holds a
+  }
+  while (b->Depth() > a->Depth()) {
+    b = b->Parent();
+    if (a == b)
+      return true;  // a holds b
+  }
+  while (a->Parent() != b->Parent()) {
+    a = a->Parent();
+    b = b->Parent();
+  }
+  return a->Rank() < b->Rank();
+}
+
+}  // namespace
 
 int TParallelWalk::DefaultThreads() {
   cpu_set_t set;
@@ -45,8 +61,8 @@ int TParallelWalk::DefaultThreads() {
   return std::clamp(cores, 1, kMaxThreads);
 }
 
-TParallelWalk::TParallelWalk(std::string pattern, Options options)
-    : pattern_(std::move(pattern)), options_(std::move(options)) {
+TParallelWalk::TParallelWalk(TWalkVisitor& visitor, Options options)
+    : visitor_(visitor), options_(std::move(options)) {
   if (options_.Threads <= 0)
     options_.Threads = DefaultThreads();
 }
@@ -61,64 +77,50 @@ TParallelWalk::~TParallelWalk() {
 }
 
 void TParallelWalk::CloseAll() {
-  // Directories never read give their parents back; the start, when it
-  // was never read, closes its own.
-  for (Dir* dir : queue_) {
-    Release(dir->Parent);
-    if (dir->Parent == nullptr && dir->Fd >= 0)
-      close(dir->Fd);
-  }
+  // Directories never read give their parents' descriptors back.
+  for (Dir* dir : queue_)
+    Release(dir->Up);
   queue_.clear();
-  for (StatBatch* batch : batches_) {
-    close(batch->fd);
-    open_.fetch_sub(1, std::memory_order_relaxed);
-    delete batch;
-  }
   batches_.clear();
-  if (rootFd_ >= 0)
-    close(rootFd_);
-  rootFd_ = -1;
+  root_.Reset();
   finished_ = true;
 }
 
-void TParallelWalk::Start(int dirFd, std::string dirText, bool atDriveRoot) {
-  // Until the root is queued, the descriptor is ours to close.
-  struct Guard {
-    int fd;
-    ~Guard() {
-      if (fd >= 0)
-        close(fd);
-    }
-  } guard{dirFd};
+void TParallelWalk::Start(int dirFd, std::string dirText) {
+  dos::UniqueFd start(dirFd);  // ours to close until the budget holds it
   rootText_ = std::move(dirText);
-  atDriveRoot_ = atDriveRoot;
-  pseudo_ = dos::PseudoMountPoints();
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    budget_ = static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 2, 16, 4096));
-  else
-    budget_ = 4096;
-
-  // An empty pattern matches nothing: there is nothing to read.
-  if (pattern_.empty())
-    return;
-  workers_.reserve(static_cast<size_t>(options_.Threads));
-  for (int i = 0; i < options_.Threads; ++i)
+  std::vector<dos::PseudoFileSystem> pseudo = dos::PseudoFileSystems();
+  for (const dos::PseudoFileSystem& fs : pseudo) {
+    pseudoDevs_.push_back(fs.Dev);
+    if (fs.Automount) {
+      autofsDevs_.push_back(fs.Dev);
+      autofsNames_.push_back(fs.Name);
+    }
+  }
+  // The start directory is open already and counted among what is open.
+  plan_ = TDescriptorBudget::PlanFor(
+      options_.Threads, TDescriptorBudget::PerThread(visitor_.FilesOpenedPerThread()), 1);
+  if (plan_.Threads == 0)
+    return;  // Finish says so
+  budget_.SetShared(plan_.Shared);
+  visitor_.Prepare(plan_.Threads);
+  workers_.reserve(static_cast<size_t>(plan_.Threads));
+  for (int i = 0; i < plan_.Threads; ++i) {
     workers_.push_back(std::make_unique<Worker>());
+    workers_.back()->index = i;
+  }
   Worker& first = *workers_.front();
-  auto* start = new (first.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
+  auto* top = new (first.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir(nullptr, "", 0, 0);
   queue_.reserve(64);
-  rootFd_ = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-  start->Fd = guard.fd;
-  guard.fd = -1;
-  open_.store(rootFd_ >= 0 ? 2 : 1);
-  queue_.push_back(start);
+  queue_.push_back(top);
+  root_ = TWalkFd::Own(budget_, start.Release());
   for (auto& worker : workers_) {
     Worker* w = worker.get();
     try {
       w->thread = std::thread([this, w] { Run(*w); });
     } catch (...) {
       // Fewer threads walk; the one that could not start counts as done.
+      visitor_.ThreadDone(w->index, stop_);
       done_.fetch_add(1);
     }
   }
@@ -141,13 +143,6 @@ void TParallelWalk::WaitDone(int ms) {
   doneCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
 }
 
-std::uint64_t TParallelWalk::Found() const {
-  std::uint64_t n = 0;
-  for (const auto& worker : workers_)
-    n += worker->found.load(std::memory_order_relaxed);
-  return n;
-}
-
 std::uint64_t TParallelWalk::DirsRead() const {
   std::uint64_t n = 0;
   for (const auto& worker : workers_)
@@ -167,7 +162,7 @@ bool TParallelWalk::Pop(Dir*& dir, StatBatch*& batch) {
   }
   // Batches first: each holds a descriptor and memory.
   if (!batches_.empty()) {
-    batch = batches_.back();
+    batch = batches_.back().release();
     batches_.pop_back();
   } else {
     dir = queue_.back();
@@ -177,113 +172,150 @@ bool TParallelWalk::Pop(Dir*& dir, StatBatch*& batch) {
   return true;
 }
 
-void TParallelWalk::Hand(Worker& worker, StatBatch* batch) {
+void TParallelWalk::Idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (--busy_ == 0 && queue_.empty() && batches_.empty())
+    wake_.notify_all();
+}
+
+void TParallelWalk::Hand(Worker& worker, std::unique_ptr<StatBatch>& batch) {
   try {
     std::lock_guard<std::mutex> lock(mutex_);
-    batches_.push_back(batch);
+    batches_.push_back(std::move(batch));
     wake_.notify_one();
   } catch (const std::bad_alloc&) {
-    Stat(worker, batch);  // no room to hand it over: done here
+    Stat(worker, *batch);  // no room to hand it over: done here
+    batch.reset();
   }
 }
 
 void TParallelWalk::Run(Worker& worker) {
   Dir* dir = nullptr;
-  StatBatch* batch = nullptr;
-  bool more = Pop(dir, batch);
+  StatBatch* popped = nullptr;
+  bool more = Pop(dir, popped);
   while (more) {
-    if (batch != nullptr) {
+    if (popped != nullptr) {
+      std::unique_ptr<StatBatch> batch(popped);
       try {
-        Stat(worker, batch);
+        Stat(worker, *batch);
+        visitor_.Pause(worker.index);
       } catch (const std::bad_alloc&) {
         worker.outOfMemory = true;
         Stop();
       }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0 && queue_.empty() && batches_.empty())
-          wake_.notify_all();
-      }
-      more = Pop(dir, batch);
+      batch.reset();
+      Idle();
+      more = Pop(dir, popped);
       continue;
     }
+    int error = 0;
+    TWalkFd fd = dir->Up == nullptr ? TWalkFd() : Open(dir, error);
     // A thread goes on with the first subdirectory of what it read, so a
     // deep narrow tree costs no hand-over between threads.
-    Dir* next = nullptr;
-    try {
-      next = Read(worker, dir);
-    } catch (const std::bad_alloc&) {
-      worker.outOfMemory = true;
-      Stop();
-    }
-    if (next != nullptr && Stopped()) {
-      Release(next->Parent);
-      next = nullptr;
-    }
-    if (next != nullptr) {
+    while (dir != nullptr) {
+      Dir* next = nullptr;
+      if (dir->Up == nullptr || fd.Valid()) {
+        try {
+          next = Read(worker, dir, fd);
+        } catch (const std::bad_alloc&) {
+          worker.outOfMemory = true;
+          Stop();
+        }
+      } else if (error > 0) {
+        dir->Error = error;
+        try {
+          worker.skipped.push_back(dir);
+        } catch (const std::bad_alloc&) {
+          worker.outOfMemory = true;
+        }
+      }
+      fd.Reset();
+      if (next != nullptr && Stopped())
+        next = nullptr;
+      if (next != nullptr) {
+        fd = std::move(worker.next);
+        error = worker.nextError;
+      }
+      worker.next.Reset();
       dir = next;
-      continue;
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--busy_ == 0 && queue_.empty() && batches_.empty())
-        wake_.notify_all();
-    }
-    more = Pop(dir, batch);
+    Idle();
+    more = Pop(dir, popped);
   }
-  // What this thread found goes in order now, beside the others.
-  worker.run.Sort();
+  visitor_.ThreadDone(worker.index, stop_);
   std::lock_guard<std::mutex> lock(doneMutex_);
   done_.fetch_add(1, std::memory_order_release);
   doneCv_.notify_all();
 }
 
-void TParallelWalk::Finish(TFileCollection& list, TSearchProblems& problems) {
+void TParallelWalk::Failed(Worker& worker, const Dir* dir, std::string_view name, int error) {
+  ++worker.failures;
+  if (worker.failedDir == nullptr || DirBefore(dir, worker.failedDir) ||
+      (dir == worker.failedDir && name < worker.failedName)) {
+    try {
+      worker.failedName = name;
+      worker.failedDir = dir;
+      worker.failedError = error;
+    } catch (const std::bad_alloc&) {
+      worker.outOfMemory = true;
+    }
+  }
+}
+
+std::string TParallelWalk::DirText(const Dir* dir) const {
+  if (dir->Up == nullptr) {
+    std::string self = rootText_;
+    if (self.size() > 3 && self.back() == '\\')
+      self.pop_back();
+    return self;
+  }
+  std::string text;
+  for (const Dir* d = dir; d->Up != nullptr; d = d->Up)
+    text.insert(0, (text.empty() ? std::string() : "\\").insert(0, d->Name()));
+  return rootText_ + text;
+}
+
+std::string TParallelWalk::HostPath(const Dir* dir) const {
+  std::string path;
+  for (const Dir* d = dir; d->Up != nullptr; d = d->Up)
+    path.insert(0, (path.empty() ? std::string() : "/").insert(0, d->Name()));
+  return path;
+}
+
+void TParallelWalk::Finish(TSearchProblems& problems) {
   for (auto& worker : workers_)
     if (worker->thread.joinable())
       worker->thread.join();
   CloseAll();
-
+  if (plan_.Threads == 0) {
+    problems.DescriptorLimit = plan_.Limit;
+    return;
+  }
   const Dir* first = nullptr;
+  const Worker* failed = nullptr;
   for (auto& worker : workers_) {
     problems.SkippedDirs += static_cast<int>(worker->skipped.size());
     for (const Dir* dir : worker->skipped)
-      if (first == nullptr || WalkedBefore(&dir->Place, &first->Place))
+      if (first == nullptr || DirBefore(dir, first))
         first = dir;
+    problems.UnreadFiles += worker->failures;
+    const Dir* at = worker->failedDir;
+    if (at != nullptr && (failed == nullptr || DirBefore(at, failed->failedDir) ||
+                          (at == failed->failedDir && worker->failedName < failed->failedName)))
+      failed = worker.get();
     problems.OutOfMemory = problems.OutOfMemory || worker->outOfMemory;
   }
   try {
     if (first != nullptr) {
-      problems.FirstSkipped = SkippedText(first);
+      problems.FirstSkipped = DirText(first);
       problems.FirstSkippedReason = dos::Status::FromErrno(first->Error).Message();
     }
-  } catch (const std::bad_alloc&) {
-    problems.OutOfMemory = true;
-  }
-
-  std::vector<TSortRun*> runs;
-  try {
-    runs.reserve(workers_.size());
-  } catch (const std::bad_alloc&) {
-    problems.OutOfMemory = true;
-    return;
-  }
-  for (auto& worker : workers_) {
-    try {
-      list.AdoptArena(std::move(worker->arena));
-      runs.push_back(&worker->run);
-    } catch (const std::bad_alloc&) {
-      // No room to keep this thread's arena: its entries go with it.
-      problems.OutOfMemory = true;
+    if (failed != nullptr) {
+      std::string dir =
+          failed->failedDir->Up == nullptr ? rootText_ : DirText(failed->failedDir) + "\\";
+      problems.FirstUnread = dir + failed->failedName;
+      problems.FirstUnreadReason = dos::Status::FromErrno(failed->failedError).Message();
     }
-  }
-  try {
-    // After running out of heap the merge must give memory back as it
-    // goes; otherwise the threads share it.
-    if (problems.OutOfMemory)
-      MergeRuns(runs, list);
-    else
-      MergeRunsInParallel(runs, list, options_.Threads);
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }

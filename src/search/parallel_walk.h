@@ -1,22 +1,29 @@
 #pragma once
 
-// The walk of a directory tree on a small pool of threads. Its parts:
-//   the queue    directories met and not read yet, shared by the threads;
-//   the readers  each thread takes a directory, opens it through its
-//                parent's descriptor (openat, never by a path from the
-//                process's working directory, never through a symbolic
-//                link), lists it once with getdents64, stats only the
-//                entries that match, and queues its subdirectories;
-//   the batches  the matches of a directory become entries in the thread's
-//                arena and sort records in the thread's run;
-//   the sort     once the queue is empty (or the walk is stopped) each
-//                thread sorts its run, and Finish merges the runs into the
-//                list, so the list is the one the one-by-one insertion of a
-//                plain pre-order walk would give, whatever the threads did.
+// The walk of a directory tree on a small pool of threads, for a visitor
+// (walk_visitor.h) that decides what to take and what to enter. Its parts:
+//   the pool      parallel_walk.cpp: the threads and their queue of
+//                 directories met and not read yet, and of batches of
+//                 entries to stat; the walk is over when the queue is empty
+//                 and no thread is busy, or when it is stopped;
+//   opening       parallel_walk_open.cpp: a directory through its parent's
+//                 descriptor (openat, never by a path from the process's
+//                 working directory, never through a symbolic link) while
+//                 the parent keeps one, else from the start, name by name;
+//   reading       parallel_walk_read.cpp: each directory listed once with
+//                 getdents64, each entry shown to the visitor, the entries
+//                 it takes stat'ed (past a directory's first ones, in
+//                 batches that other threads stat), the directories it
+//                 enters queued;
+//   descriptors   walk_descriptors.h: every descriptor the walk holds is a
+//                 TWalkFd counted in one budget taken from what the process
+//                 has free; past it the walk opens from the start or stats
+//                 in place, and never fails a directory for it.
 // The depth of the tree is bounded only by the file system: nothing
 // recurses, and a directory's descriptor stays open only until its last
-// subdirectory has been opened (past a budget of descriptors, a
-// subdirectory is opened again from the start, one name at a time).
+// subdirectory has been opened.
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,15 +36,16 @@
 #include <thread>
 #include <vector>
 
-#include "dos/pseudo_mounts.h"
+#include "search/walk_descriptors.h"
+#include "search/walk_visitor.h"
 
-class TFileCollection;
 struct TSearchProblems;
 
 class TParallelWalk {
  public:
   struct Options {
-    // Threads to read with; 0: one per core, at most kMaxThreads.
+    // Threads to read with; 0: one per core, at most kMaxThreads. Fewer
+    // when the descriptors free do not allow so many.
     int Threads = 0;
     // Called on a walking thread once a directory has been listed, with its
     // host path below the start ("" for the start itself), before its
@@ -47,34 +55,38 @@ class TParallelWalk {
   static constexpr int kMaxThreads = 12;
   static int DefaultThreads();
 
-  // `pattern`: what a match's name must match (MatchesWildcard); an empty
-  // one matches nothing and the walk reads nothing.
-  explicit TParallelWalk(std::string pattern, Options options);
-  explicit TParallelWalk(std::string pattern) : TParallelWalk(std::move(pattern), Options()) {}
+  // `visitor` must outlive the walk.
+  TParallelWalk(TWalkVisitor& visitor, Options options);
   ~TParallelWalk();
   TParallelWalk(const TParallelWalk&) = delete;
   TParallelWalk& operator=(const TParallelWalk&) = delete;
 
   // Starts walking the directory open as `dirFd` (the walk owns it from
-  // now on; it must be open for reading), whose entries are named in
-  // `dirText` ("C:\WORK\"); at a drive's root there is no "." and "..".
-  // Throws std::bad_alloc when there is no memory to start.
-  void Start(int dirFd, std::string dirText, bool atDriveRoot);
+  // now on; it must be open for reading). `dirText` names it in the
+  // problems ("C:\WORK\"). Directories on pseudo file systems (proc,
+  // sysfs...) below it are not entered. Throws std::bad_alloc when there is
+  // no memory to start.
+  void Start(int dirFd, std::string dirText);
   // Asks every thread to stop soon; what was found stays.
   void Stop();
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
-  // Whether every thread has finished, its run sorted.
+  // Whether every thread has finished (its ThreadDone returned).
   bool Done() const;
   // Waits at most `ms` milliseconds for Done.
   void WaitDone(int ms);
-  // Matches and directories read so far; any thread may ask.
-  std::uint64_t Found() const;
+  // Directories read so far; any thread may ask.
   std::uint64_t DirsRead() const;
+  // The threads that walk (after Start): fewer than asked for when the
+  // descriptors free do not allow more.
+  int Threads() const { return static_cast<int>(workers_.size()); }
+  // The budget of descriptors (for tests: its peak).
+  const TDescriptorBudget& Budget() const { return budget_; }
 
-  // Waits for the threads, then appends every entry found to `list` in
-  // the list's order, and notes in `problems` the directories that could
-  // not be read (the first in walk order named) and the heap running out.
-  void Finish(TFileCollection& list, TSearchProblems& problems);
+  // Waits for the threads, then notes in `problems` the directories that
+  // could not be read and the entries that could not be stat'ed (the first
+  // of each in walk order named), too few descriptors to walk at all, and
+  // the heap running out.
+  void Finish(TSearchProblems& problems);
 
  private:
   struct Dir;
@@ -82,31 +94,41 @@ class TParallelWalk {
   struct StatBatch;
 
   void Run(Worker& worker);
-  // The next directory or batch of matches to stat; false when the walk is over.
+  // The next directory or batch of entries to stat; false when the walk is over.
   bool Pop(Dir*& dir, StatBatch*& batch);
-  void Stat(Worker& worker, StatBatch* batch);
-  void Hand(Worker& worker, StatBatch* batch);
-  Dir* Read(Worker& worker, Dir* dir);
-  int Open(Dir* dir, int& error);
+  void Stat(Worker& worker, StatBatch& batch);
+  void Hand(Worker& worker, std::unique_ptr<StatBatch>& batch);
+  Dir* Read(Worker& worker, Dir* dir, TWalkFd& fd);
+  // A queued directory, through its parent or from the start; `error`: its
+  // errno when it could not be opened, -1 when it is not to be entered.
+  TWalkFd Open(Dir* dir, int& error);
+  TWalkFd OpenIn(int at, const Dir* dir, int& error);
+  bool OnPseudoFileSystem(dev_t dev) const;
+  bool IsAutomountPoint(const Dir* dir, int at) const;
   void Release(Dir* dir);
+  void Failed(Worker& worker, const Dir* dir, std::string_view name, int error);
   void CloseAll();
-  void BuildText(Worker& worker, Dir* dir);
+  void Idle();
   std::string HostPath(const Dir* dir) const;
-  std::string SkippedText(const Dir* dir) const;
+  std::string DirText(const Dir* dir) const;
 
-  std::string pattern_;
+  TWalkVisitor& visitor_;
   Options options_;
-  std::vector<dos::PseudoMountPoint> pseudo_;
   std::string rootText_;
-  bool atDriveRoot_ = false;
-  int rootFd_ = -1;  // the start, open until Finish
-  int budget_ = 64;  // descriptors the walk may hold at once
-  std::atomic<int> open_{0};
+  // Pseudo file systems: the devices of those mounted, and the names of
+  // automount points (never opened, so that a walk mounts nothing).
+  std::vector<dev_t> pseudoDevs_;
+  std::vector<dev_t> autofsDevs_;
+  std::vector<std::string> autofsNames_;
+  TDescriptorBudget budget_;
+  TDescriptorBudget::Plan plan_;
+  TWalkFd root_;  // the start, open until Finish
 
+  // The queue: written under mutex_ by any thread.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Dir*> queue_;
-  std::vector<StatBatch*> batches_;
+  std::vector<std::unique_ptr<StatBatch>> batches_;
   int busy_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> done_{0};

@@ -1,10 +1,13 @@
 // Opening a directory of the walk: through its parent's descriptor while
-// the parent keeps one, else from the start, name by name; a parent's
-// descriptor is closed once its last subdirectory has been opened, and the
-// count of descriptors held is what the budget is checked against.
+// the parent keeps one, else from the start, name by name. A parent's
+// descriptor is closed once its last subdirectory has been opened. Every
+// descriptor opened here is a thread's own (the budget keeps two for each
+// thread: the one open and the next).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -14,46 +17,79 @@
 namespace {
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 }  // namespace
 
 void TParallelWalk::Release(Dir* dir) {
   if (dir == nullptr)
     return;
-  if (dir->Waiting.fetch_sub(1, std::memory_order_acq_rel) == 1 && dir->Fd >= 0) {
-    close(dir->Fd);
-    dir->Fd = -1;
-    open_.fetch_sub(1, std::memory_order_relaxed);
+  if (dir->Waiting.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    dir->At = -1;
+    dir->Fd.Reset();
   }
 }
 
-int TParallelWalk::Open(Dir* dir, int& error) {
-  Dir* parent = dir->Parent;
-  int fd = -1;
-  if (parent->Fd >= 0) {
-    fd = openat(parent->Fd, dir->Name, kOpenFlags);
+bool TParallelWalk::OnPseudoFileSystem(dev_t dev) const {
+  return std::find(pseudoDevs_.begin(), pseudoDevs_.end(), dev) != pseudoDevs_.end();
+}
+
+bool TParallelWalk::IsAutomountPoint(const Dir* dir, int at) const {
+  // An automount point is known by its name before it is opened: opening
+  // it for reading would mount what it stands for. Looked at without
+  // that (O_PATH), it shows its own device.
+  if (std::find(autofsNames_.begin(), autofsNames_.end(), dir->Name()) == autofsNames_.end())
+    return false;
+  int probe = openat(at, dir->Name().data(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (probe < 0)
+    return false;
+  struct stat st {};
+  bool automount = fstat(probe, &st) == 0 && std::find(autofsDevs_.begin(), autofsDevs_.end(),
+                                                       st.st_dev) != autofsDevs_.end();
+  close(probe);
+  return automount;
+}
+
+TWalkFd TParallelWalk::OpenIn(int at, const Dir* dir, int& error) {
+  error = 0;
+  if (IsAutomountPoint(dir, at)) {
+    error = -1;  // not to be entered, and no fault
+    return {};
+  }
+  int opened = OpenAtPatiently(at, dir->Name().data(), kOpenFlags);
+  if (opened < 0) {
     error = errno;
-  } else {
+    return {};
+  }
+  return TWalkFd::Own(budget_, opened);
+}
+
+TWalkFd TParallelWalk::Open(Dir* dir, int& error) {
+  Dir* parent = dir->Up;
+  TWalkFd fd;
+  error = 0;
+  int at = parent->At;
+  TWalkFd chain;
+  if (at < 0) {
     // The parent's descriptor was not kept: from the start, name by name,
     // none of them through a link.
-    std::vector<const Dir*> chain;
-    for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent)
-      chain.push_back(d);
-    int at = rootFd_;
-    error = 0;
-    for (size_t i = chain.size(); i-- > 0 && error == 0;) {
-      int next = openat(at, chain[i]->Name,
-                        i == 0 ? kOpenFlags : O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (next < 0)
+    std::vector<const Dir*> names;
+    for (const Dir* d = parent; d->Up != nullptr; d = d->Up)
+      names.push_back(d);
+    at = root_.Get();
+    for (size_t i = names.size(); i-- > 0;) {
+      int next = OpenAtPatiently(at, names[i]->Name().data(), kPathFlags);
+      if (next < 0) {
         error = errno;
-      if (at != rootFd_)
-        close(at);
-      at = next;
+        break;
+      }
+      chain = TWalkFd::Own(budget_, next);  // the one before goes
+      at = chain.Get();
     }
-    fd = error == 0 ? at : -1;
   }
+  if (error == 0)
+    fd = OpenIn(at, dir, error);
+  chain.Reset();
   Release(parent);
-  if (fd >= 0)
-    open_.fetch_add(1, std::memory_order_relaxed);
   return fd;
 }

@@ -1,7 +1,9 @@
-// Reading one directory of the walk: it is listed once, its matches are
-// stat'ed (those past its first ones handed out in batches to the other
-// threads) and become entries in the thread's arena and records in its
-// run; its subdirectories go to the queue, the first kept for this thread.
+// Reading one directory of the walk: it is listed once and each entry is
+// shown to the visitor; the entries it takes are stat'ed (those past the
+// directory's first ones handed out in batches to the other threads, each
+// with a descriptor of the directory lent from the shared budget, else
+// stat'ed here) and handed back; the directories it enters are queued,
+// the first opened at once for this thread.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,15 +18,13 @@
 #include <string>
 
 #include "dos/dir_reader.h"
-#include "dos/wildcard.h"
-#include "search/entry_order.h"
 #include "search/parallel_walk.h"
 #include "search/parallel_walk_parts.h"
 
 namespace {
 
-// A directory's first matches are stat'ed by its reader; past these, they
-// go out in batches of kBatch.
+// A directory's first taken entries are stat'ed by its reader; past
+// these, they go out in batches of kBatch.
 constexpr size_t kStatsInline = 256;
 constexpr size_t kBatch = 1024;
 
@@ -35,122 +35,54 @@ void Bump(std::atomic<std::uint64_t>& counter) {
 
 }  // namespace
 
-void TParallelWalk::Stat(Worker& worker, StatBatch* batch) {
-  struct Done {
-    TParallelWalk* walk;
-    StatBatch* batch;
-    ~Done() {
-      close(batch->fd);
-      walk->open_.fetch_sub(1, std::memory_order_relaxed);
-      delete batch;
-    }
-  } done{this, batch};
-  for (std::string_view name : batch->names) {
+const struct stat* TWalkEntry::Stat() {
+  if (!statted_) {
+    statted_ = true;
+    if (fstatat(dirFd_, name_.data(), &st_, AT_SYMLINK_NOFOLLOW) != 0)
+      error_ = errno;
+    else
+      type_ = dos::TypeOfMode(st_.st_mode);
+  }
+  return error_ == 0 ? &st_ : nullptr;
+}
+
+void TParallelWalk::Stat(Worker& worker, StatBatch& batch) {
+  for (size_t i = 0; i < batch.starts.size(); ++i) {
     if (Stopped())
       return;
-    struct stat st {};
-    // The names were copied with their terminating null.
-    if (fstatat(batch->fd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      continue;  // gone meanwhile
-    void* block = worker.arena.Allocate(sizeof(TFileEntry), alignof(TFileEntry));
-    std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
-    auto* entry =
-        new (block) TFileEntry(name, worker.times.Pack(st.st_mtime), bytes, &batch->dir->Place);
-    worker.run.Push(MakeSortRecord(entry, name));
-    Bump(worker.found);
+    std::string_view name(batch.text.data() + batch.starts[i]);
+    TWalkEntry entry(*batch.dir, batch.fd.Get(), name, batch.types[i], worker.index);
+    if (const struct stat* st = entry.Stat())
+      visitor_.Take(entry, *st);
+    else
+      Failed(worker, batch.dir, name, entry.Error());
   }
 }
 
-void TParallelWalk::BuildText(Worker& worker, Dir* dir) {
-  size_t size = rootText_.size();
-  for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent)
-    size += d->NameSize + 1u;
-  auto* text = static_cast<char*>(worker.arena.Allocate(size));
-  std::memcpy(text, rootText_.data(), rootText_.size());
-  size_t end = size;
-  for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent) {
-    text[--end] = '\\';
-    end -= d->NameSize;
-    std::memcpy(text + end, d->Name, d->NameSize);
-  }
-  dir->Place.Text = text;
-  dir->Place.TextSize = static_cast<std::uint32_t>(size);
-}
-
-std::string TParallelWalk::HostPath(const Dir* dir) const {
-  std::string path;
-  for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent)
-    path.insert(0, (path.empty() ? std::string() : "/").insert(0, d->Name, d->NameSize));
-  return path;
-}
-
-std::string TParallelWalk::SkippedText(const Dir* dir) const {
-  std::string text;
-  for (const Dir* d = dir; d->Parent != nullptr; d = d->Parent)
-    text.insert(0, (text.empty() ? std::string() : "\\").insert(0, d->Name, d->NameSize));
-  if (dir->Parent == nullptr && !rootText_.empty()) {
-    std::string self = rootText_;
-    if (self.size() > 3 && self.back() == '\\')
-      self.pop_back();
-    return self;
-  }
-  return rootText_ + text;
-}
-
-TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
-  int error = 0;
-  int fd = dir->Parent == nullptr ? dir->Fd : Open(dir, error);
-  dir->Fd = -1;
+TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
+  int at = dir->Up == nullptr ? root_.Get() : fd.Get();
   struct stat self {};
   // Listing needs read permission, which the open asked for; looking
   // inside needs search permission, which "." asks for.
-  if (fd >= 0 && fstatat(fd, ".", &self, AT_SYMLINK_NOFOLLOW) != 0) {
-    error = errno;
-    close(fd);
-    open_.fetch_sub(1, std::memory_order_relaxed);
-    fd = -1;
-  }
-  if (fd < 0) {
-    dir->Error = error != 0 ? error : EACCES;
-    worker.skipped.reserve(worker.skipped.size() + 1);
+  if (fstatat(at, ".", &self, AT_SYMLINK_NOFOLLOW) != 0) {
+    dir->Error = errno;
     worker.skipped.push_back(dir);
     return nullptr;
   }
-  struct Closer {
-    TParallelWalk* walk;
-    int fd;
-    ~Closer() {
-      if (fd >= 0) {
-        close(fd);
-        walk->open_.fetch_sub(1, std::memory_order_relaxed);
-      }
-    }
-  } closer{this, fd};
+  // A pseudo file system (proc, sysfs...) mounted below the start is not
+  // read: it is known by the directory's own device, whatever path led here.
+  if (dir->Up != nullptr && self.st_dev != dir->Up->Dev && OnPseudoFileSystem(self.st_dev))
+    return nullptr;
+  dir->Dev = self.st_dev;
   Bump(worker.dirs);
+  dir->Data = visitor_.OpenedDir(*dir, worker.index);
 
-  // The pseudo file systems mounted here are not entered.
-  std::vector<std::string_view> pseudo;
-  for (const dos::PseudoMountPoint& mount : pseudo_)
-    if (mount.Parent == dos::FileId{self.st_dev, self.st_ino})
-      pseudo.push_back(mount.Name);
-
-  bool atRoot = dir->Parent == nullptr && atDriveRoot_;
   worker.children.clear();
-  bool readError = false;
-  // The matches past the first ones, for other threads to stat.
-  struct Pending {
-    TParallelWalk* walk;
-    StatBatch* batch = nullptr;
-    ~Pending() {
-      if (batch != nullptr) {
-        close(batch->fd);
-        walk->open_.fetch_sub(1, std::memory_order_relaxed);
-        delete batch;
-      }
-    }
-  } pending{this};
-  size_t matched = 0;
-  dos::DirReader reader(fd);
+  // The taken entries past the first ones, for other threads to stat.
+  std::unique_ptr<StatBatch> pending;
+  bool lend = true;  // false once no descriptor could be lent
+  size_t taken = 0;
+  dos::DirReader reader(at);
   dos::DirEntry raw{};
   // Looked at once per batch the kernel gives.
   std::uint64_t seenBatches = 0;
@@ -161,110 +93,93 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir) {
         break;
     }
     std::string_view name = raw.Name;
-    const char* cname = name.data();
-    bool dot = name == "." || name == "..";
-    if (dot && atRoot)
+    TWalkEntry entry(*dir, at, name, raw.Type, worker.index);
+    unsigned answer = visitor_.Visit(entry);
+    bool take = (answer & TWalkVisitor::kTake) != 0;
+    bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
+                 (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
+    if (!take && !enter)
       continue;
-    unsigned char type = raw.Type;
-    bool match = dos::MatchesWildcard(pattern_, name);
-    bool maybeDir = name[0] != '.' && (type == DT_DIR || type == DT_UNKNOWN);
-    if (!match && !maybeDir)
-      continue;
-    if (match && type != DT_UNKNOWN && matched >= kStatsInline) {
-      if (dir->Place.Text == nullptr)
-        BuildText(worker, dir);
-      if (pending.batch == nullptr) {
+    if (take && lend && !entry.HasStat() && entry.Type() != DT_UNKNOWN && taken >= kStatsInline) {
+      if (pending == nullptr) {
         auto batch = std::make_unique<StatBatch>();
-        batch->dir = dir;
-        batch->names.reserve(kBatch);
-        batch->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (batch->fd >= 0) {
-          open_.fetch_add(1, std::memory_order_relaxed);
-          pending.batch = batch.release();
+        batch->fd = TWalkFd::SharedDup(budget_, at);
+        if (batch->fd.Valid()) {
+          batch->dir = dir;
+          batch->starts.reserve(kBatch);
+          batch->types.reserve(kBatch);
+          batch->text.reserve(kBatch * 24);
+          pending = std::move(batch);
+        } else {
+          lend = false;  // none free: stat'ed here
         }
       }
-      if (pending.batch != nullptr) {
-        auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-        const char* copy = worker.arena.Copy(std::string_view(cname, size + 1u));
-        pending.batch->names.emplace_back(copy, size);
-        if (pending.batch->names.size() == kBatch) {
-          StatBatch* full = pending.batch;
-          pending.batch = nullptr;
-          Hand(worker, full);
-        }
-        match = false;  // the batch makes its entry
+      if (pending != nullptr) {
+        pending->starts.push_back(static_cast<std::uint32_t>(pending->text.size()));
+        pending->types.push_back(entry.Type());
+        pending->text.insert(pending->text.end(), name.data(), name.data() + name.size() + 1);
+        if (pending->starts.size() == kBatch)
+          Hand(worker, pending);
+        take = false;  // the batch hands it back
       }
     }
-    struct stat st {};
-    bool statted = false;
-    if (match || type == DT_UNKNOWN) {
-      if (fstatat(fd, cname, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        continue;  // gone meanwhile
-      statted = true;
-      type = dos::TypeOfMode(st.st_mode);
+    if (take || (enter && entry.Type() == DT_UNKNOWN)) {
+      const struct stat* st = entry.Stat();
+      if (st == nullptr) {
+        if (take)
+          Failed(worker, dir, name, entry.Error());
+        continue;
+      }
+      if (take) {
+        visitor_.Take(entry, *st);
+        ++taken;
+      }
     }
-    if (match && statted) {
-      if (dir->Place.Text == nullptr)
-        BuildText(worker, dir);
-      std::uint16_t size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-      void* block = worker.arena.Allocate(sizeof(TFileEntry) + size, alignof(TFileEntry));
-      char* copy = static_cast<char*>(block) + sizeof(TFileEntry);
-      std::memcpy(copy, cname, size);
-      std::int64_t bytes = type == DT_DIR ? 0 : static_cast<std::int64_t>(st.st_size);
-      auto* entry = new (block) TFileEntry(std::string_view(copy, size),
-                                           worker.times.Pack(st.st_mtime), bytes, &dir->Place);
-      worker.run.Push(MakeSortRecord(entry, entry->Name()));
-      Bump(worker.found);
-      ++matched;
-    }
-    if (type == DT_DIR && !dot && name[0] != '.' &&
-        std::find(pseudo.begin(), pseudo.end(), name) == pseudo.end()) {
-      auto* child = new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
-      child->Parent = dir;
-      child->NameSize = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-      child->Name = worker.arena.Copy(std::string_view(cname, child->NameSize + 1u));
-      child->Place.Parent = &dir->Place;
-      child->Place.Depth = dir->Place.Depth + 1;
-      child->Place.NameSize = child->NameSize;
-      child->Place.ChildIndex = static_cast<std::uint32_t>(worker.children.size());
+    if (enter && entry.Type() == DT_DIR) {
+      auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+      // With its null: the name is handed to openat as it is.
+      const char* copy = worker.arena.Copy(std::string_view(name.data(), size + 1u));
+      auto rank = static_cast<std::uint32_t>(worker.children.size());
+      auto* child =
+          new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir(dir, copy, size, rank);
       worker.children.push_back(child);
     }
   }
   if (reader.Error() != 0) {
     dir->Error = reader.Error();
-    readError = true;
-  }
-  if (pending.batch != nullptr) {
-    StatBatch* last = pending.batch;
-    pending.batch = nullptr;
-    Stat(worker, last);
-  }
-  if (readError) {
-    worker.skipped.reserve(worker.skipped.size() + 1);
     worker.skipped.push_back(dir);
   }
+  if (pending != nullptr) {
+    Stat(worker, *pending);
+    pending.reset();
+  }
+  visitor_.Pause(worker.index);
   if (options_.AfterRead)
     options_.AfterRead(HostPath(dir));
   if (worker.children.empty() || Stopped())
     return nullptr;
 
-  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-  if (worker.children.size() > 1) {
-    lock.lock();
-    queue_.reserve(queue_.size() + worker.children.size() - 1);
+  // The first subdirectory is opened now, through this one, for this
+  // thread to go on with.
+  Dir* first = worker.children.front();
+  worker.next = OpenIn(at, first, worker.nextError);
+  size_t others = worker.children.size() - 1;
+  if (others == 0)
+    return first;
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.reserve(queue_.size() + others);
+  // Kept for the others while a shared descriptor is free; else they are
+  // opened from the start.
+  if (dir->Up == nullptr) {
+    dir->At = at;
+  } else if (fd.Share()) {
+    dir->Fd = std::move(fd);
+    dir->At = dir->Fd.Get();
   }
-  // Kept for the subdirectories unless the walk holds too many already;
-  // they are then opened from the start.
-  if (open_.load(std::memory_order_relaxed) < budget_) {
-    dir->Fd = closer.fd;
-    closer.fd = -1;
-  }
-  dir->Waiting.store(static_cast<int>(worker.children.size()), std::memory_order_relaxed);
-  if (worker.children.size() > 1) {
-    // Last first: the earlier subdirectories are taken first.
-    for (size_t i = worker.children.size(); i-- > 1;)
-      queue_.push_back(worker.children[i]);
-    wake_.notify_all();
-  }
-  return worker.children.front();
+  dir->Waiting.store(static_cast<int>(others), std::memory_order_relaxed);
+  // Last first: the earlier subdirectories are taken first.
+  for (size_t i = worker.children.size(); i-- > 1;)
+    queue_.push_back(worker.children[i]);
+  wake_.notify_all();
+  return first;
 }

@@ -26,6 +26,14 @@ std::string SearchProblemsText(const TSearchProblems& p) {
   else if (p.SkippedDirs > 1)
     line(std::to_string(p.SkippedDirs) + " directories could not be searched, the first " +
          p.FirstSkipped + ": " + p.FirstSkippedReason + ".");
+  if (p.UnreadFiles == 1)
+    line("Could not read " + p.FirstUnread + ": " + p.FirstUnreadReason + ".");
+  else if (p.UnreadFiles > 1)
+    line(std::to_string(p.UnreadFiles) + " files could not be read, the first " + p.FirstUnread +
+         ": " + p.FirstUnreadReason + ".");
+  if (p.DescriptorLimit > 0)
+    line("Too many open files: the limit of " + std::to_string(p.DescriptorLimit) +
+         " open files leaves too few to search.");
   if (!p.LostStartDir.empty())
     line("Cannot return to " + p.LostStartDir + ": " + p.LostReason + ".");
   if (p.LeadingBlank || p.TrailingBlank) {

@@ -16,6 +16,14 @@ struct TSearchProblems {
   int SkippedDirs = 0;
   std::string FirstSkipped;
   std::string FirstSkippedReason;
+  // Entries that were listed but could not be stat'ed (gone meanwhile, or
+  // not to be looked at): left out.
+  int UnreadFiles = 0;
+  std::string FirstUnread;
+  std::string FirstUnreadReason;
+  // The limit on open files (ulimit -n) left too few descriptors to search
+  // at all: that limit; 0 when it did not.
+  int DescriptorLimit = 0;
   // A change back to a parent failed: the walk ended there.
   std::string BrokenAt;
   std::string BrokenReason;
@@ -31,8 +39,9 @@ struct TSearchProblems {
   bool TrailingBlank = false;
 
   bool Any() const {
-    return !StartDir.empty() || SkippedDirs || !BrokenAt.empty() || OutOfMemory ||
-           !LostStartDir.empty() || LeadingBlank || TrailingBlank;
+    return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit ||
+           !BrokenAt.empty() || OutOfMemory || !LostStartDir.empty() || LeadingBlank ||
+           TrailingBlank;
   }
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The finder as a user meets it: File, Find File..., a mask, the sorted list,
-# Information windows by keys and by a double click, a fresh second dialog,
+# Information windows by keys and by a double click, a second dialog that
+# remembers the last search,
 # and the mouse on the List button, the close icon and the wheel.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8  # substrings below count characters, not bytes
@@ -79,13 +80,14 @@ e2e_wait_for "╔═[■]══ Information"
 check "information stays, now active" "$(info_row 3)" "╔═[■]══ Information ═══════╗"
 check "information stays: name" "$(info_row 6)" "║    list.c                ║"
 
-# A second Find File starts fresh, back in C:\WORK.
+# A second Find File shows the last search again: its mask, title, list
+# and count.
 e2e_keys M-f Enter
 e2e_wait_for "File Mask:"
-check_contains "second dialog: title" "$(e2e_row 5)" " C:\\WORK "
-check_contains "second dialog: mask" "$(e2e_row 7)" "File Mask:   *.txt  "
-check "second dialog: empty list" "$(list_rows)" ""
-check "second dialog: blank counter" "$(e2e_counter)" "# Records:      "
+check_contains "second dialog: title" "$(e2e_row 5)" " C:\\SRC "
+check_contains "second dialog: mask" "$(e2e_row 7)" "File Mask:   C:\\SRC\\*.c  "
+check "second dialog: the last list" "$(list_rows | head -1)" "list.c       03/04/2021 05:06 C:\\SRC\\LIB\\"
+check "second dialog: its count" "$(e2e_counter)" "# Records:    4 "
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,7 @@ class FileActionKeysTest : public ::testing::Test {
     auto* files = new TFileCollection(10, 10);
     for (const char* name : {"one.txt", "two.txt"})
       files->Insert(MakeEntry(name, "C:\\sub\\").release());
-    list->FileList = files;
-    list->NewList(files);
+    list->Model().TakeList(std::unique_ptr<TFileCollection>(files));
   }
   // Runs the finder modally with `keys`; `look` runs each time the input
   // is used up and gives what to put into it next (nothing: Esc closes the

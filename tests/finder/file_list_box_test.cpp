@@ -1,6 +1,7 @@
 // The file list box: its line text, its broadcasts and what it shows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "dos/find.h"
@@ -64,8 +65,7 @@ class FileListBoxTest : public ::testing::Test {
     auto* files = new TFileCollection(500, 100);
     for (int i = 0; i < count; ++i)
       files->Insert(Entry("F" + std::to_string(i), dir).release());
-    list->FileList = files;
-    list->NewList(files);
+    list->Model().TakeList(std::unique_ptr<TFileCollection>(files));
   }
 
   testing_support::HeadlessDrivers drivers;

@@ -1,8 +1,11 @@
 // The finder dialog on the headless screen, over a small tree mounted as C:.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/current_dir.h"
@@ -11,6 +14,8 @@
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "search/file_collection.h"
+#include "search/finder_model.h"
+#include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
@@ -41,19 +46,23 @@ class FindDialogTest : public ::testing::Test {
     tree.File("SRC/A.PAS", "", kOld);
     tree.MountAsC();
     ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
-    RecordCountText.clear();
   }
 
   // Runs the finder with `script` played into it; `look` runs once the
-  // script is used up, then the dialog is closed with Esc.
+  // script is used up and no search runs, then the dialog is closed with
+  // Esc.
   void RunFinder(const std::function<void()>& script, const std::function<void()>& look) {
     script();
     drivers.input.OnEmpty = [&] {
+      if (Dialog() && Dialog()->FileListBox->Model().Running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+      }
       drivers.input.OnEmpty = nullptr;
       look();
       drivers.input.PushKey(kbEsc);
     };
-    OpenFindDialog("*.txt");
+    OpenFindDialog("*.txt", &finder);
   }
 
   // The dialog while it runs: the one modal view on the desktop.
@@ -80,6 +89,7 @@ class FindDialogTest : public ::testing::Test {
   TempTree tree;
   testing_support::HeadlessDrivers drivers;
   TApplication app;
+  TFinderModel finder;
 };
 
 TEST_F(FindDialogTest, OpensCentredOnTheCurrentDirectoryWithTheDefaultMask) {
@@ -103,7 +113,7 @@ TEST_F(FindDialogTest, EnterInTheMaskLineListsSortedByNameThenNewestFirst) {
                                          "README.TXT   03/04/2021 05:06 C:\\WORK\\",
                                          "notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\",
                                      }));
-              EXPECT_EQ(RecordCountText, "3");
+              EXPECT_EQ(List()->Model().CountText(), "3");
               EXPECT_EQ(DialogRow(12, 54, 5), "   3 ");  // ends one before the edge
               EXPECT_EQ(dos::GetDir(), "C:\\WORK");
               // The list lines are drawn one column in.
@@ -220,7 +230,7 @@ TEST_F(FindDialogTest, AMissingDirectoryIsReportedAndLeavesAnEmptyList) {
     all += r;
   EXPECT_NE(all.find("C:\\NOPE"), std::string::npos);
   EXPECT_NE(all.find("path not found"), std::string::npos);
-  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(finder.CountText(), "0");
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
 
@@ -235,7 +245,7 @@ TEST_F(FindDialogTest, ListingTwiceKeepsOnlyTheSecondResult) {
       [&] {
         EXPECT_EQ(ListLines(),
                   (std::vector<std::string>{"prog.c       03/04/2021 05:06 C:\\WORK\\SUB\\"}));
-        EXPECT_EQ(RecordCountText, "1");
+        EXPECT_EQ(List()->Model().CountText(), "1");
       });
 }
 
@@ -260,7 +270,11 @@ TEST_F(FindDialogTest, TheCounterShowsTheCountAndLeavesTheBroadcastForOthers) {
   auto* counter = new TCountView(TRect(1, 1, 6, 2));
   dialog->Insert(counter);
   TProgram::DeskTop->Insert(dialog);
-  RecordCountText = "42";
+  auto files = std::make_unique<TFileCollection>(50, 10);
+  for (int i = 0; i < 42; ++i)
+    files->Insert(MakeEntry("F" + std::to_string(i), "C:\\").release());
+  finder.TakeList(std::move(files));
+  counter->Model = &finder;
   TEvent e;
   e.what = evBroadcast;
   e.message.command = cmCountChanged;

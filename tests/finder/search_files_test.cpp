@@ -29,7 +29,6 @@ class SearchFilesTest : public ::testing::Test, protected TwoDrives {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Plant());
-    RecordCountText.clear();
     dialog = new TFindDialog("start", "*.txt");
     TProgram::DeskTop->Insert(dialog);
     for (TView* v : dialog->Subviews())
@@ -38,9 +37,9 @@ class SearchFilesTest : public ::testing::Test, protected TwoDrives {
   }
 
   // Each found entry as its directory and name.
-  std::vector<std::string> Found() const { return EntryLines(list->FileList); }
+  std::vector<std::string> Found() const { return EntryLines(list->Model().List()); }
 
-  // Runs the search; a message box it shows is read and closed with Enter.
+  // Runs the search to its end; a message box it shows is read and closed with Enter.
   // Returns the screen's text while the box was up, "" when none came.
   std::string Search(const std::string& mask) {
     std::string shown;
@@ -50,6 +49,7 @@ class SearchFilesTest : public ::testing::Test, protected TwoDrives {
       drivers.input.PushKey(kbEnter);
     };
     list->SearchFiles(mask);
+    list->Model().Wait();
     drivers.input.OnEmpty = nullptr;
     return shown;
   }
@@ -76,9 +76,9 @@ TEST_F(SearchFilesTest, TheListTheTitleAndTheCounterShowTheSearch) {
   EXPECT_EQ(Search("C:\\SRC\\*.PAS"), "");
   EXPECT_EQ(Found(), (std::vector<std::string>{"C:\\SRC\\A.PAS", "C:\\SRC\\UTIL\\B.PAS"}));
   EXPECT_EQ(dialog->Title, "C:\\SRC");
-  EXPECT_EQ(RecordCountText, "2");
+  EXPECT_EQ(list->Model().CountText(), "2");
   EXPECT_EQ(Counter(), "   2 ");
-  EXPECT_EQ(list->StartDir, "C:\\WORK");
+  EXPECT_EQ(list->Model().StartDir(), "C:\\WORK");
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
 
@@ -87,7 +87,7 @@ TEST_F(SearchFilesTest, WhatWentWrongIsToldInABoxAndTheCountIsZero) {
   std::string shown = Search("Q:\\*.*");
   EXPECT_NE(shown.find("Cannot search Q:\\: Q: is not a drive."), std::string::npos) << shown;
   EXPECT_EQ(list->Range, 0);
-  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(list->Model().CountText(), "0");
   EXPECT_EQ(Counter(), "   0 ");
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
@@ -116,7 +116,7 @@ TEST_F(SearchFilesTest, RunningOutOfHeapBeforeTheWalkIsReportedToo) {
   delete eater;
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
   EXPECT_EQ(list->Range, 0);
-  EXPECT_EQ(RecordCountText, "0");
+  EXPECT_EQ(list->Model().CountText(), "0");
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
 }
 

@@ -25,6 +25,7 @@
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
 #include "support/entry_lines.h"
+#include "support/query_walk.h"
 #include "support/reference_walk.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
@@ -35,14 +36,7 @@ namespace {
 std::vector<std::string> WalkHere(const std::string& pattern,
                                   TSearchProblems& problems,
                                   TParallelWalk::Options options = {}) {
-  TFileCollection list(500, 100);
-  TParallelWalk walk(pattern, options);
-  std::string text = dos::GetDir();
-  if (text.back() != '\\')
-    text += '\\';
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text, dos::FindDrive(0)->Dirs.empty());
-  walk.Finish(list, problems);
-  return EntryLines(list);
+  return EntryLines(*QueryWalkHere(pattern, problems, std::move(options)));
 }
 
 class WalkTest : public ::testing::Test {
@@ -200,11 +194,7 @@ std::vector<std::string> Reference(const std::string& pattern) {
 std::vector<std::string> Parallel(const std::string& pattern,
                                   TSearchProblems& problems,
                                   TParallelWalk::Options options) {
-  TFileCollection list(500, 100);
-  TParallelWalk walk(pattern, options);
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), dos::GetDir() + "\\", false);
-  walk.Finish(list, problems);
-  return EntryLines(list, EntryForm::Exact);
+  return EntryLines(*QueryWalkHere(pattern, problems, std::move(options)), EntryForm::Exact);
 }
 
 TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {

@@ -1,5 +1,6 @@
 #include "tv/app/program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "tv/app/services.h"
 #include "tv/core/display.h"
 #include "tv/core/input.h"
+#include "tv/core/job.h"
 #include "tv/core/screen.h"
 #include "tv/views/desktop.h"
 #include "tv/views/menu_bar.h"
@@ -154,6 +156,9 @@ int TProgram::PollTimeoutMs() {
 
 void TProgram::GetEvent(TEvent& event) {
   CollectGarbage();
+  // The jobs that run beside the loop (a search) show what they have made
+  // at each turn, whatever the turn brings.
+  TJob::ServeAll();
   if (!pending_.empty()) {
     event = pending_.front();
     pending_.pop_front();
@@ -164,7 +169,11 @@ void TProgram::GetEvent(TEvent& event) {
     // events (scroll arrows repeat). After an event, idle work runs as soon
     // as nothing more is waiting, so what the event changed (the free heap
     // after a search, the time after a child process) shows at once.
+    // While a job runs the wait is short, so that it is served a few
+    // times a second.
     int timeout = held ? 50 : idleDue_ ? 0 : PollTimeoutMs();
+    if (TJob::AnyScheduled())
+      timeout = std::min(timeout, TJob::kServeMs);
     if (input && EventsActive() && input->GetEvent(event, timeout)) {
       if (event.what & (evMouseDown | evMouseUp | evMouseMove))
         lastMouse_ = event;

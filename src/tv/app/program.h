@@ -10,14 +10,15 @@
 //           menus and status line made of them
 //   app     this program, its services (switched off around a child
 //           process) and the system-error handler
-// How data flows: GetEvent takes an event put back with PutEvent, else
-// one from the input source, and runs idle work while none comes; the
-// status line sees keys and clicks first. The event then goes down the
-// tree of groups: keys and commands to the focused chain (with the views
-// that pre- and post-process), mouse events to the view under the mouse,
-// broadcasts to every view. Views draw their rows through a TDrawBuffer
-// into the screen's cells, and a flush sends only the changed runs of
-// cells to the display.
+// How data flows: GetEvent first serves the jobs that run beside the loop
+// (tv/core/job.h: a search shows what it has found), then takes an event
+// put back with PutEvent, else one from the input source, and runs idle
+// work while none comes; the status line sees keys and clicks first. The
+// event then goes down the tree of groups: keys and commands to the
+// focused chain (with the views that pre- and post-process), mouse events
+// to the view under the mouse, broadcasts to every view. Views draw their rows through a
+// TDrawBuffer into the screen's cells, and a flush sends only the changed runs of cells to the
+// display.
 
 #include <deque>
 #include <memory>

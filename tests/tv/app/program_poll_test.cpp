@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "tv/app/application.h"
 #include "tv/app/services.h"
 #include "tv/core/input.h"
+#include "tv/core/job.h"
 #include "tv/driver/headless_display.h"
 
 namespace tv {
@@ -93,6 +95,74 @@ TEST_F(ProgramPollTest, AnEventPutBackAlsoMakesIdleWorkDue) {
   EXPECT_EQ(event.what, evKeyDown);
   EXPECT_EQ(input.timeouts.size(), polls);
   EXPECT_EQ(Poll(event), 0);
+}
+
+// A job that counts how often it is served and asks to go on `turns` times.
+class TCountedJob : public TJob {
+ public:
+  explicit TCountedJob(int turns) : turns_(turns) {}
+  bool Serve() override {
+    ++served;
+    if (onServe)
+      onServe();
+    return served < turns_;
+  }
+  int served = 0;
+  std::function<void()> onServe;
+
+ private:
+  int turns_;
+};
+
+TEST_F(ProgramPollTest, EveryTurnServesTheJobsAndTheirWaitIsShort) {
+  TEvent event;
+  Poll(event);
+  TCountedJob job(3);
+  job.Schedule();
+  job.Schedule();  // once is enough
+  EXPECT_TRUE(TJob::AnyScheduled());
+  // While it is scheduled, an idle poll waits no longer than a job allows;
+  // an event's turn serves it too.
+  EXPECT_LE(Poll(event), TJob::kServeMs);
+  input.events.push_back(Key(kbEnter));
+  Poll(event);
+  EXPECT_EQ(event.what, evKeyDown);
+  EXPECT_EQ(job.served, 2);
+  // Its third Serve says it is done: it leaves.
+  Poll(event);
+  EXPECT_EQ(job.served, 3);
+  EXPECT_FALSE(job.Scheduled());
+  EXPECT_FALSE(TJob::AnyScheduled());
+  Poll(event);
+  EXPECT_EQ(job.served, 3);
+}
+
+TEST_F(ProgramPollTest, AJobThatRunsALoopOfItsOwnIsNotServedInsideItAndAGoneJobLeaves) {
+  TEvent event;
+  TCountedJob job(100);
+  int nested = -1;
+  job.onServe = [&] {
+    // A message box's loop inside Serve: the job is not served again.
+    if (job.served == 1) {
+      TEvent inner;
+      app->GetEvent(inner);
+      nested = job.served;
+    }
+  };
+  job.Schedule();
+  Poll(event);
+  EXPECT_EQ(nested, 1);
+  {
+    TCountedJob gone(100);
+    gone.Schedule();
+    Poll(event);
+    EXPECT_EQ(gone.served, 1);
+  }
+  // Destroyed while scheduled: the loop no longer knows it.
+  Poll(event);
+  EXPECT_EQ(job.served, 3);
+  job.Unschedule();
+  EXPECT_FALSE(TJob::AnyScheduled());
 }
 
 }  // namespace

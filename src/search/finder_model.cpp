@@ -1,0 +1,173 @@
+#include "search/finder_model.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "search/file_entry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A search that ends this soon tells no progress: its end is all there is.
+constexpr auto kQuiet = std::chrono::milliseconds(100);
+// Progress is told at most this often.
+constexpr auto kProgressEvery = std::chrono::milliseconds(250);
+// How long one look at a running walk waits for it to end.
+constexpr int kWaitMs = 50;
+
+}  // namespace
+
+TFinderModel::TFinderModel(TParallelWalk::Options options) : options_(std::move(options)) {}
+
+TFinderModel::~TFinderModel() {
+  // Nobody watches any more: the walk stops, and the search goes back to
+  // the directory it started in.
+  watchers_.clear();
+  if (search_) {
+    search_->Stop();
+    search_->Finish();
+  }
+}
+
+void TFinderModel::Watch(TWatcher* watcher) {
+  if (std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end())
+    watchers_.push_back(watcher);
+}
+
+void TFinderModel::Unwatch(TWatcher* watcher) {
+  watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());
+}
+
+void TFinderModel::Tell(unsigned what) {
+  // A copy: a watcher may leave while it is told.
+  std::vector<TWatcher*> watchers = watchers_;
+  for (TWatcher* watcher : watchers)
+    if (std::find(watchers_.begin(), watchers_.end(), watcher) != watchers_.end())
+      watcher->FinderChanged(what);
+}
+
+void TFinderModel::Drop() {
+  if (search_) {
+    search_->Stop();
+    search_->Finish();
+    search_.reset();
+  }
+  Unschedule();
+}
+
+void TFinderModel::Search(const std::string& mask) {
+  Drop();
+  list_.reset();
+  problems_ = TSearchProblems();
+  noMemory_ = false;
+  searchDir_.clear();
+  pattern_.clear();
+  mask_ = mask;
+  state_ = TState::Running;
+  started_ = Clock::now();
+  nextProgress_ = started_ + kQuiet;
+
+  auto search = std::make_unique<TFileSearch>(mask, options_);
+  if (!search->Begin()) {
+    noMemory_ = true;
+    state_ = TState::Empty;
+    Tell(kEnded);
+    return;
+  }
+  search_ = std::move(search);
+  if (search_->Entered()) {
+    try {
+      searchDir_ = search_->SearchDir();
+      pattern_ = search_->Pattern();
+      Tell(kDirEntered);
+      search_->Start();
+      Schedule();
+    } catch (const std::bad_alloc&) {
+      search_->OutOfMemory();
+    }
+  }
+  // Nothing to walk, or no room to be served: it ends here.
+  if (!Scheduled())
+    Wait();
+}
+
+void TFinderModel::Stop() {
+  if (search_)
+    search_->Stop();
+}
+
+void TFinderModel::Wait() {
+  if (!search_)
+    return;
+  while (!search_->Done())
+    search_->Wait(kWaitMs);
+  End();
+}
+
+bool TFinderModel::Serve() {
+  if (!search_)
+    return false;
+  if (search_->Done()) {
+    End();
+    return false;
+  }
+  Clock::time_point now = Clock::now();
+  if (now >= nextProgress_) {
+    nextProgress_ = now + kProgressEvery;
+    Tell(kProgress);
+  }
+  return true;
+}
+
+void TFinderModel::End() {
+  Unschedule();
+  TSearchResult result = search_->Finish();
+  search_.reset();
+  list_ = std::move(result.Files);
+  problems_ = std::move(result.Problems);
+  startDir_ = std::move(result.StartDir);
+  state_ = result.Stopped ? TState::Stopped : TState::Complete;
+  Tell(kEnded);
+}
+
+void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
+  Drop();
+  list_ = std::move(list);
+  problems_ = TSearchProblems();
+  noMemory_ = false;
+  state_ = state;
+  Tell(kEnded);
+}
+
+int TFinderModel::Count() const {
+  return list_ ? list_->Count() : 0;
+}
+
+const TFileEntry& TFinderModel::At(int item) const {
+  return *static_cast<const TFileEntry*>(list_->At(item));
+}
+
+std::uint64_t TFinderModel::Found() const {
+  if (search_)
+    return search_->Found();
+  return static_cast<std::uint64_t>(Count());
+}
+
+std::string TFinderModel::CountText() const {
+  if (state_ == TState::Empty)
+    return {};
+  return std::to_string(Found());
+}
+
+std::string TFinderModel::Shown() const {
+  std::string shown = searchDir_;
+  if (shown.empty() || shown.back() != '\\')
+    shown += '\\';
+  return shown + pattern_;
+}
+
+Clock::duration TFinderModel::Elapsed() const {
+  return Clock::now() - started_;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The query of a search: what an entry must be to be listed (its pieces,
+// query_piece.h), and the list's entries made as the walk finds them. It
+// is the walk's visitor (walk_visitor.h):
+//   Visit       every piece's ByName; a directory is entered unless hidden
+//               (its name starts with a point); at a drive's root there is
+//               no "." and "..";
+//   Take        every piece's ByStat, then the entry, in the arena of the
+//               thread it comes on, beside its directory's record (whose
+//               text is made once, for the first entry of the directory),
+//               and its sort record in the thread's run;
+//   ThreadDone  the thread's run sorted;
+//   Finish      the arenas given to the list, the runs merged into it.
+// A live list may ask for the entries as they are made (OnFresh).
+//
+// To add a predicate: write a TQueryPiece, and Add it to the query that
+// TFileSearch builds; neither the walk nor this file change for it.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "search/query_piece.h"
+#include "search/walk_visitor.h"
+
+class TFileCollection;
+class TFileEntry;
+struct TSearchProblems;
+
+class TSearchQuery : public TWalkVisitor {
+ public:
+  // `startText` names the directory the walk begins in, "C:\WORK\";
+  // `atDriveRoot`: it is a drive's root, which has no "." and "..".
+  TSearchQuery(std::string startText, bool atDriveRoot);
+  ~TSearchQuery() override;
+
+  // Before the walk starts.
+  void Add(std::unique_ptr<TQueryPiece> piece);
+  // Fresh entries, handed on the walking thread that made them (`thread`)
+  // whenever it finishes a directory or a batch of a directory's entries,
+  // and at the latest every few thousand. The entries stay where they are
+  // until Finish gives them to the list (or the query goes); they are in no
+  // order. Before the walk starts.
+  using FreshEntries = std::function<void(int thread, std::span<TFileEntry* const> entries)>;
+  void OnFresh(FreshEntries sink) { fresh_ = std::move(sink); }
+
+  // Whether no entry can be listed: the search then walks nothing.
+  bool MatchesNothing() const;
+  // Entries made so far; any thread may ask.
+  std::uint64_t Found() const;
+
+  // Once the walk has finished: gives the arenas to `list` and appends
+  // the entries in the list's order, merging on up to `threads` threads;
+  // notes the heap running out in `problems`.
+  void Finish(TFileCollection& list, TSearchProblems& problems, int threads);
+
+  // The walk's visitor.
+  void Prepare(int threads) override;
+  void* OpenedDir(const TWalkDir& dir, int thread) override;
+  unsigned Visit(TWalkEntry& entry) override;
+  void Take(TWalkEntry& entry, const struct stat& st) override;
+  void Pause(int thread) override;
+  void ThreadDone(int thread, const std::atomic<bool>& stop) override;
+  int FilesOpenedPerThread() const override;
+
+ private:
+  struct Dir;
+  struct Slot;
+  void MakeText(Slot& slot, Dir& dir);
+  void HandOn(Slot& slot, int thread);
+
+  std::string startText_;
+  bool atDriveRoot_;
+  std::vector<std::unique_ptr<TQueryPiece>> pieces_;
+  FreshEntries fresh_;
+  // One per walking thread, written only by its thread until Finish.
+  std::vector<std::unique_ptr<Slot>> slots_;
+  // Makes each directory's text once, whichever thread comes first.
+  std::mutex textMutex_;
+};

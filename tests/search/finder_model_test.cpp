@@ -1,0 +1,220 @@
+// The finder's model with no view: a search served step by step as the
+// event loop serves it, a stop, the count and what went wrong.
+#include "search/finder_model.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dos/current_dir.h"
+#include "search/entry_order.h"
+#include "search/file_entry.h"
+#include "support/entry_lines.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using TState = TFinderModel::TState;
+
+// Writes down what the model tells, and what it shows at that moment.
+class TRecorder : public TFinderModel::TWatcher {
+ public:
+  explicit TRecorder(TFinderModel& model) : model_(model) { model_.Watch(this); }
+  ~TRecorder() { model_.Unwatch(this); }
+  void FinderChanged(unsigned what) override {
+    told.push_back(what);
+    if (what & TFinderModel::kDirEntered)
+      dirWhenEntered = dos::GetDir();
+  }
+
+  std::vector<unsigned> told;
+  std::string dirWhenEntered;
+
+ private:
+  TFinderModel& model_;
+};
+
+// Serves the model as the loop does, until it asks no more.
+int ServeToTheEnd(TFinderModel& model) {
+  int turns = 0;
+  while (model.Serve()) {
+    ++turns;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return turns;
+}
+
+class FinderModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Dir("WORK");
+    tree.Dir("SRC");
+    tree.Dir("SRC/UTIL");
+    tree.File("SRC/B.PAS");
+    tree.File("SRC/UTIL/A.PAS");
+    tree.File("SRC/UTIL/B.PAS");
+    for (int d = 0; d < 20; ++d) {
+      tree.Dir("WORK/D" + std::to_string(d));
+      for (int f = 0; f < 5; ++f)
+        tree.File("WORK/D" + std::to_string(d) + "/F" + std::to_string(f) + ".TXT");
+    }
+    tree.MountAsC();
+    ASSERT_TRUE(dos::ChDir("C:\\WORK").Ok());
+  }
+  TempTree tree;
+};
+
+TEST_F(FinderModelTest, ASearchServedByTheLoopEndsWithTheSortedListItsCountAndItsDirectory) {
+  TFinderModel model;
+  TRecorder recorder(model);
+  EXPECT_EQ(model.State(), TState::Empty);
+  EXPECT_EQ(model.CountText(), "");
+  model.Search("C:\\SRC\\*.PAS");
+  // It stood in the mask's directory when it said so, before the walk.
+  ASSERT_FALSE(recorder.told.empty());
+  EXPECT_EQ(recorder.told.front(), TFinderModel::kDirEntered);
+  EXPECT_EQ(recorder.dirWhenEntered, "C:\\SRC");
+  EXPECT_EQ(model.SearchDir(), "C:\\SRC");
+  EXPECT_EQ(model.Shown(), "C:\\SRC\\*.PAS");
+  if (model.Running()) {
+    EXPECT_TRUE(model.Scheduled());
+    ServeToTheEnd(model);
+  }
+  EXPECT_FALSE(model.Scheduled());
+  EXPECT_EQ(model.State(), TState::Complete);
+  EXPECT_EQ(recorder.told.back(), TFinderModel::kEnded);
+  EXPECT_EQ(
+      EntryLines(model.List()),
+      (std::vector<std::string>{"C:\\SRC\\UTIL\\A.PAS", "C:\\SRC\\B.PAS", "C:\\SRC\\UTIL\\B.PAS"}));
+  EXPECT_EQ(model.CountText(), "3");
+  ASSERT_NE(model.List(), nullptr);
+  EXPECT_EQ(model.List()->Count(), 3);
+  EXPECT_FALSE(model.Problems().Any());
+  EXPECT_EQ(model.Mask(), "C:\\SRC\\*.PAS");
+  EXPECT_EQ(model.StartDir(), "C:\\WORK");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+TEST_F(FinderModelTest, AStopKeepsASortedPartAndTheCountSaysHowMany) {
+  std::atomic<bool> release{false};
+  std::atomic<int> read{0};
+  TParallelWalk::Options options;
+  options.Threads = 2;
+  // Holds after the second directory until released, so the stop comes
+  // while the walk runs.
+  options.AfterRead = [&](const std::string&) {
+    if (read.fetch_add(1) >= 1)
+      while (!release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  TFinderModel model(options);
+  TRecorder recorder(model);
+  model.Search("*.TXT");
+  ASSERT_TRUE(model.Running());
+  EXPECT_EQ(model.List(), nullptr);
+  // The loop serves it while the walk is held: it asks to be served again.
+  EXPECT_TRUE(model.Serve());
+  EXPECT_EQ(model.State(), TState::Running);
+  model.Stop();
+  release = true;
+  ServeToTheEnd(model);
+  EXPECT_EQ(model.State(), TState::Stopped);
+  EXPECT_LT(model.Count(), 100);
+  EXPECT_EQ(model.CountText(), std::to_string(model.Count()));
+  for (int i = 0; i + 1 < model.Count(); ++i)
+    EXPECT_TRUE(EntryBefore(model.At(i), model.At(i + 1))) << i;
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+  EXPECT_EQ(recorder.told.back(), TFinderModel::kEnded);
+}
+
+TEST_F(FinderModelTest, ARunningSearchToldItsProgressBeforeItsEnd) {
+  std::atomic<bool> release{false};
+  TParallelWalk::Options options;
+  options.Threads = 1;
+  options.AfterRead = [&](const std::string&) {
+    while (!release)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  TFinderModel model(options);
+  TRecorder recorder(model);
+  model.Search("C:\\*.PAS");
+  // Served for a while with the walk held: progress is told, a few times
+  // a second at most.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  while (std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(model.Serve());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  int progress = 0;
+  for (unsigned what : recorder.told)
+    progress += (what & TFinderModel::kProgress) != 0;
+  EXPECT_GE(progress, 1);
+  EXPECT_LE(progress, 4);
+  EXPECT_EQ(model.CountText(), std::to_string(model.Found()));
+  release = true;
+  model.Wait();
+  EXPECT_EQ(model.State(), TState::Complete);
+  EXPECT_EQ(model.Count(), 3);
+}
+
+TEST_F(FinderModelTest, WhatWentWrongIsKeptWithAnEmptyList) {
+  TFinderModel model;
+  model.Search("*.TXT");
+  model.Wait();
+  ASSERT_EQ(model.Count(), 100);
+  TRecorder recorder(model);
+  model.Search("Q:\\*.*");
+  // Nothing to walk: it has ended already, and the last list is gone.
+  EXPECT_EQ(recorder.told, (std::vector<unsigned>{TFinderModel::kEnded}));
+  EXPECT_FALSE(model.Running());
+  EXPECT_FALSE(model.Scheduled());
+  EXPECT_EQ(model.Count(), 0);
+  EXPECT_EQ(model.CountText(), "0");
+  EXPECT_EQ(model.Problems().StartDir, "Q:\\");
+  EXPECT_EQ(SearchProblemsText(model.Problems()), "Cannot search Q:\\: Q: is not a drive.");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+TEST_F(FinderModelTest, ANewSearchDropsTheOneRunningAndADestroyedModelComesBack) {
+  std::atomic<bool> release{false};
+  TParallelWalk::Options options;
+  options.Threads = 2;
+  options.AfterRead = [&](const std::string&) {
+    while (!release)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  std::optional<TFinderModel> held(std::in_place, options);
+  held->Search("C:\\*.TXT");
+  ASSERT_TRUE(held->Running());
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+  // Destroyed while the walk runs: it stops and goes back.
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    release = true;
+  });
+  held.reset();
+  releaser.join();
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+  release = false;
+  TFinderModel model(options);
+  model.Search("C:\\*.TXT");
+  ASSERT_TRUE(model.Running());
+  releaser = std::thread([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    release = true;
+  });
+  model.Search("C:\\SRC\\*.PAS");
+  releaser.join();
+  model.Wait();
+  EXPECT_EQ(model.State(), TState::Complete);
+  EXPECT_EQ(model.Count(), 3);
+  EXPECT_EQ(model.Mask(), "C:\\SRC\\*.PAS");
+  EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+}  // namespace
