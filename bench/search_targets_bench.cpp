@@ -20,7 +20,7 @@
 //
 // Each figure line ends with the target and "met" or "NOT met".
 // Not a Google Benchmark: the alternation with `find` is the point.
-// Usage: search_targets_bench [1m|core|10m|stop|print|all]
+// Usage: search_targets_bench [1m|core|10m|stop|print|all|make]
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -144,8 +144,9 @@ void OneMillion(const Tree& tree) {
   if (found > 0) {
     double atPeak = static_cast<double>(peak - before) / found;
     double keptEach = static_cast<double>(kept) / found;
-    std::printf("1m    heap per entry at the peak %.1f B (target 56: %s), kept %.1f B (target 40: %s)\n",
-                atPeak, Verdict(atPeak, 56), keptEach, Verdict(keptEach, 40));
+    std::printf(
+        "1m    heap per entry at the peak %.1f B (target 56: %s), kept %.1f B (target 40: %s)\n",
+        atPeak, Verdict(atPeak, 56), keptEach, Verdict(keptEach, 40));
   }
   dos::MountDrives({});
 }
@@ -182,9 +183,10 @@ bool TenMillionTree(const Tree& tree) {
   long long needed = tree.files + 2ll * tree.dirs + 100000;
   long long free = FreeInodes(tree.root);
   if (free >= 0 && free < needed) {
-    std::printf("10m   SKIPPED: the tree needs about %lld free inodes on the file system of %s, "
-                "which has %lld (set QUARVEL_BENCH_10M to a directory elsewhere)\n",
-                needed, tree.root.c_str(), free);
+    std::printf(
+        "10m   SKIPPED: the tree needs about %lld free inodes on the file system of %s, "
+        "which has %lld (set QUARVEL_BENCH_10M to a directory elsewhere)\n",
+        needed, tree.root.c_str(), free);
     return false;
   }
   MakeTree(tree);
@@ -224,9 +226,10 @@ void StopAndClock(const Tree& tree) {
   longest = std::max(longest, Seconds(last, end));
   finder.input.OnEmpty = nullptr;
   double whole = Seconds(start, end);
-  std::printf("stop  the whole search %.3f s, %d idle steps, the longest gap between two %.3f s "
-              "(target 1.1: %s)\n",
-              whole, idles, longest, Verdict(longest, 1.1));
+  std::printf(
+      "stop  the whole search %.3f s, %d idle steps, the longest gap between two %.3f s "
+      "(target 1.1: %s)\n",
+      whole, idles, longest, Verdict(longest, 1.1));
 
   double worst = 0;
   for (double at : {0.02, 0.1, 0.25, 0.4, 0.55, 0.7, 0.8, 0.9, 0.95, 0.99}) {
@@ -287,10 +290,11 @@ void Printing(const Tree& tree) {
   stat(out.c_str(), &st);
   Stats o = Of(ours), t = Of(theirs);
   double median = o.median / t.median;
-  std::printf("print %d lines, %lld bytes: print best %.3f s median %.3f s; find to a file best "
-              "%.3f s median %.3f s; ratio best %.2f median %.2f (target 1.30: %s)\n",
-              lines, static_cast<long long>(st.st_size), o.best, o.median, t.best, t.median,
-              o.best / t.best, median, Verdict(median, 1.3));
+  std::printf(
+      "print %d lines, %lld bytes: print best %.3f s median %.3f s; find to a file best "
+      "%.3f s median %.3f s; ratio best %.2f median %.2f (target 1.30: %s)\n",
+      lines, static_cast<long long>(st.st_size), o.best, o.median, t.best, t.median,
+      o.best / t.best, median, Verdict(median, 1.3));
   std::remove(out.c_str());
   std::remove(theirsOut.c_str());
   dos::MountDrives({});
@@ -306,6 +310,12 @@ int main(int argc, char** argv) {
   const Tree k10m{"10m", big != nullptr && *big ? big : "/var/tmp/quarvel-bench-10m", 10000,
                   10000000, 1};
   std::string which = argc > 1 ? argv[1] : "all";
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (which == "make") {  // the trees only, made ahead of a run
+    MakeTree(k1m);
+    TenMillionTree(k10m);
+    return 0;
+  }
   std::printf("heap limit %lld MiB\n", static_cast<long long>(dos::HeapLimit() >> 20));
   if (which == "1m" || which == "all")
     OneMillion(k1m);
