@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/terminal_loan.h"
 #include "dos/environment.h"
 #include "dos/exec.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
-#include "tv/app/services_guard.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ std::string RunInterpreter() {
   std::string path = dos::GetEnv("COMSPEC");
   if (path.empty())
     return {};
-  // Ctrl+C and Ctrl+\ belong to the interpreter while it runs; it starts
-  // with their default handling.
-  dos::IgnoreInterrupts ignoring;
+  // The interpreter starts with the default handling of Ctrl+C and Ctrl+\.
   dos::ExecResult result = dos::Exec(path);
   if (result.Started())
     return {};
@@ -47,7 +45,7 @@ void RunCommandShell(tv::TProgram& app) {
   {
     // Whatever happens while the interpreter has the terminal, even heap
     // exhaustion, the services come back on at the end of this scope.
-    tv::TServicesGuard handOff(tv::TServicesGuard::Off);
+    TTerminalLoan loan;
     WriteStandardOutput("Type EXIT to return...");
     failure = RunInterpreter();
   }

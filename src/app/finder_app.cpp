@@ -73,6 +73,10 @@ void TFinderApp::HandleEvent(TEvent& event) {
     case cmFindFile:
       OpenFindDialog("*.txt", &Finder);
       break;
+    case cmFindMask:
+      if (event.message.infoPtr)
+        OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
+      break;
     case cmDosShell:
       RunCommandShell(*this);
       break;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "app/terminal_loan.h"
 #include "dos/environment.h"
 #include "dos/exec.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
-#include "tv/app/services_guard.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ void RunEditor(tv::TProgram& app, const std::string& hostPath) {
   {
     // Whatever happens while the editor has the terminal, the services come
     // back on at the end of this scope.
-    tv::TServicesGuard handOff(tv::TServicesGuard::Off);
-    dos::IgnoreInterrupts ignoring;
+    TTerminalLoan loan;
     result = dos::ExecOnPath(command.front(), args);
   }
   app.Redraw();

@@ -107,6 +107,8 @@ std::unique_ptr<TFilePager> TFilePager::Open(const std::string& hostPath, std::s
 }
 
 TFilePager::TFilePager(dos::UniqueFd fd, std::int64_t size) : fd_(std::move(fd)), size_(size) {
+  if (size_ == 0)
+    ReadUnsized();
   std::string_view head = Bytes(0, std::min(size_, kSniffBytes));
   if (head.find('\0') != std::string_view::npos)
     kind_ = Kind::Hex;
@@ -115,6 +117,29 @@ TFilePager::TFilePager(dos::UniqueFd fd, std::int64_t size) : fd_(std::move(fd))
   for (std::int64_t last = size_ - 1; last > 15; last >>= 4)
     ++digits;
   offsetDigits_ = std::max(offsetDigits_, digits);
+}
+
+void TFilePager::ReadUnsized() {
+  // Read in order, as such a file is meant to be read; the window then
+  // holds all of it, so it is never read again.
+  constexpr size_t kStep = 64 * 1024;
+  size_t got = 0;
+  while (got < static_cast<size_t>(kUnsizedMax)) {
+    window_.resize(std::min(got + kStep, static_cast<size_t>(kUnsizedMax)));
+    ssize_t n = read(fd_.Get(), window_.data() + got, window_.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    // The end, a read error, or a file that would block (opened without
+    // blocking): what came is what it holds.
+    if (n <= 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  window_.resize(got);
+  window_.shrink_to_fit();
+  windowStart_ = 0;
+  bytesRead_ += static_cast<std::int64_t>(got);
+  size_ = static_cast<std::int64_t>(got);
 }
 
 std::string_view TFilePager::Bytes(std::int64_t from, std::int64_t to) {

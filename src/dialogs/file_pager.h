@@ -77,9 +77,18 @@ class TFilePager {
   // The bytes read from the file so far.
   std::int64_t BytesRead() const { return bytesRead_; }
 
+  // A file whose size is given as 0 may hold bytes all the same (the
+  // kernel's files under /proc make their text as they are read): such a
+  // file is read to its end at once, up to this many bytes, and its pages
+  // are what was read.
+  static constexpr std::int64_t kUnsizedMax = 16 * 1024 * 1024;
+
  private:
   TFilePager(dos::UniqueFd fd, std::int64_t size);
 
+  // Reads a file whose size is given as 0 whole into the window; the size
+  // becomes what it held.
+  void ReadUnsized();
   // The bytes [from, to) of the file, clipped to what it holds; the view
   // lasts until the next call.
   std::string_view Bytes(std::int64_t from, std::int64_t to);

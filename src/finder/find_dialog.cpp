@@ -7,6 +7,7 @@
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
+#include "finder/mask_history.h"
 #include "search/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
@@ -15,6 +16,7 @@
 #include "tv/views/button.h"
 #include "tv/views/desktop.h"
 #include "tv/views/frame.h"
+#include "tv/views/history.h"
 #include "tv/views/input_line.h"
 #include "tv/views/label.h"
 #include "tv/views/scroll_bar.h"
@@ -42,6 +44,10 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
   MaskLine->SetData(CutToWidth(mask, kPathMax));
   Insert(MaskLine);
   Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
+  // The masks searched before drop down from beside the line.
+  auto* history = new THistory(TRect(59, 2, 61, 3), MaskLine, kMaskHistoryId);
+  history->GrowMode = gfGrowLoX | gfGrowHiX;
+  Insert(history);
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
   FileListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar, model);
@@ -67,7 +73,11 @@ void TFindDialog::HandleEvent(TEvent& event) {
     ClearEvent(event);
     return;
   }
+  // A button pressed puts the mask in the history, which is kept at once.
+  bool recording = event.what == evBroadcast && event.message.command == cmRecordHistory;
   TDialog::HandleEvent(event);
+  if (recording)
+    SaveMaskHistory();
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
     // The title shows where the search stands now; it is not put back
     // when the search returns.
@@ -82,11 +92,13 @@ std::string TFindDialog::GetTitle(int maxSize) const {
   return CutLeftToWidth(Title, maxSize, '\\');
 }
 
-void OpenFindDialog(const std::string& mask, TFinderModel* memory) {
+void OpenFindDialog(const std::string& mask, TFinderModel* memory, bool listAtOnce) {
   std::unique_ptr<TFindDialog> dialog;
   try {
     // What the last search left, until a new one replaces it.
-    bool remembered = memory != nullptr && memory->State() != TFinderModel::TState::Empty;
+    // A finder that lists at once lists the mask it is given.
+    bool remembered =
+        memory != nullptr && memory->State() != TFinderModel::TState::Empty && !listAtOnce;
     std::string title =
         remembered && !memory->SearchDir().empty() ? memory->SearchDir() : dos::FExpand(".");
     dialog = std::make_unique<TFindDialog>(title, remembered ? memory->Mask() : mask, memory);
@@ -94,8 +106,19 @@ void OpenFindDialog(const std::string& mask, TFinderModel* memory) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
   }
-  if (TProgram::DeskTop)
-    TProgram::DeskTop->ExecView(dialog.get());
+  if (!TProgram::DeskTop)
+    return;
+  if (listAtOnce && TProgram::Application) {
+    // As List does when it is pressed: the mask goes in the history, then
+    // the list box lists.
+    for (uint16_t command : {cmRecordHistory, cmListFiles}) {
+      TEvent list;
+      list.what = evBroadcast;
+      list.message.command = command;
+      TProgram::Application->PutEvent(list);
+    }
+  }
+  TProgram::DeskTop->ExecView(dialog.get());
 }
 
 void RegisterFinder() {

@@ -45,8 +45,11 @@ class TFindDialog : public tv::TDialog {
 // Builds the finder on the current directory with `mask`, runs it until it
 // is closed, and destroys it. With `memory`, the finder remembers: once it
 // has searched, a new finder opens with the last mask, its list, title and
-// count, until a new search replaces them.
-void OpenFindDialog(const std::string& mask, TFinderModel* memory = nullptr);
+// count, until a new search replaces them. With `listAtOnce` it opens on
+// `mask` and lists its files at once, as if List were pressed.
+void OpenFindDialog(const std::string& mask,
+                    TFinderModel* memory = nullptr,
+                    bool listAtOnce = false);
 
 // Registers the stream types of the finder's views.
 void RegisterFinder();

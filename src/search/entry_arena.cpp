@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dos/heap.h"
+
 void* TEntryArena::Allocate(size_t bytes, size_t align) {
   size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
   if (next_ == nullptr || pad + bytes > left_) {
     size_t slab = slabs_.empty() ? kFirstSlab : std::min(kLargestSlab, 2 * lastSlab_);
+    // Slabs follow the heap that is left, so that the slabs of several
+    // arenas (one per thread) leave little unused when it runs out.
+    slab = std::min(slab, std::max<size_t>(kFirstSlab, static_cast<size_t>(dos::MemAvail()) / 16));
     size_t size = std::max(bytes + align, slab);
     lastSlab_ = slab;
     // Room for the slab's pointer first, so that a full heap loses nothing.

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
+#include "dos/heap.h"
 #include "search/search_mask.h"
 #include "search/sort_run.h"
 #include "tv/core/text.h"
@@ -15,6 +18,10 @@
 namespace {
 
 constexpr int kMaskMax = 79;
+// A walking thread only for each this much of the heap left: each holds
+// slabs and chunks of its own, so that on a small heap more threads would
+// keep fewer entries than one.
+constexpr std::int64_t kHeapPerThread = 4 << 20;
 // Kept aside during a search so that, should the heap run out, there is
 // room left to merge what was found, to show it and to say what happened.
 constexpr size_t kReserveBytes = 64 * 1024;
@@ -43,6 +50,9 @@ TFileSearch::~TFileSearch() {
 }
 
 bool TFileSearch::Begin() {
+  // The threads follow the heap that is left.
+  options_.Threads = static_cast<int>(
+      std::clamp<std::int64_t>(dos::MemAvail() / kHeapPerThread, 1, std::max(options_.Threads, 1)));
   try {
     std::string mask = tv::CutToWidth(mask_, kMaskMax);
     reserve_ = ::operator new(ReserveBytes(options_.Threads));
@@ -144,15 +154,20 @@ TSearchResult TFileSearch::Finish() {
   if (!result_.Files)
     return std::move(result_);
   TSearchProblems& problems = result_.Problems;
-  // What was kept aside pays for the list's last steps.
-  ::operator delete(reserve_);
-  reserve_ = nullptr;
+  int threads = 0;
   if (walk_) {
     walk_->Finish(problems);
-    query_->Finish(*result_.Files, problems, options_.Threads);
     result_.Stopped = stopped_ && walk_->Stopped();
+    threads = walk_->Threads();
+    // Its directories go: the list keeps its own.
     walk_.reset();
   }
+  // What was kept aside pays for the list's last steps, once no walking
+  // thread is left to take it.
+  ::operator delete(reserve_);
+  reserve_ = nullptr;
+  if (query_)
+    query_->Finish(*result_.Files, problems, threads);
   query_.reset();
   result_.Count = result_.Files->Count();
   if (result_.Count == 0 && !mask_.empty()) {

@@ -314,7 +314,12 @@ void TParallelWalk::Finish(TSearchProblems& problems) {
       std::string dir =
           failed->failedDir->Up == nullptr ? rootText_ : DirText(failed->failedDir) + "\\";
       problems.FirstUnread = dir + failed->failedName;
-      problems.FirstUnreadReason = dos::Status::FromErrno(failed->failedError).Message();
+      // A file gone between the listing and its stat is "not found".
+      int error = failed->failedError;
+      problems.FirstUnreadReason =
+          (error == ENOENT ? dos::Status::Failure(dos::DosError::FileNotFound, error)
+                           : dos::Status::FromErrno(error))
+              .Message();
     }
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;

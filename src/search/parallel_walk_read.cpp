@@ -80,7 +80,9 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
   worker.children.clear();
   // The taken entries past the first ones, for other threads to stat.
   std::unique_ptr<StatBatch> pending;
-  bool lend = true;  // false once no descriptor could be lent
+  // Lent to other threads only when there are some; false too once no
+  // descriptor could be lent.
+  bool lend = workers_.size() > 1;
   size_t taken = 0;
   dos::DirReader reader(at);
   dos::DirEntry raw{};
@@ -105,10 +107,8 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
         auto batch = std::make_unique<StatBatch>();
         batch->fd = TWalkFd::SharedDup(budget_, at);
         if (batch->fd.Valid()) {
+          // Grown as it fills: a batch often stays small.
           batch->dir = dir;
-          batch->starts.reserve(kBatch);
-          batch->types.reserve(kBatch);
-          batch->text.reserve(kBatch * 24);
           pending = std::move(batch);
         } else {
           lend = false;  // none free: stat'ed here

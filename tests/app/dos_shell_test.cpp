@@ -200,6 +200,23 @@ TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
   EXPECT_EQ(interrupts.Seen(), 1);
 }
 
+// Out of raw mode the terminal makes signals of Ctrl+C and Ctrl+\: from
+// the moment the terminal is handed over until it is taken back, the
+// finder ignores them.
+TEST_F(DosShellTest, InterruptsAtEachSwitchOfTheTerminalAreIgnored) {
+  CountedInterrupts interrupts;
+  fs::path script =
+      Script("shell", "touch \"" + drivers.marker.string() + "\"\n", fs::perms::owner_all);
+  drivers.interruptsAtSwitch = true;
+  RunWith(script.string());
+  drivers.interruptsAtSwitch = false;
+  EXPECT_TRUE(fs::exists(drivers.marker));
+  EXPECT_EQ(interrupts.Seen(), 0);
+  EXPECT_TRUE(interrupts.Counting(SIGINT));
+  EXPECT_TRUE(interrupts.Counting(SIGQUIT));
+  ExpectBackAsBefore();
+}
+
 TEST_F(DosShellTest, TheMenuCommandRunsTheShellAndIsCleared) {
   fs::path script =
       Script("shell", "touch \"" + drivers.marker.string() + "\"\n", fs::perms::owner_all);

@@ -143,4 +143,17 @@ TEST_F(RunEditorTest, CtrlCAndCtrlBackslashReachOnlyTheEditor) {
   ExpectBackAsBefore();
 }
 
+TEST_F(RunEditorTest, InterruptsAtEachSwitchOfTheTerminalAreIgnored) {
+  CountedInterrupts interrupts;
+  ScopedEnv visual("VISUAL", Editor().string());
+  drivers.interruptsAtSwitch = true;
+  Edit("/tmp/x.txt");
+  drivers.interruptsAtSwitch = false;
+  EXPECT_TRUE(fs::exists(drivers.marker));
+  EXPECT_EQ(interrupts.Seen(), 0);
+  EXPECT_TRUE(interrupts.Counting(SIGINT));
+  EXPECT_TRUE(interrupts.Counting(SIGQUIT));
+  ExpectBackAsBefore();
+}
+
 }  // namespace

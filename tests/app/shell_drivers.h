@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@ struct ShellDrivers {
     void Suspend() override {
       owner->Note("display off");
       THeadlessDisplay::Suspend();
+      owner->KeysAtSwitch();
     }
     void Resume() override {
-      owner->Note("display on");
+      owner->KeysAtSwitch();
       THeadlessDisplay::Resume();
+      owner->Note("display on");
     }
   };
   struct Input : tv::THeadlessInput {
@@ -31,10 +34,12 @@ struct ShellDrivers {
     void Suspend() override {
       owner->Note("input off");
       THeadlessInput::Suspend();
+      owner->KeysAtSwitch();
     }
     void Resume() override {
-      owner->Note("input on");
+      owner->KeysAtSwitch();
       THeadlessInput::Resume();
+      owner->Note("input on");
     }
   };
 
@@ -45,6 +50,17 @@ struct ShellDrivers {
     log.push_back(what + (std::filesystem::exists(marker) ? " after the child" : ""));
   }
 
+  // With interruptsAtSwitch, Ctrl+C and Ctrl+\ as a terminal out of raw
+  // mode sends them, at each switch: just after a back end is off, just
+  // before it is on again.
+  void KeysAtSwitch() {
+    if (!interruptsAtSwitch)
+      return;
+    raise(SIGINT);
+    raise(SIGQUIT);
+  }
+
+  bool interruptsAtSwitch = false;
   std::filesystem::path marker;
   std::vector<std::string> log;
   Display display{this};

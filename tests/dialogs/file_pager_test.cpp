@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -303,6 +304,34 @@ TEST_F(FilePagerTest, TheEndOfAHugeFileIsReachedWithoutReadingTheRest) {
     EXPECT_GT(pager->Top(), size / 2 - 2 * kChunk - 8) << c.what;
     EXPECT_LT(pager->BytesRead(), 2 << 20) << c.what;
   }
+}
+
+// The kernel's files report a size of 0 and make their text as they are
+// read: the viewer reads them to their end.
+TEST_F(FilePagerTest, AFileOfSizeZeroIsReadToItsEnd) {
+  const std::string path = "/proc/self/limits";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || st.st_size != 0)
+    GTEST_SKIP() << path << " is not there with a size of 0";
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  std::string reason;
+  auto pager = TFilePager::Open(path, reason);
+  ASSERT_NE(pager, nullptr) << reason;
+  EXPECT_EQ(pager->GetKind(), TFilePager::Kind::Text);
+  EXPECT_GT(pager->FileSize(), 0);
+  // The limits stand still during the test: the same lines.
+  EXPECT_EQ(AllRows(*pager), lines);
+  EXPECT_EQ(pager->BytesRead(), pager->FileSize());
+  // An empty file stays empty.
+  tree.File("empty", "");
+  auto empty = TFilePager::Open(tree.Path("empty"), reason);
+  ASSERT_NE(empty, nullptr) << reason;
+  EXPECT_EQ(empty->FileSize(), 0);
+  EXPECT_TRUE(AllRows(*empty).empty());
 }
 
 TEST_F(FilePagerTest, WhatCannotBeOpenedSaysWhy) {

@@ -122,7 +122,7 @@ TEST(HelpText, UsageNamesTheOptionsKeysAndEnvironmentButLeavesTheMasksToTheWindo
   std::string usage = HelpUsageText();
   EXPECT_EQ(usage.rfind("quarvel - ", 0), 0u);
   for (const char* text :
-       {"Usage: quarvel [-h | --help | --version]", "-h, --help", "--version", "F1", "Alt+F3",
+       {"Usage: quarvel [MASK] | --list [-0] [--] MASK", "-h, --help", "--version", "F1", "Alt+F3",
         "QUARVEL_DRIVES", "QUARVEL_HEAP", "QUARVEL_LPT1", "COMSPEC", "VISUAL, EDITOR"})
     EXPECT_NE(usage.find(text), std::string::npos) << text;
   EXPECT_EQ(usage.find("README*.*"), std::string::npos);

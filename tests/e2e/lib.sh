@@ -40,14 +40,14 @@ trap e2e_cleanup EXIT
 # e2e_start [WIDTH HEIGHT] [ENV=VALUE...]: starts the program in a new pane.
 # The program's exit code lands in $E2E_TMP/exit when it ends. E2E_PREFIX,
 # when set, holds shell commands run in the pane just before the program
-# ("ulimit -f 1; ").
+# ("ulimit -f 1; "); E2E_ARGS its arguments, quoted for that shell.
 e2e_start() {
   local width=80 height=25
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
   local envs=("TERM=xterm-256color" "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "$@")
   E2E_SOCKETS+=("$E2E_SOCKET")
   e2e_tmux -f /dev/null new-session -d -x "$width" -y "$height" \
-    "${E2E_PREFIX:-}env ${envs[*]} '$QUARVEL_BIN'; echo \$? > '$E2E_TMP/exit'; sleep 600"
+    "${E2E_PREFIX:-}env ${envs[*]} '$QUARVEL_BIN' ${E2E_ARGS:-}; echo \$? > '$E2E_TMP/exit'; sleep 600"
   e2e_tmux set-option -g status off >/dev/null
   e2e_wait_for "Alt-X" 10
 }

@@ -76,7 +76,7 @@ e2e_wait_gone "# Records:"
 e2e_tmux resize-window -x 80 -y 25
 e2e_wait_for "# Records:    3"
 check "finder after a narrow screen: mask row" "$(e2e_row 7)" \
-  "▒▒▒▒▒▒▒▒▒║  File Mask:   *.txt                                        ║▒▒▒▒▒▒▒▒▒"
+  "▒▒▒▒▒▒▒▒▒║  File Mask:   *.txt                                      ▐↓║▒▒▒▒▒▒▒▒▒"
 check "finder after a narrow screen: buttons row" "$(e2e_row 17)" \
   "▒▒▒▒▒▒▒▒▒║    List   ▄     Print  ▄    Cancel  ▄    # Records:    3   ║▒▒▒▒▒▒▒▒▒"
 e2e_keys Escape

@@ -133,7 +133,7 @@ TEST_F(FindDialogTest, AfterANarrowScreenTheDialogHasItsOwnLayoutAgain) {
               }
               EXPECT_EQ(Dialog()->GetBounds(), TRect(9, 4, 71, 19));
               EXPECT_EQ(DialogRow(2, 0, 22), "\u2551  File Mask:   *.txt ");
-              EXPECT_EQ(DialogRow(2, 58, 4), "   \u2551");
+              EXPECT_EQ(DialogRow(2, 58, 4), " \u2590\u2193\u2551");  // the history icon
               EXPECT_EQ(DialogRow(4, 0, 14), "\u2551  README.TXT ");
               EXPECT_EQ(DialogRow(12, 43, 19), "# Records:    3   \u2551");
               EXPECT_EQ(DialogRow(12, 0, 14), "\u2551    List   \u2584 ");

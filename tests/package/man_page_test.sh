@@ -28,7 +28,7 @@ for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "HOW MASKS MATCH" DRIVES E
     failed=1
   fi
 done
-for word in "quarvel - " "quarvel [-h | --help | --version]" QUARVEL_DRIVES QUARVEL_HEAP \
+for word in "quarvel - " "quarvel [MASK] | --list [-0] [--] MASK" "COMMAND LINE" QUARVEL_DRIVES QUARVEL_HEAP \
   QUARVEL_LPT1 COMSPEC "VISUAL, EDITOR" "README*.*" "C:\\WORK\\SRC\\*.PAS" Alt+F3 \
   "quarvel $version"; do
   if grep -qF -- "$word" <<<"$text"; then echo "ok: names $word"; else

@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "dos/current_dir.h"
+#include "dos/dos_time.h"
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "search/entry_order.h"
@@ -24,6 +27,7 @@
 #include "search/file_search.h"
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
+#include "search/walk_visitor.h"
 #include "support/entry_lines.h"
 #include "support/query_walk.h"
 #include "support/reference_walk.h"
@@ -215,6 +219,104 @@ TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
       EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
     }
   }
+}
+
+// A visitor that takes every entry and enters every directory that is not
+// hidden (as the plain walk does), and keeps each entry as a line of the
+// reference's form. It knows nothing of masks.
+class TakeEverything : public TWalkVisitor {
+ public:
+  explicit TakeEverything(std::string start) : start_(std::move(start)) {}
+  void Prepare(int threads) override { lines_.resize(static_cast<size_t>(threads)); }
+  void* OpenedDir(const TWalkDir& dir, int) override {
+    std::string text = start_;
+    if (dir.Parent() != nullptr)
+      text = *static_cast<const std::string*>(dir.Parent()->Data) + std::string(dir.Name()) + "\\";
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts_.push_back(std::make_unique<std::string>(std::move(text)));
+    return texts_.back().get();
+  }
+  unsigned Visit(TWalkEntry& entry) override {
+    return kTake | (entry.Name()[0] != '.' ? kEnter : kSkip);
+  }
+  void Take(TWalkEntry& entry, const struct stat& st) override {
+    std::int64_t size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+    lines_[static_cast<size_t>(entry.Thread())].push_back(
+        std::string(entry.Name()) + " " + std::to_string(dos::PackHostTime(st.st_mtime)) + " " +
+        std::to_string(size) + " " + *static_cast<const std::string*>(entry.Dir().Data));
+  }
+  void ThreadDone(int, const std::atomic<bool>&) override {}
+  std::vector<std::string> Sorted() const {
+    std::vector<std::string> all;
+    for (const auto& each : lines_)
+      all.insert(all.end(), each.begin(), each.end());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+
+ private:
+  std::string start_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<std::string>> texts_;
+  std::vector<std::vector<std::string>> lines_;  // one per thread
+};
+
+TEST(ParallelWalk, AVisitorThatTakesEverythingGetsEveryEntryOfThePlainWalk) {
+  for (const TreeCase& c : kTrees) {
+    TempTree tree;
+    tree.Dir("TOP");
+    tree.MountAsC();
+    ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+    c.make(tree);
+    std::vector<std::string> expected = Reference("*.*");
+    std::sort(expected.begin(), expected.end());
+    for (int threads : {1, 2, 7}) {
+      TakeEverything visitor("C:\\TOP\\");
+      TParallelWalk::Options options;
+      options.Threads = threads;
+      TSearchProblems problems;
+      {
+        TParallelWalk walk(visitor, options);
+        walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "C:\\TOP\\");
+        walk.Finish(problems);
+      }
+      EXPECT_EQ(visitor.Sorted(), expected) << c.what << ", " << threads;
+      EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
+    }
+  }
+}
+
+// Takes every entry; removes GONE.TXT between the listing and the stat.
+class TakeAndRemove : public TakeEverything {
+ public:
+  using TakeEverything::TakeEverything;
+  unsigned Visit(TWalkEntry& entry) override {
+    if (entry.Name() == "GONE.TXT")
+      unlinkat(entry.DirFd(), "GONE.TXT", 0);
+    return TakeEverything::Visit(entry);
+  }
+};
+
+TEST(ParallelWalk, AnEntryWhoseStatFailsIsToldAmongTheProblems) {
+  TempTree tree;
+  tree.Dir("SUB");
+  tree.File("SUB/GONE.TXT");
+  tree.File("SUB/KEPT.TXT");
+  tree.MountAsC();
+  TakeAndRemove visitor("C:\\");
+  TSearchProblems problems;
+  {
+    TParallelWalk walk(visitor, {});
+    walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "C:\\");
+    walk.Finish(problems);
+  }
+  std::vector<std::string> lines = visitor.Sorted();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("GONE") != std::string::npos; }),
+            0);
+  EXPECT_EQ(problems.UnreadFiles, 1);
+  EXPECT_EQ(SearchProblemsText(problems),
+            "Could not read C:\\SUB\\GONE.TXT: file not found (No such file or directory).");
 }
 
 TEST(ParallelWalk, ADirectoryThatCannotBeReadOrEnteredIsSkippedNamedFirstInWalkOrder) {

@@ -79,6 +79,46 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
   }
 }
 
+// What the help and the README say of masks, each example as a search.
+TEST_F(SearchCasesTest, TheHelpsExamplesOfMasks) {
+  c.File("WORK/README");
+  c.File("WORK/README.md");
+  c.File("WORK/trail.");
+  c.Dir("WORK/.git");
+  c.File("WORK/.git/HEAD.TXT");
+  c.Dir("WORK/.git/.cache");
+  c.File("WORK/.git/.cache/OLD.TXT");
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* mask;
+    const char* title;  // the directory the walk started in
+    Lines found;
+  } cases[] = {
+      // "*" alone: names without an extension, an empty one included.
+      {"README*", "C:\\WORK", {"C:\\WORK\\README"}},
+      {"TRAIL*", "C:\\WORK", {"C:\\WORK\\trail."}},
+      // A hidden directory below the start is listed but not entered...
+      {"*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
+      {"*.git", "C:\\WORK", {"C:\\WORK\\.git"}},
+      // ...but a mask that starts inside one searches it, and no hidden
+      // directory below it.
+      {"C:\\WORK\\.git\\*.TXT", "C:\\WORK\\.git", {"C:\\WORK\\.git\\HEAD.TXT"}},
+      // Only a directory part at the very start of a relative mask is
+      // ignored...
+      {"SUB\\*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
+      {"..\\*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
+      // ...a drive and a colon name where the search starts: below that
+      // drive's current directory.
+      {"C:SUB\\*.TXT", "C:\\WORK\\SUB", {"C:\\WORK\\SUB\\DEEP.TXT"}},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(Search(k.mask), "") << k.mask;
+    EXPECT_EQ(Found(), k.found) << k.mask;
+    EXPECT_EQ(started, k.title) << k.mask;
+    EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
+  }
+}
+
 TEST_F(SearchCasesTest, AnotherDrivesSearchLeavesThatDriveWhereItSearched) {
   const struct {
     const char* mask;

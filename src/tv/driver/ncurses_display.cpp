@@ -102,12 +102,13 @@ void TNcursesDisplay::SetCursor(TPoint pos, bool visible) {
 }
 
 void TNcursesDisplay::Flush() {
-  bool visible =
-      cursorVisible_ && cursor_.x >= 0 && cursor_.x < COLS && cursor_.y >= 0 && cursor_.y < LINES;
-  if (visible)
+  bool inside = cursor_.x >= 0 && cursor_.x < COLS && cursor_.y >= 0 && cursor_.y < LINES;
+  bool visible = cursorVisible_ && inside;
+  // A hidden cursor still goes where the view wants it (the chosen line),
+  // for a screen reader that follows it.
+  if (inside)
     move(cursor_.y, cursor_.x);
-  // A hidden cursor may stay wherever the last change left it.
-  leaveok(stdscr, visible ? FALSE : TRUE);
+  leaveok(stdscr, inside ? FALSE : TRUE);
   if (shownCursor_ != (visible ? 1 : 0)) {
     curs_set(visible ? 1 : 0);
     shownCursor_ = visible ? 1 : 0;

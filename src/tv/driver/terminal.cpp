@@ -120,11 +120,28 @@ void RestoreFromSignal() {
   tcsetattr(STDOUT_FILENO, TCSANOW, &gShellModes);
 }
 
-void OnFatalSignal(int sig) {
-  RestoreFromSignal();
-  gOpen = 0;
-  signal(sig, SIG_DFL);
-  raise(sig);  // delivered with the default action once this handler returns
+// Whether `sig` is Ctrl+C or Ctrl+\ sent by the terminal while the program
+// holds it in raw mode. Raw mode makes no signal of a key; such a signal
+// is a key typed while the terminal was lent to a child, which the line
+// discipline may send a moment after raw mode is back (it lets go of the
+// terminal's settings between reading the key and sending the signal).
+// It asks for nothing, least of all the program's end.
+bool IsLateInterruptKey(int sig, const siginfo_t* info) {
+  return (sig == SIGINT || sig == SIGQUIT) && info != nullptr && info->si_code == SI_KERNEL &&
+         gOpen && !gSuspended;
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  // errno is the interrupted code's: it must be as it was should this
+  // handler return, and a sanitizer checks that it is.
+  int saved = errno;
+  if (!IsLateInterruptKey(sig, info)) {
+    RestoreFromSignal();
+    gOpen = 0;
+    signal(sig, SIG_DFL);
+    raise(sig);  // delivered with the default action once this handler returns
+  }
+  errno = saved;
 }
 
 void OnStop(int) {
@@ -153,17 +170,21 @@ void OnResize(int) {
   WakeUp();
 }
 
-void Install(int sig, void (*handler)(int), bool keepIgnored, int flags = 0) {
+void Install(int sig, const struct sigaction& action, bool keepIgnored) {
   struct sigaction old;
   sigaction(sig, nullptr, &old);
   if (keepIgnored && old.sa_handler == SIG_IGN)
     return;  // as under nohup
+  sigaction(sig, &action, nullptr);
+}
+
+void Install(int sig, void (*handler)(int), bool keepIgnored) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | flags;
-  sigaction(sig, &action, nullptr);
+  action.sa_flags = SA_RESTART;
+  Install(sig, action, keepIgnored);
 }
 
 void InstallHandlers() {
@@ -172,7 +193,12 @@ void InstallHandlers() {
   stack.ss_sp = gSignalStack;
   stack.ss_size = sizeof gSignalStack;
   sigaltstack(&stack, nullptr);
-  ForEachFatalSignal([](int sig) { Install(sig, OnFatalSignal, true, SA_ONSTACK); });
+  struct sigaction fatal;
+  std::memset(&fatal, 0, sizeof fatal);
+  fatal.sa_sigaction = OnFatalSignal;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = SA_RESTART | SA_SIGINFO | SA_ONSTACK;
+  ForEachFatalSignal([&](int sig) { Install(sig, fatal, true); });
   Install(SIGTSTP, OnStop, true);
   Install(SIGWINCH, OnResize, false);
 }
@@ -181,7 +207,7 @@ void RemoveHandlers() {
   ForEachFatalSignal([](int sig) {
     struct sigaction old;
     sigaction(sig, nullptr, &old);
-    if (old.sa_handler == OnFatalSignal)
+    if ((old.sa_flags & SA_SIGINFO) && old.sa_sigaction == OnFatalSignal)
       signal(sig, SIG_DFL);
   });
   signal(SIGTSTP, SIG_DFL);

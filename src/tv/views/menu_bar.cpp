@@ -36,6 +36,8 @@ void TMenuBar::Draw() {
         break;
       uint16_t color = i == Current ? (item.disabled ? selectedDisabled : selected)
                                     : (item.disabled ? disabled : normal);
+      if (i == Current)
+        SetCursor(r.a.x + 1, 0);
       b.MoveChar(r.a.x, ' ', static_cast<uint8_t>(color), r.Width());
       b.MoveCStr(r.a.x + 1, item.name, color);
     }

@@ -77,6 +77,8 @@ void TMenuBox::Draw() {
     } else {
       uint16_t color = i == Current ? (item.disabled ? selectedDisabled : selected)
                                     : (item.disabled ? disabled : normal);
+      if (i == Current)
+        SetCursor(2, y);
       frameLine(b, kItem, static_cast<uint8_t>(color));
       b.MoveCStr(2, item.name, color);
       if (item.subMenu)

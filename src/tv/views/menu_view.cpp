@@ -123,6 +123,13 @@ uint16_t TMenuView::Execute() {
     if (!IsSelectable(Current))
       MoveCurrent(1);
   }
+  // The terminal's cursor follows the highlight while the menu runs.
+  TView* cursorBefore = CursorOwner;
+  CursorOwner = this;
+  struct GiveBack {
+    TView* before;
+    ~GiveBack() { CursorOwner = before; }
+  } giveBack{cursorBefore};
   DrawView();
 
   uint16_t result = 0;

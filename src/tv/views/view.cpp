@@ -212,6 +212,8 @@ void TView::WriteStr(int x, int y, std::string_view text, uint8_t color) {
   WriteCells(x, y, b.Data(), n);
 }
 
+TView* TView::CursorOwner = nullptr;
+
 void TView::ResetCursor() {
   if (!Root)
     return;
@@ -221,14 +223,17 @@ void TView::ResetCursor() {
       break;
     v = g->Current;
   }
+  if (CursorOwner)
+    v = CursorOwner;
   bool visible = false;
   TPoint global;
-  if ((v->State & (sfCursorVis | sfFocused)) == (sfCursorVis | sfFocused) &&
-      v->GetExtent().Contains(v->Cursor)) {
+  if ((CursorOwner || (v->State & sfFocused)) && v->GetExtent().Contains(v->Cursor)) {
     global = v->MakeGlobal(v->Cursor);
-    int8_t shown = 0;
-    v->RowExposure(global, 1, &shown);
-    visible = v->Exposed() && shown == 1;
+    if (v->State & sfCursorVis) {
+      int8_t shown = 0;
+      v->RowExposure(global, 1, &shown);
+      visible = v->Exposed() && shown == 1;
+    }
   }
   TScreen::SetCursor(global, visible);
 }

@@ -104,8 +104,13 @@ class TView : public TObject {
   // The view at the root of the screen (the program); the cursor follows its
   // chain of current views.
   static TView* Root;
-  // Places the terminal's cursor where the focused view wants it.
+  // Places the terminal's cursor where the focused view wants it: shown
+  // where the view shows a cursor, else hidden but still there, so that a
+  // screen reader that follows it reads the line the view has chosen.
   static void ResetCursor();
+  // A view that runs a loop of its own outside the chain of current views
+  // (an open menu) and has the terminal's cursor meanwhile; else null.
+  static TView* CursorOwner;
 
   TGroup* Owner = nullptr;
   TPoint Origin;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,11 @@ std::string ReadAll(int fd) {
 
 // Opens the terminal in a child process on a fresh pseudo terminal, so the
 // test's own terminal (if any) stays untouched; then closes it, or with
-// `signal` set, dies of that signal.
-Outcome OpenInChild(const StartCase& c, int signal = 0) {
+// `signal` set, dies of that signal. With `opened`, what it returns once
+// the terminal is open is the report instead of "ok".
+Outcome OpenInChild(const StartCase& c,
+                    int signal = 0,
+                    const std::function<std::string()>& opened = {}) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   EXPECT_GE(master, 0);
   grantpt(master);
@@ -74,8 +78,8 @@ Outcome OpenInChild(const StartCase& c, int signal = 0) {
     bool ok = OpenTerminal(error);
     if (ok && signal)
       raise(signal);
+    std::string text = !ok ? error : opened ? opened() : "ok";
     CloseTerminal();
-    std::string text = ok ? "ok" : error;
     ssize_t ignored = write(report[1], text.data(), text.size());
     (void)ignored;
     _exit(0);
@@ -150,6 +154,57 @@ TEST(TerminalTest, FatalSignalsRestoreTheTerminal) {
     EXPECT_EQ(outcome.report, "");
     EXPECT_TRUE(outcome.echoAfter);
     ExpectRestored(outcome.written);
+  }
+}
+
+// The handler of the fatal signals, as installed, called as the system
+// would call it.
+void CallFatalHandler(int sig, int code) {
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  siginfo_t info{};
+  info.si_signo = sig;
+  info.si_code = code;
+  now.sa_sigaction(sig, &info, nullptr);
+}
+
+// A handler that returns must leave errno as the interrupted code had it,
+// even when what it does to give the terminal back fails.
+TEST(TerminalTest, TheFatalHandlerKeepsErrno) {
+  Outcome outcome = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [] {
+    // Every write to the terminal and every change of its modes fails.
+    int saved = dup(STDOUT_FILENO);
+    int readOnly = open("/dev/null", O_RDONLY);
+    dup2(readOnly, STDOUT_FILENO);
+    errno = EDOM;
+    // A signal whose default action is to go on: the handler returns.
+    CallFatalHandler(SIGWINCH, SI_USER);
+    int after = errno;
+    dup2(saved, STDOUT_FILENO);
+    return after == EDOM ? std::string("kept") : std::string(strerror(after));
+  });
+  EXPECT_EQ(outcome.report, "kept");
+}
+
+// In raw mode the terminal makes no signal of Ctrl+C or Ctrl+\; one that
+// the terminal sends all the same was typed while a child had the
+// terminal, and ends nothing. Sent by a program, it ends the program.
+TEST(TerminalTest, InterruptKeysFromTheTerminalInRawModeAreLateKeys) {
+  for (int sig : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Outcome late = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [sig] {
+      CallFatalHandler(sig, SI_KERNEL);
+      return std::string("went on");
+    });
+    EXPECT_TRUE(WIFEXITED(late.status));
+    EXPECT_EQ(late.report, "went on");
+    Outcome sent = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [sig] {
+      CallFatalHandler(sig, SI_USER);
+      return std::string("went on");
+    });
+    ASSERT_TRUE(WIFSIGNALED(sent.status));
+    EXPECT_EQ(WTERMSIG(sent.status), sig);
+    EXPECT_TRUE(sent.echoAfter);
   }
 }
 

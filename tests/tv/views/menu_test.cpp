@@ -111,6 +111,29 @@ TEST_F(MenuTest, BoxIsDrawnUnderItsItemAndClosedByEsc) {
   EXPECT_EQ(drivers.display.Text(8, 1, 3), Repeat("\u2592", 3));  // the box is gone
 }
 
+TEST_F(MenuTest, TheTerminalsCursorStandsOnTheChosenItem) {
+  drivers.input.PushKey(kbAltB);
+  drivers.input.OnEmpty = [&] {
+    // "Two" is chosen: its text starts at column 10 of row 2.
+    EXPECT_EQ(drivers.display.CursorPos(), (TPoint{10, 2}));
+    EXPECT_FALSE(drivers.display.CursorVisible());  // placed, not shown
+    drivers.input.PushKey(kbDown);
+    drivers.input.OnEmpty = [&] {
+      EXPECT_EQ(drivers.display.CursorPos(), (TPoint{10, 3}));  // "Three"
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);
+      drivers.input.OnEmpty = [&] {
+        // Back in the bar: on "Beta".
+        EXPECT_EQ(drivers.display.CursorPos(), (TPoint{9, 0}));
+        drivers.input.OnEmpty = nullptr;
+        drivers.input.PushKey(kbEsc);
+        drivers.input.PushCommand(cmOne);
+      };
+    };
+  };
+  EXPECT_EQ(Play(), std::vector<uint16_t>{cmOne});
+}
+
 TEST_F(MenuTest, StatusLineKeysAndClicksGiveTheirCommands) {
   EXPECT_EQ(drivers.display.Text(0, 24, 14), "  Alt-X Exit  ");
   drivers.input.PushKey(kbAltX);

@@ -1,0 +1,206 @@
+#include "app/command_line.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "dos/current_dir.h"
+#include "dos/drives.h"
+#include "dos/path.h"
+#include "search/search_mask.h"
+#include "tv/core/text.h"
+
+namespace {
+
+using TAction = TCommandLine::TAction;
+
+std::string SetAction(TCommandLine& line, TAction action) {
+  // --help and --version win over everything else; --list over the screen.
+  if (line.Action == TAction::kHelp || line.Action == TAction::kVersion)
+    return {};
+  line.Action = action;
+  return {};
+}
+
+const TOptionRule kRules[] = {
+    {"--help", 'h', false, false,
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kHelp); }},
+    {"--version", 0, false, false,
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kVersion); }},
+    {"--list", 0, false, false,
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kList); }},
+    {nullptr, '0', false, true,
+     [](TCommandLine& line, const std::string&) {
+       line.NulSeparated = true;
+       return std::string();
+     }},
+};
+
+std::string NameOf(const TOptionRule& rule) {
+  return rule.Long ? std::string(rule.Long) : std::string{'-', rule.Short};
+}
+
+// The rule for `arg` ("--name", "--name=value" or "-x"), or nullptr; an
+// inline value goes to `value`.
+const TOptionRule* FindRule(std::string_view arg, std::string& value, bool& inlineValue) {
+  inlineValue = false;
+  for (const TOptionRule& rule : kRules) {
+    if (rule.Long && arg.starts_with("--")) {
+      std::string_view name = arg.substr(0, arg.find('='));
+      if (name != rule.Long)
+        continue;
+      if (name.size() < arg.size()) {
+        value = std::string(arg.substr(name.size() + 1));
+        inlineValue = true;
+      }
+      return &rule;
+    }
+    if (rule.Short && arg.size() == 2 && arg[0] == '-' && arg[1] == rule.Short)
+      return &rule;
+  }
+  return nullptr;
+}
+
+// The directory `dir` of the host made absolute and real (links and ".."
+// resolved); "" when it does not exist.
+std::string RealDir(const std::string& dir) {
+  char buffer[PATH_MAX];
+  if (!realpath(dir.empty() ? "." : dir.c_str(), buffer))
+    return {};
+  return buffer;
+}
+
+// The DOS path of the host directory `real` (absolute, resolved) on the
+// drive whose root holds it most closely; "" when no drive does.
+std::string DosDirOfHost(const std::string& real) {
+  const dos::Drive* best = nullptr;
+  size_t bestLength = 0;
+  for (char letter : dos::DriveLetters()) {
+    const dos::Drive* drive = dos::FindDrive(letter);
+    if (!drive)
+      continue;
+    std::string root = drive->Root;
+    while (root.size() > 1 && root.back() == '/')
+      root.pop_back();
+    bool holds = root == "/" || real == root ||
+                 (real.starts_with(root) && real.size() > root.size() && real[root.size()] == '/');
+    if (holds && (!best || root.size() > bestLength)) {
+      best = drive;
+      bestLength = root.size();
+    }
+  }
+  if (!best)
+    return {};
+  std::string dos{best->Letter, ':', '\\'};
+  std::string_view rest = std::string_view(real).substr(bestLength == 1 ? 1 : bestLength);
+  while (!rest.empty() && rest.front() == '/')
+    rest.remove_prefix(1);
+  for (char c : rest)
+    dos += c == '/' ? '\\' : c;
+  if (dos.back() != '\\')
+    dos += '\\';
+  return dos;
+}
+
+}  // namespace
+
+std::span<const TOptionRule> CommandLineRules() {
+  return kRules;
+}
+
+bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std::string& error) {
+  bool optionsEnded = false;
+  std::string listOnly;  // the first option given that needs --list
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (line.HasMask) {
+        error = "more than one mask: '" + line.Mask + "' and '" + std::string(arg) + "'";
+        return false;
+      }
+      line.Mask = std::string(arg);
+      line.HasMask = true;
+      continue;
+    }
+    std::string value;
+    bool inlineValue = false;
+    const TOptionRule* rule = FindRule(arg, value, inlineValue);
+    if (!rule) {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+    if (inlineValue && !rule->TakesValue) {
+      error = NameOf(*rule) + " takes no value";
+      return false;
+    }
+    if (rule->TakesValue && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        error = NameOf(*rule) + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (rule->ListOnly && listOnly.empty())
+      listOnly = NameOf(*rule);
+    std::string why = rule->Apply(line, value);
+    if (!why.empty()) {
+      error = NameOf(*rule) + ": " + why;
+      return false;
+    }
+  }
+  if (!listOnly.empty() && line.Action != TAction::kList && line.Action != TAction::kHelp &&
+      line.Action != TAction::kVersion) {
+    error = listOnly + " goes with --list";
+    return false;
+  }
+  if (line.Action == TAction::kList && !line.HasMask) {
+    error = "--list needs a mask";
+    return false;
+  }
+  return true;
+}
+
+bool CommandLineMask(const std::string& given,
+                     int maxLength,
+                     std::string& mask,
+                     std::string& error) {
+  mask = given;
+  if (given.find('/') != std::string::npos && !dos::HasDrive(given)) {
+    size_t slash = given.rfind('/');
+    std::string dir = given.substr(0, slash);
+    std::string real = RealDir(slash == 0 ? "/" : dir);
+    if (real.empty()) {
+      error =
+          "cannot search " + (slash == 0 ? std::string("/") : dir) + ": " + std::strerror(errno);
+      return false;
+    }
+    std::string dosDir = DosDirOfHost(real);
+    if (dosDir.empty()) {
+      error = "no drive holds " + real + " (see QUARVEL_DRIVES)";
+      return false;
+    }
+    mask = dosDir + given.substr(slash + 1);
+  }
+  if (tv::TextWidth(mask) <= maxLength)
+    return true;
+  // Too long for the mask line: stand in its directory, search the pattern.
+  TSearchMask split = SplitMask(mask);
+  if (!split.Relative) {
+    if (dos::Status status = dos::ChDir(split.Dir); !status.Ok()) {
+      error = "cannot enter " + split.Dir + ": " + status.Message();
+      return false;
+    }
+  }
+  mask = split.Pattern;
+  if (tv::TextWidth(mask) > maxLength) {
+    error =
+        "the pattern '" + mask + "' is longer than " + std::to_string(maxLength) + " characters";
+    return false;
+  }
+  return true;
+}

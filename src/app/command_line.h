@@ -1,0 +1,52 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+// What the command line asks for: `quarvel [MASK]` opens the screen (with
+// the finder on MASK, searching at once, when one is given); `quarvel
+// --list [-0] [--] MASK` prints the host paths that MASK finds; -h, --help
+// and --version print and exit.
+struct TCommandLine {
+  enum class TAction { kScreen, kList, kHelp, kVersion };
+
+  TAction Action = TAction::kScreen;
+  // As given (a DOS mask or a host path with wildcards); empty for none.
+  std::string Mask;
+  bool HasMask = false;
+  // --list -0: the paths end in NUL bytes instead of line ends.
+  bool NulSeparated = false;
+};
+
+// One option. A new option is one more rule in the table (and a field of
+// TCommandLine for what it sets); the parser needs no change.
+struct TOptionRule {
+  const char* Long;  // "--list"; nullptr when it has only a short name
+  char Short;        // '0' for -0; 0 when it has only a long name
+  bool TakesValue;   // given as "--name VALUE" or "--name=VALUE" ("-x VALUE")
+  bool ListOnly;     // refused unless --list is given too
+  // Records the option in `line`; "" when it is fine, else why `value`
+  // cannot be used (a few words, without the option's name).
+  std::string (*Apply)(TCommandLine& line, const std::string& value);
+};
+
+// The rules the parser goes by.
+std::span<const TOptionRule> CommandLineRules();
+
+// Reads the arguments after the program's name. False when they cannot be
+// used; `error` then says why in one line (without the program's name).
+// "--" ends the options: what follows is the mask, even if it begins with
+// a dash. At most one mask.
+bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std::string& error);
+
+// The DOS mask for a mask given on the command line. A mask that holds a
+// slash and names no drive is a host path ("/etc/*.conf", "src/*.c"): its
+// directory (made absolute against the working directory) must exist and
+// lie on a mounted drive, and becomes that drive's DOS path. A mask longer
+// than `maxLength` characters (what the finder's mask line or the search
+// take) is met by changing into its directory first and giving back the
+// pattern alone. False with `error` saying why when the mask cannot be used.
+bool CommandLineMask(const std::string& given,
+                     int maxLength,
+                     std::string& mask,
+                     std::string& error);

@@ -1,0 +1,57 @@
+#include "app/list_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "search/file_search.h"
+#include "search/list_writer.h"
+
+namespace {
+
+// The search takes masks of up to 79 characters.
+constexpr int kSearchMaskMax = 79;
+
+// Each line of a problems text (lines end in carriage returns) on its own
+// line of standard error.
+void Complain(const std::string& text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\r', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::fprintf(stderr, "quarvel: %s\n", text.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int RunListCommand(const TCommandLine& line) {
+  std::string mask, error;
+  if (!CommandLineMask(line.Mask, kSearchMaskMax, mask, error)) {
+    Complain(error);
+    return 2;
+  }
+  TSearchResult result = RunFileSearch(mask);
+  if (!result.Files) {
+    Complain("not enough memory to search");
+    return 2;
+  }
+  TListFormat format = line.NulSeparated ? TListFormat::kNul : TListFormat::kLines;
+  bool written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
+  if (result.Problems.Any())
+    Complain(SearchProblemsText(result.Problems));
+  if (!written) {
+    Complain("cannot write the list: " + error);
+    return 2;
+  }
+  // Nothing searched at all, or a list cut short, is a failure; directories
+  // left out on the way are only told.
+  if (!result.Problems.StartDir.empty() || result.Problems.OutOfMemory ||
+      !result.Problems.BrokenAt.empty())
+    return 2;
+  return result.Count > 0 ? 0 : 1;
+}

@@ -1,0 +1,100 @@
+#include "dos/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace dos {
+
+namespace {
+
+std::atomic<unsigned> gTempCount{0};
+
+}  // namespace
+
+TAtomicFile::~TAtomicFile() {
+  Discard();
+}
+
+void TAtomicFile::Discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+bool TAtomicFile::Open(const std::string& path, std::string& error) {
+  Discard();
+  path_ = path;
+  // Beside the file, so that the rename stays within its file system.
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = dir + "." + base + "." + std::to_string(getpid()) + "." +
+                       std::to_string(gTempCount.fetch_add(1)) + ".new";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      temp_ = temp;
+      return true;
+    }
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  error = std::strerror(EEXIST);
+  return false;
+}
+
+bool TAtomicFile::Write(std::string_view bytes, std::string& error) {
+  if (fd_ < 0) {
+    error = std::strerror(EBADF);
+    return false;
+  }
+  while (!bytes.empty()) {
+    ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      error = std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool TAtomicFile::Commit(std::string& error) {
+  if (fd_ < 0) {
+    error = std::strerror(EBADF);
+    return false;
+  }
+  // A full disk or a failing device may say so only here.
+  int failure = fsync(fd_) != 0 ? errno : 0;
+  if (close(fd_) != 0 && failure == 0)
+    failure = errno;
+  fd_ = -1;
+  if (failure != 0) {
+    error = std::strerror(failure);
+    Discard();
+    return false;
+  }
+  if (rename(temp_.c_str(), path_.c_str()) != 0) {
+    error = std::strerror(errno);
+    Discard();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+}  // namespace dos

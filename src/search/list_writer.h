@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TFileCollection;
+class TFileEntry;
+
+// The forms in which a list of found files goes to other programs.
+enum class TListFormat {
+  kLines,  // each file's host path and a line end
+  kNul,    // each file's host path and a NUL byte (names may hold line ends)
+  kCsv,    // a header, then name, date and time (ISO 8601), size, host directory
+};
+
+// The CSV header line, with its line end.
+std::string_view CsvHeader();
+
+// Appends the record of one entry in `format`. CSV fields that hold a
+// comma, a quote, a line end or a carriage return are quoted, their quotes
+// doubled; the bytes of names are kept as they are, valid UTF-8 or not.
+void AppendListRecord(std::string& out, const TFileEntry& entry, TListFormat format);
+
+// Writes every entry of `files` (none for null), in the list's order, to
+// the descriptor `fd`. False with `error` saying why when a write fails.
+bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error);
+
+// Saves the list at `path` in `format`: written whole to a new file and
+// renamed over `path`, so that a failure leaves what was there before.
+// False with `error` saying why.
+bool SaveFileList(const TFileCollection* files,
+                  TListFormat format,
+                  const std::string& path,
+                  std::string& error);

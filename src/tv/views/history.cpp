@@ -1,0 +1,163 @@
+#include "tv/views/history.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tv/core/history_list.h"
+#include "tv/views/group.h"
+#include "tv/views/input_line.h"
+#include "tv/views/scroll_bar.h"
+
+namespace tv {
+
+namespace {
+
+// The icon: its arrow, then its sides (in the owner's palette, the
+// history arrow and sides).
+constexpr uint8_t kIconPalette[] = {22, 23};
+// The window in the owner dialog's palette: frame (passive, active,
+// icons), scroll bar (page, controls), list (normal, chosen).
+constexpr uint8_t kWindowPalette[] = {19, 19, 21, 24, 25, 19, 20};
+// The list in the window's: active, inactive, focused, selected, divider.
+constexpr uint8_t kViewerPalette[] = {6, 6, 7, 6, 6};
+
+// Rows of the list that the window shows at most.
+constexpr int kListRows = 7;
+
+}  // namespace
+
+// --- THistory ----------------------------------------------------------------
+
+THistory::THistory(const TRect& bounds, TInputLine* link, uint8_t historyId)
+    : TView(bounds), Link(link), HistoryId(historyId) {
+  Options |= ofPostProcess;
+  EventMask |= evBroadcast;
+}
+
+TPalette THistory::GetPalette() const {
+  return TPalette(kIconPalette, sizeof kIconPalette);
+}
+
+void THistory::Draw() {
+  TDrawBuffer b;
+  // The sides in the second colour, the arrow between them in the first.
+  b.MoveCStr(0, Size.x >= 3 ? "\u2590~\u2193~\u258C" : "\u2590~\u2193~", GetColor(0x0102));
+  WriteLine(0, 0, Size.x, Size.y, b);
+}
+
+void THistory::RecordHistory() {
+  if (Link)
+    HistoryAdd(HistoryId, Link->Data);
+}
+
+void THistory::Open() {
+  if (!Link || !Owner)
+    return;
+  Link->Focus();
+  if (!Link->GetState(sfFocused))
+    return;
+  RecordHistory();
+  // Below the line, as wide as the line and the icon, inside the owner.
+  TRect r = Link->GetBounds();
+  r.b.x = std::max(r.b.x, Origin.x + Size.x);
+  r.a.x -= 1;
+  r.b.x += 1;
+  r.a.y -= 1;
+  r.b.y += std::min(HistoryCount(HistoryId), kListRows);
+  r.Intersect(Owner->GetExtent());
+  if (r.b.y - r.a.y < 3 || r.b.x - r.a.x < 6)
+    return;
+  auto window = std::make_unique<THistoryWindow>(r, HistoryId);
+  uint16_t command = Owner->ExecView(window.get());
+  if (command == cmOK) {
+    Link->SetData(window->GetSelection());
+    Link->DrawView();
+  }
+}
+
+void THistory::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (event.what == evMouseDown) {
+    ClearEvent(event);
+    Open();
+  } else if (event.what == evKeyDown && event.keyDown.keyCode == kbDown && Link &&
+             Link->GetState(sfFocused)) {
+    ClearEvent(event);
+    Open();
+  } else if (event.what == evBroadcast && event.message.command == cmRecordHistory) {
+    RecordHistory();
+  }
+}
+
+// --- THistoryViewer ----------------------------------------------------------
+
+THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* vScrollBar, uint8_t historyId)
+    : TListViewer(bounds, 1, nullptr, vScrollBar), HistoryId(historyId) {
+  SetRange(HistoryCount(historyId));
+  // The line's own text is first; the one before it is the likely choice.
+  if (Range > 1)
+    FocusItem(1);
+}
+
+TPalette THistoryViewer::GetPalette() const {
+  return TPalette(kViewerPalette, sizeof kViewerPalette);
+}
+
+std::string THistoryViewer::GetText(int item, int) {
+  return HistoryStr(HistoryId, item);
+}
+
+void THistoryViewer::SelectItem(int) {
+  EndModal(cmOK);
+}
+
+void THistoryViewer::HandleEvent(TEvent& event) {
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbEnter) {
+    if (Focused < Range)
+      EndModal(cmOK);
+    ClearEvent(event);
+    return;
+  }
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc) {
+    EndModal(cmCancel);
+    ClearEvent(event);
+    return;
+  }
+  TListViewer::HandleEvent(event);
+}
+
+// --- THistoryWindow ----------------------------------------------------------
+
+THistoryWindow::THistoryWindow(const TRect& bounds, uint8_t historyId) : TWindow(bounds, "", 0) {
+  Flags = wfClose;
+  TRect r = GetExtent();
+  r.Grow(-1, -1);
+  auto* bar = new TScrollBar(TRect(r.b.x, r.a.y, r.b.x + 1, r.b.y));
+  Insert(bar);
+  Viewer = new THistoryViewer(r, bar, historyId);
+  Insert(Viewer);
+}
+
+TPalette THistoryWindow::GetPalette() const {
+  return TPalette(kWindowPalette, sizeof kWindowPalette);
+}
+
+void THistoryWindow::HandleEvent(TEvent& event) {
+  // A click outside closes the list, as Esc does.
+  if (event.what == evMouseDown && !ContainsMouse(event)) {
+    EndModal(cmCancel);
+    ClearEvent(event);
+    return;
+  }
+  TWindow::HandleEvent(event);
+  if (event.what == evCommand && event.message.command == cmClose) {
+    EndModal(cmCancel);
+    ClearEvent(event);
+  }
+}
+
+std::string THistoryWindow::GetSelection() {
+  return Viewer ? Viewer->GetText(Viewer->Focused, 255) : std::string();
+}
+
+}  // namespace tv

@@ -1,0 +1,121 @@
+// The command line: which arguments ask for what, and how a mask given
+// there becomes the finder's.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "dos/current_dir.h"
+#include "dos/drives.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using TAction = TCommandLine::TAction;
+
+struct ParseCase {
+  std::vector<const char*> args;
+  TAction action;
+  std::string mask;  // "" for none
+  bool nul;
+  std::string error;  // "" when the arguments are fine
+};
+
+TEST(ParseCommandLine, TellsWhatTheArgumentsAskFor) {
+  const ParseCase cases[] = {
+      {{}, TAction::kScreen, "", false, ""},
+      {{"*.conf"}, TAction::kScreen, "*.conf", false, ""},
+      {{"/etc/*.conf"}, TAction::kScreen, "/etc/*.conf", false, ""},
+      {{"-h"}, TAction::kHelp, "", false, ""},
+      {{"--help", "--list"}, TAction::kHelp, "", false, ""},
+      {{"--list", "--version"}, TAction::kVersion, "", false, ""},
+      {{"--list", "*.c"}, TAction::kList, "*.c", false, ""},
+      {{"*.c", "--list", "-0"}, TAction::kList, "*.c", true, ""},
+      {{"--list", "--", "-x.c"}, TAction::kList, "-x.c", false, ""},
+      {{"--list", "--", "--"}, TAction::kList, "--", false, ""},
+      {{"--list", "-"}, TAction::kList, "-", false, ""},
+      {{"--list"}, TAction::kList, "", false, "--list needs a mask"},
+      {{"-0", "*.c"}, TAction::kScreen, "*.c", true, "-0 goes with --list"},
+      {{"--bogus"}, TAction::kScreen, "", false, "unknown option '--bogus'"},
+      {{"-x"}, TAction::kScreen, "", false, "unknown option '-x'"},
+      {{"--list=yes", "*.c"}, TAction::kScreen, "", false, "--list takes no value"},
+      {{"--lis", "*.c"}, TAction::kScreen, "", false, "unknown option '--lis'"},
+      {{"a", "b"}, TAction::kScreen, "a", false, "more than one mask: 'a' and 'b'"},
+  };
+  for (const ParseCase& c : cases) {
+    std::string joined;
+    for (const char* a : c.args)
+      joined += std::string(a) + " ";
+    TCommandLine line;
+    std::string error;
+    bool ok = ParseCommandLine(c.args, line, error);
+    EXPECT_EQ(ok, c.error.empty()) << joined;
+    EXPECT_EQ(error, c.error) << joined;
+    if (!ok)
+      continue;
+    EXPECT_EQ(line.Action, c.action) << joined;
+    EXPECT_EQ(line.Mask, c.mask) << joined;
+    EXPECT_EQ(line.HasMask, !c.mask.empty()) << joined;
+    EXPECT_EQ(line.NulSeparated, c.nul) << joined;
+  }
+}
+
+class CommandLineMaskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.Dir("etc");
+    tree.Dir("etc/deep");
+    tree.Dir("data");
+    ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}, {'D', tree.Path("data")}}).Ok());
+    ASSERT_TRUE(dos::ChDir("C:\\etc").Ok());
+  }
+
+  TempTree tree;
+};
+
+TEST_F(CommandLineMaskTest, AHostPathBecomesTheDosPathOfTheDriveThatHoldsIt) {
+  struct {
+    std::string given, mask;
+  } cases[] = {
+      {tree.Path("etc/*.conf"), "C:\\etc\\*.conf"},
+      {tree.Path("etc/deep/../*.conf"), "C:\\etc\\*.conf"},
+      {tree.Root() + "/*.*", "C:\\*.*"},
+      {tree.Path("data/*.db"), "D:\\*.db"},  // the closest drive
+      {"deep/*.x", "C:\\etc\\deep\\*.x"},    // against the working directory
+      {"./*.x", "C:\\etc\\*.x"},
+      {"*.conf", "*.conf"},  // a DOS mask stays as it is
+      {"C:/etc/*.conf", "C:/etc/*.conf"},
+      {"\\etc\\*.conf", "\\etc\\*.conf"},
+  };
+  for (const auto& c : cases) {
+    std::string mask, error;
+    EXPECT_TRUE(CommandLineMask(c.given, 44, mask, error)) << c.given << ": " << error;
+    EXPECT_EQ(mask, c.mask) << c.given;
+  }
+}
+
+TEST_F(CommandLineMaskTest, ADirectoryThatIsMissingOrOnNoDriveIsRefused) {
+  std::string mask, error;
+  EXPECT_FALSE(CommandLineMask(tree.Path("nope/*.c"), 44, mask, error));
+  EXPECT_EQ(error, "cannot search " + tree.Path("nope") + ": No such file or directory");
+  ASSERT_TRUE(dos::MountDrives({{'D', tree.Path("data")}}).Ok());
+  EXPECT_FALSE(CommandLineMask(tree.Path("etc/*.c"), 44, mask, error));
+  EXPECT_EQ(error, "no drive holds " + tree.Path("etc") + " (see QUARVEL_DRIVES)");
+}
+
+TEST_F(CommandLineMaskTest, AMaskTooLongForTheLineIsSearchedFromItsDirectory) {
+  std::string name(40, 'n');
+  tree.Dir("etc/" + name);
+  std::string mask, error;
+  ASSERT_TRUE(CommandLineMask(tree.Path("etc/" + name + "/*.conf"), 44, mask, error)) << error;
+  EXPECT_EQ(mask, "*.conf");
+  EXPECT_EQ(dos::GetDir(), "C:\\etc\\" + name);
+  // The same mask fits what the search takes.
+  ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+  ASSERT_TRUE(CommandLineMask(tree.Path("etc/" + name + "/*.conf"), 79, mask, error));
+  EXPECT_EQ(mask, "C:\\etc\\" + name + "\\*.conf");
+  EXPECT_EQ(dos::GetDir(), "C:\\");
+}
+
+}  // namespace
