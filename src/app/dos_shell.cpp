@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,27 +28,29 @@ void WriteStandardOutput(std::string_view text) {
 
 // Runs the interpreter that COMSPEC names; empty when it ran (or there is
 // none to run), else why it could not be started.
-std::string RunInterpreter() {
+std::string RunInterpreter(const std::string& hostDir) {
   std::string path = dos::GetEnv("COMSPEC");
   if (path.empty())
     return {};
   // The interpreter starts with the default handling of Ctrl+C and Ctrl+\.
-  dos::ExecResult result = dos::Exec(path);
+  dos::ExecResult result = hostDir.empty() ? dos::Exec(path) : dos::ExecIn(hostDir, path);
   if (result.Started())
     return {};
+  if (!hostDir.empty() && access(hostDir.c_str(), X_OK) != 0)
+    return "Cannot open a shell in " + hostDir + ": " + std::strerror(errno) + ".";
   return "Cannot run " + path + " (COMSPEC): " + dos::ExecFailureText(path, result.Error) + ".";
 }
 
 }  // namespace
 
-void RunCommandShell(tv::TProgram& app) {
+void RunCommandShell(tv::TProgram& app, const std::string& hostDir) {
   std::string failure;
   {
     // Whatever happens while the interpreter has the terminal, even heap
     // exhaustion, the services come back on at the end of this scope.
     TTerminalLoan loan;
     WriteStandardOutput("Type EXIT to return...");
-    failure = RunInterpreter();
+    failure = RunInterpreter(hostDir);
   }
   app.Redraw();
   if (!failure.empty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tv {
 class TProgram;
 }
@@ -9,4 +11,7 @@ class TProgram;
 // completely. How the interpreter ended makes no difference; when COMSPEC
 // names a program that cannot be started, a message then names it and says
 // why. An empty COMSPEC runs nothing and says nothing.
-void RunCommandShell(tv::TProgram& app);
+//
+// With `hostDir`, the interpreter starts in that host directory (the
+// finder stays where it stands); one that cannot be entered is said so.
+void RunCommandShell(tv::TProgram& app, const std::string& hostDir = {});

@@ -8,6 +8,7 @@
 #include "dialogs/edit_file.h"
 #include "dialogs/help_window.h"
 #include "finder/find_dialog.h"
+#include "finder/save_list.h"
 #include "tv/app/message_box.h"
 #include "tv/views/menu_bar.h"
 #include "tv/views/status_line.h"
@@ -53,6 +54,7 @@ TMenuBar* TFinderApp::InitMenuBar(TRect r) {
                         {NewItem("~A~bout Quarvel...", "", kbNoKey, cmAbout, hcNoContext)}),
              NewSubMenu("~F~ile", hcNoContext,
                         {NewItem("~F~ind File...", "", kbNoKey, cmFindFile, hcNoContext),
+                         NewItem("~S~ave list...", "", kbNoKey, cmSaveList, hcNoContext),
                          NewItem("~D~OS shell", "", kbNoKey, cmDosShell, hcNoContext),
                          NewItem("E~x~it", "Alt-X", kbAltX, cmQuit, hcNoContext)}),
          }));
@@ -77,11 +79,18 @@ void TFinderApp::HandleEvent(TEvent& event) {
       if (event.message.infoPtr)
         OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
       break;
+    case cmSaveList:
+      SaveListAs(Finder.List());
+      break;
     case cmDosShell:
       RunCommandShell(*this);
       break;
     case cmAbout:
       MessageBox(kAboutText, mfInformation | mfOKButton);
+      break;
+    case cmShellInDir:
+      if (event.message.infoPtr)
+        RunCommandShell(*this, *static_cast<const std::string*>(event.message.infoPtr));
       break;
     case cmEditFile:
       if (event.message.infoPtr)

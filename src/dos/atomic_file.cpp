@@ -1,6 +1,7 @@
 #include "dos/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +43,10 @@ bool TAtomicFile::Open(const std::string& path, std::string& error) {
                        std::to_string(gTempCount.fetch_add(1)) + ".new";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // A file replaced keeps its permissions: a private one stays private.
+      struct stat old {};
+      if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & 07777);
       fd_ = fd;
       temp_ = temp;
       return true;

@@ -16,8 +16,9 @@ class TAtomicFile {
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
-  // Creates the new file (permissions as for any new file: 0666 less the
-  // umask). False with `error` saying why when it cannot be made.
+  // Creates the new file, with the permissions of the file it replaces (for
+  // a new one, 0666 less the umask). False with `error` saying why when it
+  // cannot be made.
   bool Open(const std::string& path, std::string& error);
   // Appends bytes; false with `error` when they could not all be written.
   bool Write(std::string_view bytes, std::string& error);

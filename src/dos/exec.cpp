@@ -13,7 +13,10 @@ namespace dos {
 
 namespace {
 
-ExecResult Run(const std::string& path, const std::vector<std::string>& args, bool onPath) {
+ExecResult Run(const std::string& path,
+               const std::vector<std::string>& args,
+               bool onPath,
+               const std::string& dir = {}) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -24,8 +27,13 @@ ExecResult Run(const std::string& path, const std::vector<std::string>& args, bo
   ChildSignalDefaults attr{SIGINT, SIGQUIT, SIGXFSZ};
   ExecResult result;
   pid_t pid = 0;
-  int rc = onPath ? posix_spawnp(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ)
-                  : posix_spawn(&pid, path.c_str(), nullptr, attr.Get(), argv.data(), environ);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!dir.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  int rc = onPath ? posix_spawnp(&pid, path.c_str(), &actions, attr.Get(), argv.data(), environ)
+                  : posix_spawn(&pid, path.c_str(), &actions, attr.Get(), argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     result.Error = rc;
     return result;
@@ -48,6 +56,12 @@ ExecResult Run(const std::string& path, const std::vector<std::string>& args, bo
 
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args) {
   return Run(path, args, false);
+}
+
+ExecResult ExecIn(const std::string& dir,
+                  const std::string& path,
+                  const std::vector<std::string>& args) {
+  return Run(path, args, false, dir);
 }
 
 ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args) {

@@ -23,6 +23,12 @@ struct ExecResult {
 // and waits until it ends. The child starts with the default handling of
 // SIGINT, SIGQUIT and SIGXFSZ even when the caller ignores them.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
+// Like Exec, but the program starts in the host directory `dir` (the
+// caller stays where it is). A directory that cannot be entered fails the
+// start with its errno.
+ExecResult ExecIn(const std::string& dir,
+                  const std::string& path,
+                  const std::vector<std::string>& args = {});
 // Like Exec, but a `program` without a slash is looked up on the PATH, as
 // a shell would; still no shell in between.
 ExecResult ExecOnPath(const std::string& program, const std::vector<std::string>& args);

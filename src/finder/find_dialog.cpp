@@ -8,9 +8,11 @@
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
 #include "finder/mask_history.h"
+#include "finder/save_list.h"
 #include "search/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
+#include "tv/core/screen.h"
 #include "tv/core/stream_registry.h"
 #include "tv/core/text.h"
 #include "tv/views/button.h"
@@ -39,29 +41,62 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model)
     : TDialog(TRect(3, 2, 65, 17), title) {
   Options |= ofCentered;
+  // It opens at these bounds, and can be zoomed to the desktop and made
+  // larger by its corner: the list grows, the rows under it keep their
+  // distance from the bottom edge, the counter from the corner.
+  Flags |= wfGrow | wfZoom;
+  constexpr uint8_t kFollowBottom = gfGrowLoY | gfGrowHiY;
 
   MaskLine = new TInputLine(TRect(15, 2, 59, 3), kMaskMax);
   MaskLine->SetData(CutToWidth(mask, kPathMax));
   Insert(MaskLine);
-  Insert(new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine));
+  auto* label = new TLabel(TRect(2, 2, 14, 3), "~F~ile Mask:", MaskLine);
+  label->GrowMode = 0;  // beside the mask line, which keeps its width
+  Insert(label);
   // The masks searched before drop down from beside the line.
   auto* history = new THistory(TRect(59, 2, 61, 3), MaskLine, kMaskHistoryId);
-  history->GrowMode = gfGrowLoX | gfGrowHiX;
+  history->GrowMode = 0;  // beside the mask line too
   Insert(history);
   auto* scrollBar = new TScrollBar(TRect(59, 4, 60, 11));
   Insert(scrollBar);
   FileListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar, model);
   Insert(FileListBox);
-  Insert(new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast));
-  Insert(new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast));
-  Insert(new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal));
+  for (TButton* button :
+       {new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast),
+        new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast),
+        new TButton(TRect(29, 12, 39, 14), "~C~ancel", cmCancel, bfNormal)}) {
+    button->GrowMode = kFollowBottom;
+    Insert(button);
+  }
   auto* counter = new TCountView(TRect(54, 12, 59, 13));
   counter->Model = &FileListBox->Model();
   counter->CountText = counter->Model->CountText();
+  counter->GrowMode = gfGrowAll;
   Insert(counter);
-  Insert(new TStaticText(TRect(43, 12, 53, 13), "# Records:"));
+  auto* caption = new TStaticText(TRect(43, 12, 53, 13), "# Records:");
+  caption->GrowMode = gfGrowAll;
+  Insert(caption);
   // The first control in insertion order, the mask, starts with the focus.
   SelectNext(false);
+  FileListBox->Model().Watch(this);
+}
+
+TFindDialog::~TFindDialog() {
+  // The list box, and a model of its own, go after this.
+  FileListBox->Model().Unwatch(this);
+}
+
+void TFindDialog::FinderChanged(unsigned what) {
+  // Wherever the focus is, the mask line selects all of it again when it
+  // gets the focus back.
+  if ((what & TFinderModel::kEnded) && MaskLine && MaskLine->Data == FileListBox->Model().Mask())
+    MaskLine->SelectAll(true);
+}
+
+void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
+  TDialog::SizeLimits(min, max);
+  // Never smaller than it opens: every control keeps its room.
+  min = {kWidth, kHeight};
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
@@ -71,6 +106,16 @@ void TFindDialog::HandleEvent(TEvent& event) {
       FileListBox->Model().Running()) {
     FileListBox->Model().Stop();
     ClearEvent(event);
+    return;
+  }
+  // F2 saves the list that the last search made.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbF2) {
+    ClearEvent(event);
+    if (FileListBox->Model().Running())
+      MessageBox("The search still runs: let it end, or stop it with Esc, then save its list.",
+                 mfInformation | mfOKButton);
+    else
+      SaveListAs(FileListBox->Model().List());
     return;
   }
   // A button pressed puts the mask in the history, which is kept at once.
@@ -106,7 +151,8 @@ void OpenFindDialog(const std::string& mask, TFinderModel* memory, bool listAtOn
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
     return;
   }
-  if (!TProgram::DeskTop)
+  TDeskTop* desk = TProgram::DeskTop;
+  if (!desk)
     return;
   if (listAtOnce && TProgram::Application) {
     // As List does when it is pressed: the mask goes in the history, then
@@ -118,7 +164,17 @@ void OpenFindDialog(const std::string& mask, TFinderModel* memory, bool listAtOn
       TProgram::Application->PutEvent(list);
     }
   }
-  TProgram::DeskTop->ExecView(dialog.get());
+  // The finder opens as the last one was closed, zoomed or not; zoomed, it
+  // shows filling the desktop at once.
+  static bool zoomed = false;
+  if (zoomed) {
+    TScreenLock lock;
+    desk->Insert(dialog.get());
+    dialog->Zoom();
+  }
+  desk->ExecView(dialog.get());
+  zoomed = dialog->Zoomed();
+  desk->Remove(dialog.get());
 }
 
 void RegisterFinder() {

@@ -16,37 +16,49 @@
 
 #include <string>
 
+#include "search/finder_model.h"
 #include "tv/views/dialog.h"
 
 class TFileListBox;
-class TFinderModel;
 namespace tv {
 class TInputLine;
 }
 
 // The finder: the mask to edit, the list of found files, and the List,
 // Print and Cancel buttons. Its title follows the directory searched.
-class TFindDialog : public tv::TDialog {
+class TFindDialog : public tv::TDialog, private TFinderModel::TWatcher {
  public:
   static constexpr int kMaskMax = 44;
+  // The size it opens at, and its least.
+  static constexpr int kWidth = 62;
+  static constexpr int kHeight = 15;
 
   // Shows `model` (which outlives the dialog), or a model of its own.
   TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model = nullptr);
+  ~TFindDialog() override;
 
   void HandleEvent(tv::TEvent& event) override;
+  void SizeLimits(tv::TPoint& min, tv::TPoint& max) override;
   // The directory searched, shortened from the left where it is long: its
   // tail is where the search stands.
   std::string GetTitle(int maxSize) const override;
 
   tv::TInputLine* MaskLine = nullptr;
   TFileListBox* FileListBox = nullptr;
+
+ private:
+  // A search that ends with the mask as it was searched leaves the mask
+  // selected, as the dialog opens: what is typed next replaces it. A mask
+  // edited while the search ran is left as the user has it.
+  void FinderChanged(unsigned what) override;
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it
 // is closed, and destroys it. With `memory`, the finder remembers: once it
 // has searched, a new finder opens with the last mask, its list, title and
 // count, until a new search replaces them. With `listAtOnce` it opens on
-// `mask` and lists its files at once, as if List were pressed.
+// `mask` and lists its files at once, as if List were pressed. A finder
+// closed zoomed has the next one open zoomed.
 void OpenFindDialog(const std::string& mask,
                     TFinderModel* memory = nullptr,
                     bool listAtOnce = false);

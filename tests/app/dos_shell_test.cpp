@@ -105,6 +105,51 @@ TEST_F(DosShellTest, RunsTheInterpreterWithTheTerminalHandedOver) {
   ExpectBackAsBefore();
 }
 
+TEST_F(DosShellTest, InAFilesDirectoryTheInterpreterStartsThereAndTheFinderStays) {
+  fs::create_directories(dir_ / "files" / "sub");
+  fs::path script =
+      Script("shell", "pwd > \"" + drivers.marker.string() + "\"\n", fs::perms::owner_all);
+  setenv("COMSPEC", script.c_str(), 1);
+  std::string before = fs::current_path().string();
+  WipeScreen();
+  {
+    CapturedStdout out(dir_ / "stdout");
+    RunCommandShell(app, (dir_ / "files" / "sub").string());
+    EXPECT_EQ(out.Take(), "Type EXIT to return...");
+  }
+  std::ifstream in(drivers.marker);
+  std::string shown;
+  std::getline(in, shown);
+  EXPECT_EQ(shown, fs::canonical(dir_ / "files" / "sub").string());
+  EXPECT_EQ(fs::current_path().string(), before);
+  ExpectBackAsBefore();
+}
+
+TEST_F(DosShellTest, ADirectoryThatIsGoneIsSaidSoAndNothingRuns) {
+  fs::path script =
+      Script("shell", "touch \"" + drivers.marker.string() + "\"\n", fs::perms::owner_all);
+  setenv("COMSPEC", script.c_str(), 1);
+  std::string gone = (dir_ / "gone").string();
+  std::vector<std::string> shown;
+  drivers.input.OnEmpty = [&] {
+    shown = drivers.display.Rows();
+    drivers.input.PushKey(tv::kbEnter);
+  };
+  WipeScreen();
+  {
+    CapturedStdout out(dir_ / "stdout");
+    RunCommandShell(app, gone);
+  }
+  drivers.input.OnEmpty = nullptr;
+  EXPECT_FALSE(fs::exists(drivers.marker));
+  std::string screen;
+  for (const std::string& row : shown)
+    screen += row + "\n";
+  EXPECT_NE(screen.find("Cannot open a shell in"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("such file or directory."), std::string::npos) << screen;
+  ExpectBackAsBefore();
+}
+
 TEST_F(DosShellTest, AnInterpreterThatCannotStartIsNamedWithTheReason) {
   fs::path notExecutable = Script("plain", "touch \"" + drivers.marker.string() + "\"\n",
                                   fs::perms::owner_read | fs::perms::owner_write);

@@ -11,6 +11,7 @@
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
+#include "tv/core/clipboard.h"
 #include "tv/views/desktop.h"
 
 using namespace tv;
@@ -48,6 +49,28 @@ TEST_F(InfoWindowKeysTest, F3ViewsItsFileInAWindowInFrontAndEscClosesIt) {
   Play({kbEsc});
   EXPECT_NE(dynamic_cast<TInfoWindow*>(TProgram::DeskTop->Current), nullptr);
   EXPECT_EQ(drivers.display.Text(57, 6, 10), "readme.txt");
+}
+
+TEST_F(InfoWindowKeysTest, TheViewersFirstLineHasTheTerminalsCursor) {
+  Play({kbF3});
+  EXPECT_EQ(drivers.display.Text(1, 2, 7), "read me");
+  EXPECT_EQ(drivers.display.CursorPos(), (TPoint{1, 2}));
+  Play({kbDown});  // scrolled: the first line shown keeps it
+  EXPECT_EQ(drivers.display.CursorPos(), (TPoint{1, 2}));
+  Play({kbEsc});
+}
+
+TEST_F(InfoWindowKeysTest, CtrlInsCopiesItsHostPathToTheClipboardAndSaysSo) {
+  Play({kbCtrlIns});
+  EXPECT_EQ(drivers.display.ClipboardBytes(), ClipboardSequence(tree.Path("docs/readme.txt")));
+  EXPECT_NE(drivers.display.Row(24).find("Copied to the clipboard: " + tree.Path("docs/")),
+            std::string::npos)
+      << drivers.display.Row(24);
+}
+
+TEST_F(InfoWindowKeysTest, CtrlOAsksForAShellInItsDirectory) {
+  Play({kbCtrlO});
+  EXPECT_EQ(app.Shells, std::vector<std::string>{tree.Path("docs")});
 }
 
 TEST_F(InfoWindowKeysTest, F4AsksForTheEditorOnItsFile) {

@@ -20,8 +20,12 @@ active_top="╔═[■]══ Information ═══════╗"
 open_info() {
   e2e_keys M-f Enter
   e2e_wait_for "File Mask:"
-  e2e_keys Enter
-  e2e_wait_for "# Records:    3"
+  # A finder opened again shows the last list; a new search now would take
+  # the cursor back to the first line when it ends.
+  if ! e2e_screen | grep -qF "# Records:    3"; then
+    e2e_keys Enter
+    e2e_wait_for "# Records:    3"
+  fi
   e2e_keys Tab
   local i
   for ((i = 0; i < $1; i++)); do e2e_keys Down; done

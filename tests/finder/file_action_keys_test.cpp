@@ -16,6 +16,7 @@
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
+#include "tv/core/clipboard.h"
 #include "tv/views/desktop.h"
 #include "tv/views/dialog.h"
 #include "tv/views/scroll_bar.h"
@@ -120,14 +121,23 @@ TEST_F(FileActionKeysTest, F4AsksForTheEditorOnTheFocusedFilesHostPath) {
             (std::vector<std::string>{tree.Path("sub/one.txt"), tree.Path("sub/two.txt")}));
 }
 
+TEST_F(FileActionKeysTest, CtrlInsAndCtrlOActOnTheFocusedFile) {
+  Fill();
+  RunFinder({kbDown, kbCtrlIns, kbCtrlO}, [] { return std::function<void()>(); });
+  EXPECT_EQ(drivers.display.ClipboardBytes(), ClipboardSequence(tree.Path("sub/two.txt")));
+  EXPECT_EQ(app.Shells, std::vector<std::string>{tree.Path("sub")});
+}
+
 TEST_F(FileActionKeysTest, AnEmptyListHasNoFileToActOn) {
   bool viewerSeen = false;
-  RunFinder({kbF3, kbF4}, [&] {
+  RunFinder({kbF3, kbF4, kbCtrlIns, kbCtrlO}, [&] {
     viewerSeen = Viewer() != nullptr;
     return std::function<void()>();
   });
   EXPECT_FALSE(viewerSeen);
   EXPECT_TRUE(app.Edited.empty());
+  EXPECT_TRUE(app.Shells.empty());
+  EXPECT_EQ(drivers.display.ClipboardBytes(), "");
 }
 
 }  // namespace

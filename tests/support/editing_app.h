@@ -8,8 +8,8 @@
 
 namespace testing_support {
 
-// An application that notes the files it is asked to edit instead of
-// running an editor.
+// An application that notes the files it is asked to edit and the
+// directories it is asked to run a shell in, instead of running them.
 class EditingApp : public tv::TApplication {
  public:
   void HandleEvent(tv::TEvent& event) override {
@@ -18,9 +18,14 @@ class EditingApp : public tv::TApplication {
       Edited.push_back(*static_cast<const std::string*>(event.message.infoPtr));
       ClearEvent(event);
     }
+    if (event.what == tv::evCommand && event.message.command == cmShellInDir) {
+      Shells.push_back(*static_cast<const std::string*>(event.message.infoPtr));
+      ClearEvent(event);
+    }
   }
 
   std::vector<std::string> Edited;
+  std::vector<std::string> Shells;
 };
 
 }  // namespace testing_support

@@ -45,6 +45,16 @@ uint16_t MessageBoxRect(const TRect& bounds, const std::string& message, uint16_
   // Owned here until it is gone: the heap may run out while it is built or
   // run, which is exactly when the box is wanted.
   auto dialog = std::make_unique<TDialog>(bounds, kTitles[options & 0x3]);
+  // Where it stands centred on the desktop it stays centred when the screen
+  // changes size.
+  if (TProgram::DeskTop) {
+    TPoint desk = TProgram::DeskTop->Size;
+    TPoint size = bounds.b - bounds.a;
+    if (bounds.a.x == (desk.x - size.x) / 2)
+      dialog->Options |= ofCenterX;
+    if (bounds.a.y == (desk.y - size.y) / 2)
+      dialog->Options |= ofCenterY;
+  }
   TRect textRect(3, 2, dialog->Size.x - 2, dialog->Size.y - 3);
   InsertNew<TStaticText>(*dialog, textRect, message);
 

@@ -270,11 +270,17 @@ void TProgram::Idle() {
 
 void TProgram::OutOfMemory() {
   safetyPool_.reset();
+  // A failure again while the box is up (a storm of resizes, each without
+  // room) is the same news: one box says it.
+  if (outOfMemoryShown_)
+    return;
+  outOfMemoryShown_ = true;
   try {
     MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
   } catch (const std::bad_alloc&) {
     // Not even room for the message: the operation is dropped silently.
   }
+  outOfMemoryShown_ = false;
 }
 
 void TProgram::Run() {

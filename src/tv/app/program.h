@@ -92,6 +92,8 @@ class TProgram : public TGroup {
   TEvent lastMouse_;
   // An event came since the last idle call: the next poll does not wait.
   bool idleDue_ = true;
+  // The box that says the heap ran out is up.
+  bool outOfMemoryShown_ = false;
 };
 
 }  // namespace tv

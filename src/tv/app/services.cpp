@@ -26,6 +26,11 @@ TInputSource* ActiveInput() {
   return gInput;
 }
 
+void CopyToClipboard(std::string_view text) {
+  if (TDisplay* display = ActiveDisplay())
+    display->SetClipboard(text);
+}
+
 void InitMemory() {}
 void DoneMemory() {}
 void SetMemTop(void*) {}

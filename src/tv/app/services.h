@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace tv {
 
 class TDisplay;
@@ -25,6 +27,9 @@ void DoneSysError();
 // Resizing the program's memory block means nothing here; accepted for the
 // callers that do it around a child process.
 void SetMemTop(void* top);
+
+// Puts `text` on the terminal's clipboard, through the display.
+void CopyToClipboard(std::string_view text);
 
 bool VideoActive();
 bool EventsActive();

@@ -70,6 +70,10 @@ inline constexpr uint8_t gfGrowHiX = 0x04;
 inline constexpr uint8_t gfGrowHiY = 0x08;
 inline constexpr uint8_t gfGrowAll = 0x0F;
 inline constexpr uint8_t gfGrowRel = 0x10;
+// After its owner changes size the view lies whole inside it where it fits
+// (its top-left corner showing where it does not); a centred one that was
+// still where centring put it is centred again.
+inline constexpr uint8_t gfKeepWhole = 0x20;
 
 // Drag modes.
 inline constexpr uint8_t dmDragMove = 0x01;

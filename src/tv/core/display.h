@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "tv/core/cell.h"
 #include "tv/core/geometry.h"
 
@@ -21,6 +23,9 @@ class TDisplay {
   virtual void SetCursor(TPoint pos, bool visible) = 0;
   // Makes everything written so far visible.
   virtual void Flush() = 0;
+  // Puts `text` on the terminal's clipboard (ClipboardSequence), with the
+  // next flush; a display without a terminal drops it.
+  virtual void SetClipboard(std::string_view) {}
   // Hands the terminal back in its normal mode (cleared, cursor top left),
   // and takes it again; used while a child process owns the terminal.
   virtual void Suspend() {}

@@ -46,6 +46,7 @@ inline constexpr uint16_t kbSpace = 0x3920;
 inline constexpr uint16_t kbCtrlBack = 0x0E7F;
 inline constexpr uint16_t kbCtrlEnter = 0x1C0A;
 inline constexpr uint16_t kbCtrlC = 0x2E03;
+inline constexpr uint16_t kbCtrlO = 0x180F;
 
 inline constexpr uint16_t kbF1 = 0x3B00;
 inline constexpr uint16_t kbF2 = 0x3C00;

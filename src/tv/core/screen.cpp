@@ -44,13 +44,19 @@ bool TScreen::Resize(TPoint size) noexcept {
     return true;
   // Both buffers get their room now, so a flush never allocates; the size
   // changes only once both are there, so it always matches them.
+  size_t count = static_cast<size_t>(width) * height;
   try {
-    std::vector<TCell> cells(static_cast<size_t>(width) * height, TCell{});
+    std::vector<TCell> cells(count, TCell{});
     std::vector<TCell> shown(cells.size(), TCell{});
     cells_.swap(cells);
     shown_.swap(shown);
   } catch (const std::bad_alloc&) {
-    return false;
+    // A screen no larger than the room already held still fits in it, so
+    // that a smaller terminal is always followed.
+    if (count > cells_.capacity() || count > shown_.capacity())
+      return false;
+    cells_.assign(count, TCell{});
+    shown_.assign(count, TCell{});
   }
   width_ = width;
   height_ = height;

@@ -76,6 +76,7 @@ class TScreen {
   // most as wide as a draw buffer (TDrawBuffer::kMaxWidth). The new
   // size holds only once both buffers have their room: when the heap cannot
   // give it, the screen keeps its old size and cells and this returns false.
+  // A size that fits in the room already held is always taken (blank).
   // The same size keeps the cells and has the next flush send them all.
   static bool Resize(TPoint size) noexcept;
 

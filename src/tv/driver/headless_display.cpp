@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tv/core/clipboard.h"
 #include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
 
@@ -24,6 +25,10 @@ void THeadlessDisplay::WriteCells(TPoint at, const TCell* cells, int count) {
     cells_[at.y * size_.x + x] = cells[i];
     ++cellsWritten_;
   }
+}
+
+void THeadlessDisplay::SetClipboard(std::string_view text) {
+  clipboard_ += ClipboardSequence(text);
 }
 
 void THeadlessDisplay::SetCursor(TPoint pos, bool visible) {

@@ -20,6 +20,8 @@ class THeadlessDisplay : public TDisplay {
   void Flush() override { ++flushes_; }
   void Suspend() override { suspended_ = true; }
   void Resume() override { suspended_ = false; }
+  // Keeps the bytes a terminal would have been sent.
+  void SetClipboard(std::string_view text) override;
 
   // Changes the size the display reports (the program is told separately).
   void SetSize(TPoint size);
@@ -37,6 +39,8 @@ class THeadlessDisplay : public TDisplay {
   bool CursorVisible() const { return cursorVisible_; }
   int Flushes() const { return flushes_; }
   bool Suspended() const { return suspended_; }
+  // Every clipboard sequence sent so far, as the terminal would get it.
+  const std::string& ClipboardBytes() const { return clipboard_; }
   // How many cells were written since the last call (to check that only
   // changes reach the display).
   int TakeCellsWritten();
@@ -48,6 +52,7 @@ class THeadlessDisplay : public TDisplay {
   TPoint cursor_;
   bool cursorVisible_ = false;
   bool suspended_ = false;
+  std::string clipboard_;
   int flushes_ = 0;
   int cellsWritten_ = 0;
 };

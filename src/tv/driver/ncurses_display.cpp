@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "tv/core/clipboard.h"
 #include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
 #include "tv/driver/terminal.h"
@@ -114,6 +115,15 @@ void TNcursesDisplay::Flush() {
     shownCursor_ = visible ? 1 : 0;
   }
   refresh();
+  // After the screen's own bytes, so that the sequence is not cut into.
+  if (!clipboard_.empty()) {
+    WriteToTerminal(clipboard_);
+    clipboard_.clear();
+  }
+}
+
+void TNcursesDisplay::SetClipboard(std::string_view text) {
+  clipboard_ += ClipboardSequence(text);
 }
 
 void TNcursesDisplay::Suspend() {

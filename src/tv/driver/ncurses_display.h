@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tv/core/display.h"
@@ -20,6 +21,7 @@ class TNcursesDisplay : public TDisplay {
   void Flush() override;
   void Suspend() override;
   void Resume() override;
+  void SetClipboard(std::string_view text) override;
 
  private:
   void Put(int x, int y, char32_t glyph, const TCellMarks* marks, uint8_t attr);
@@ -31,7 +33,8 @@ class TNcursesDisplay : public TDisplay {
   short nextPair_ = 1;
   TPoint cursor_;
   bool cursorVisible_ = false;
-  int shownCursor_ = -1;  // what curs_set was last given; -1 unknown
+  int shownCursor_ = -1;   // what curs_set was last given; -1 unknown
+  std::string clipboard_;  // sent with the next flush
 };
 
 }  // namespace tv

@@ -388,6 +388,11 @@ void ResumeTerminal() {
   WriteAll(kMouseOn);
 }
 
+void WriteToTerminal(std::string_view bytes) {
+  if (gOpen && !gSuspended)
+    WriteAll(bytes);
+}
+
 bool TerminalIsUtf8() {
   return gUtf8;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tv {
 
@@ -28,6 +29,10 @@ void CloseTerminal();
 // top left (a child process runs in it), and takes it back again, repainted.
 void SuspendTerminal();
 void ResumeTerminal();
+
+// Sends bytes to the terminal as they are (a sequence curses knows nothing
+// of), after what curses has sent.
+void WriteToTerminal(std::string_view bytes);
 
 // True when the user's locale says the terminal takes UTF-8.
 bool TerminalIsUtf8();

@@ -16,7 +16,9 @@ constexpr uint8_t kCyan[] = {96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 1
 
 TDialog::TDialog(const TRect& bounds, std::string title)
     : TWindow(bounds, std::move(title), wnNoNumber) {
-  GrowMode = 0;
+  // Not growing with the desktop, but always whole on it (centred again
+  // when it was).
+  GrowMode = gfKeepWhole;
   Flags = wfMove | wfClose;
   Palette = dpGrayDialog;
 }

@@ -464,8 +464,28 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
   TPoint min, max;
   SizeLimits(min, max);
   ClampSize(bounds, min, max);
+  if (GrowMode & gfKeepWhole)
+    bounds = KeepWhole(bounds, growFrom_, before, now, Options);
   grownBounds_ = bounds;
   grown_ = true;
+}
+
+TRect TView::KeepWhole(TRect bounds,
+                       const TRect& was,
+                       TPoint ownerWas,
+                       TPoint ownerIs,
+                       uint16_t options) {
+  TPoint size = bounds.b - bounds.a;
+  TPoint wasSize = was.b - was.a;
+  // Centred the way an owner centres a view that it takes in.
+  if ((options & ofCenterX) && was.a.x == (ownerWas.x - wasSize.x) / 2)
+    bounds.a.x = (ownerIs.x - size.x) / 2;
+  if ((options & ofCenterY) && was.a.y == (ownerWas.y - wasSize.y) / 2)
+    bounds.a.y = (ownerIs.y - size.y) / 2;
+  bounds.a.x = std::max(0, std::min(bounds.a.x, ownerIs.x - size.x));
+  bounds.a.y = std::max(0, std::min(bounds.a.y, ownerIs.y - size.y));
+  bounds.b = bounds.a + size;
+  return bounds;
 }
 
 void TView::Locate(TRect& bounds) {

@@ -83,6 +83,15 @@ class TView : public TObject {
   void SetBounds(const TRect& bounds);
   virtual void ChangeBounds(const TRect& bounds);
   virtual void CalcBounds(TRect& bounds, TPoint delta);
+  // Where `bounds` goes in an owner of size `ownerIs` under gfKeepWhole:
+  // whole inside it where it fits, its top-left corner on it where it does
+  // not. With ofCenterX or ofCenterY in `options`, an axis on which `was`
+  // stood centred in an owner of size `ownerWas` is centred again.
+  static TRect KeepWhole(TRect bounds,
+                         const TRect& was,
+                         TPoint ownerWas,
+                         TPoint ownerIs,
+                         uint16_t options);
   void Locate(TRect& bounds);
   virtual void SizeLimits(TPoint& min, TPoint& max);
   void DragView(TEvent& event, uint8_t mode, TRect& limits, TPoint minSize, TPoint maxSize);

@@ -1,5 +1,6 @@
 #include "tv/views/window.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -21,7 +22,7 @@ TWindow::TWindow(const TRect& bounds, std::string title, int number)
   // A click on an inactive window both brings it up and reaches the frame,
   // so that one motion drags it by its title (but see HandleEvent).
   Options |= ofSelectable | ofTopSelect | ofFirstClick;
-  GrowMode = gfGrowAll | gfGrowRel;
+  GrowMode = gfGrowAll | gfGrowRel | gfKeepWhole;
   ZoomRect = GetBounds();
   // Owned here until the window holds it, so that running out of heap on
   // the way loses nothing.
@@ -69,12 +70,17 @@ void TWindow::HandleEvent(TEvent& event) {
     return;
   }
   TGroup::HandleEvent(event);
-  // Alt+F3 (and Ctrl+F4, as elsewhere) does what the close icon does.
+  // Alt+F3 (and Ctrl+F4, as elsewhere) does what the close icon does, F5
+  // what the zoom icon does.
   if (event.what == evKeyDown &&
       (event.keyDown.keyCode == kbAltF3 || event.keyDown.keyCode == kbCtrlF4) &&
       (Flags & wfClose)) {
     event.what = evCommand;
     event.message.command = cmClose;
+    event.message.infoPtr = this;
+  } else if (event.what == evKeyDown && event.keyDown.keyCode == kbF5 && (Flags & wfZoom)) {
+    event.what = evCommand;
+    event.message.command = cmZoom;
     event.message.infoPtr = this;
   }
   if (event.what == evCommand) {
@@ -127,17 +133,49 @@ void TWindow::SizeLimits(TPoint& min, TPoint& max) {
   min = {16, 6};
 }
 
-void TWindow::Zoom() {
+bool TWindow::Zoomed() {
+  // Filling its owner by a zoom, and not moved since; or as large as it
+  // may be, however it got there.
+  if (zoomed_ && GetBounds() == zoomedBounds_)
+    return true;
   TPoint min, max;
   SizeLimits(min, max);
-  if (Size != max) {
+  return Owner && Size == max;
+}
+
+void TWindow::Zoom() {
+  if (!Owner)
+    return;
+  if (!Zoomed()) {
     ZoomRect = GetBounds();
+    zoomOwnerSize_ = Owner->Size;
+    TPoint min, max;
+    SizeLimits(min, max);
     TRect r({0, 0}, max);
     Locate(r);
+    zoomed_ = true;
+    zoomedBounds_ = GetBounds();
   } else {
-    TRect r = ZoomRect;
+    // Back where it was, whole on the owner as it is now (and centred again
+    // if it was centred then).
+    zoomed_ = false;
+    TRect r = KeepWhole(ZoomRect, ZoomRect, zoomOwnerSize_, Owner->Size, Options);
     Locate(r);
   }
+}
+
+void TWindow::CalcBounds(TRect& bounds, TPoint delta) {
+  bool zoomed = Owner && ((zoomed_ && GetBounds() == zoomedBounds_) || Size == Owner->Size - delta);
+  TView::CalcBounds(bounds, delta);
+  if (!zoomed)
+    return;
+  // A zoomed window goes on filling its owner, even one smaller than the
+  // window's least size.
+  TPoint min, max;
+  SizeLimits(min, max);
+  bounds = TRect({0, 0}, {std::max(min.x, max.x), std::max(min.y, max.y)});
+  zoomed_ = true;
+  zoomedBounds_ = bounds;
 }
 
 }  // namespace tv

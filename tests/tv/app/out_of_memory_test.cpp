@@ -90,4 +90,24 @@ TEST(OutOfMemory, AResizeWithoutRoomKeepsTheOldScreenAndSaysSo) {
   EXPECT_TRUE(grown);
 }
 
+TEST(OutOfMemory, ASmallerScreenIsTakenWithNoHeapLeft) {
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  const std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld());
+  // The room of the 80 x 25 screen holds every smaller one, and that size
+  // again; a larger one is refused.
+  const struct {
+    TPoint size;
+    bool taken;
+  } steps[] = {{{64, 18}, true}, {{12, 4}, true}, {{80, 25}, true}, {{81, 25}, false}};
+  for (const auto& s : steps) {
+    TPoint before = TScreen::Size();
+    EXPECT_EQ(TScreen::Resize(s.size), s.taken) << s.size.x << "x" << s.size.y;
+    EXPECT_EQ(TScreen::Size(), s.taken ? s.size : before) << s.size.x << "x" << s.size.y;
+    EXPECT_EQ(TScreen::Cells().size(), static_cast<size_t>(TScreen::Width() * TScreen::Height()));
+  }
+  dos::SetHeapLimit(limit);
+}
+
 }  // namespace

@@ -275,13 +275,16 @@ TEST_F(ViewTest, ViewsSqueezedByASmallScreenGetTheirOwnBoundsBack) {
       EXPECT_EQ(views[i]->GetBounds(), bounds[i]) << c.what << ", view " << i;
     EXPECT_EQ(display.Rows(), screen) << c.what;
   }
-  // A window moved while squeezed keeps its own size, at its new place.
+  // A window moved while squeezed keeps its own size, moved as far from
+  // its own place as it was moved from where the squeeze showed it (as
+  // wide as the screen).
   display.SetSize({50, 25});
   app.ScreenChanged();
-  dialog->MoveTo(0, 2);
+  EXPECT_EQ(dialog->GetBounds(), TRect(0, 4, 50, 19));
+  dialog->MoveTo(3, 2);
   display.SetSize({80, 25});
   app.ScreenChanged();
-  EXPECT_EQ(dialog->GetBounds(), TRect(0, 2, 62, 17));
+  EXPECT_EQ(dialog->GetBounds(), TRect(12, 2, 74, 17));
   EXPECT_EQ(counter->GetBounds(), TRect(54, 12, 59, 13));
 }
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# From a line of the list: Ctrl+O runs the shell in the file's directory
+# and `exit` brings the finder back with its list as it was; Ctrl+Ins puts
+# the file's host path on the terminal's clipboard (tmux keeps it).
+source "$(dirname "$0")/lib.sh"
+
+tree=$E2E_TMP/tree
+mkdir -p "$tree/docs/deep"
+touch "$tree/a.txt" "$tree/docs/deep/b.txt"
+cd "$tree"
+E2E_ARGS="'*.txt'" e2e_start "QUARVEL_DRIVES=C=$tree" COMSPEC=/bin/sh "PS1='$ '"
+e2e_wait_for "b.txt"
+e2e_tmux set-option -g set-clipboard on >/dev/null
+
+# The second line: b.txt in docs/deep.
+e2e_keys Tab Down
+sleep 0.3
+list_before=$(e2e_row 9)$(e2e_row 10)
+e2e_keys C-o
+e2e_wait_for "Type EXIT to return..."
+e2e_type 'pwd'
+e2e_keys Enter
+e2e_wait_for "$tree/docs/deep"
+check_contains "the shell stands in the file's directory" "$(e2e_screen)" $'\n'"$tree/docs/deep"
+e2e_type 'exit'
+e2e_keys Enter
+e2e_wait_for "# Records:"
+check "the list is as it was" "$(e2e_row 9)$(e2e_row 10)" "$list_before"
+check_contains "the finder stands where it stood" "$(e2e_row 5)" " C:\\ "
+
+e2e_keys C-IC
+e2e_wait_for "Copied to the clipboard"
+# The status line says so (its end is under the free memory count).
+check_contains "the status line says so" "$(e2e_row 24)" "Copied to the clipboard: ${tree:0:20}"
+check "the terminal's clipboard holds the path" "$(e2e_tmux show-buffer 2>/dev/null)" \
+  "$tree/docs/deep/b.txt"
+e2e_keys Escape
+e2e_wait_gone "# Records:"
+e2e_keys M-x
+check "exit code" "$(e2e_wait_exit)" "0"
+e2e_finish

@@ -1,0 +1,170 @@
+// Save list: the file name and the form asked for, a file replaced only
+// after a Yes, and a failure told with its reason.
+#include "finder/save_list.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "dos/current_dir.h"
+#include "finder/file_list_box.h"
+#include "finder/find_dialog.h"
+#include "search/file_collection.h"
+#include "support/file_entries.h"
+#include "support/headless_app.h"
+#include "support/temp_tree.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+
+using namespace tv;
+
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SaveListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    tree.Dir("docs");
+    tree.MountAsC();
+    files.Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
+    files.Insert(MakeEntry("a.txt", "C:\\", 3).release());
+  }
+  // Saves with `keys` played into the dialogs; `look` runs each time the
+  // keys are used up (with the screen as it is then) and may give more.
+  void Save(const std::string& name, uint16_t button, std::function<void()> look = {}) {
+    drivers.input.PushText(name);
+    drivers.input.PushKey(button);
+    drivers.input.OnEmpty = [&, look] {
+      if (look)
+        look();
+      else
+        drivers.input.PushKey(kbEsc);
+    };
+    SaveListAs(&files);
+    drivers.input.OnEmpty = nullptr;
+  }
+  std::string Screen() const {
+    std::string text;
+    for (const std::string& row : drivers.display.Rows())
+      text += row + "\n";
+    return text;
+  }
+
+  TempTree tree;
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  TFileCollection files{10, 10};
+};
+
+TEST_F(SaveListTest, EachFormFromItsButton) {
+  const struct {
+    uint16_t button;
+    std::string text;
+  } cases[] = {
+      {kbAltL, tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n"},
+      {kbAltN, tree.Path("a.txt") + '\0' + tree.Path("docs/b.txt") + '\0'},
+      {kbAltS, "name,modified,size,directory\na.txt,2021-03-15T14:05:06,3," + tree.Root() +
+                   "\nb.txt,2021-03-15T14:05:06,12," + tree.Path("docs") + "\n"},
+  };
+  for (const auto& c : cases) {
+    std::string path = tree.Path("out" + std::to_string(c.button));
+    Save(path, c.button);
+    EXPECT_EQ(Contents(path), c.text) << c.button;
+  }
+  // The status line says how many went where.
+  EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in"), std::string::npos)
+      << drivers.display.Row(24);
+}
+
+TEST_F(SaveListTest, AFileIsReplacedOnlyAfterAYes) {
+  std::string path = tree.Path("list.txt");
+  std::ofstream(path) << "old";
+  bool asked = false;
+  Save(path, kbEnter, [&] {
+    asked = Screen().find("Replace " + path + "?") != std::string::npos;
+    drivers.input.PushKey(KeyCodeForChar('n'));
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Contents(path), "old");
+  Save(path, kbEnter, [&] { drivers.input.PushKey(KeyCodeForChar('y')); });
+  EXPECT_EQ(Contents(path), tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n");
+}
+
+TEST_F(SaveListTest, AFailureSaysWhyAndLeavesWhatWasThere) {
+  std::string shown;
+  Save(tree.Path("missing/list.txt"), kbEnter, [&] {
+    shown = Screen();
+    drivers.input.PushKey(kbEnter);
+  });
+  EXPECT_NE(shown.find("Cannot save the list in"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("such file or directory."), std::string::npos) << shown;
+  Save(tree.Path("docs"), kbEnter, [&] {
+    shown = Screen();
+    drivers.input.PushKey(kbEnter);
+  });
+  EXPECT_NE(shown.find("is a directory."), std::string::npos) << shown;
+}
+
+TEST_F(SaveListTest, CancelSavesNothing) {
+  std::string path = tree.Path("never.txt");
+  drivers.input.PushText(path);
+  drivers.input.PushKey(kbEsc);
+  SaveListAs(&files);
+  std::ifstream in(path);
+  EXPECT_FALSE(in.good());
+}
+
+TEST_F(SaveListTest, APrivateFileStaysPrivateWhenReplaced) {
+  std::string path = tree.Path("private.txt");
+  std::ofstream(path) << "old";
+  chmod(path.c_str(), 0600);
+  Save(path, kbEnter, [&] { drivers.input.PushKey(KeyCodeForChar('y')); });
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(SaveListFromTheFinder, F2SavesTheListTheSearchMade) {
+  TempTree tree;
+  tree.File("one.txt");
+  tree.File("two.txt");
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+  std::string path = tree.Path("saved");
+  drivers.input.PushKey(kbEnter);
+  int step = 0;
+  drivers.input.OnEmpty = [&] {
+    auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
+    if (dialog && dialog->FileListBox->Model().Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    if (step++ == 0) {
+      drivers.input.PushKey(kbF2);
+      drivers.input.PushText(path);
+      drivers.input.PushKey(kbEnter);
+      return;
+    }
+    drivers.input.OnEmpty = nullptr;
+    drivers.input.PushKey(kbEsc);
+  };
+  OpenFindDialog("*.txt");
+  EXPECT_EQ(Contents(path), tree.Path("one.txt") + "\n" + tree.Path("two.txt") + "\n");
+}
+
+}  // namespace
