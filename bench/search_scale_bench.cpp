@@ -5,14 +5,15 @@
 // listed entry at the peak of a search (sampled), the time from Esc to the
 // stopped list on the screen at points through a long search, and the cost
 // of the live screen (the search with its progress against the same search
-// with none).
+// with none); and the live list: its cost, a key's time to the screen and
+// a refresh's time on the screen's thread during the search of the 1m tree.
 //
 //   1m:    1,000,000 files in 10,000 directories, all matching *.TXT
 //   300k:  300,000 files in 10,000 directories, 3% matching *.TXT
 //   200k:  200,000 files in one directory, all matching *.TXT
 //
 // Not a Google Benchmark: the alternation with `find` is the point.
-// Usage: search_scale_bench [1m|300k|200k|stop|all]
+// Usage: search_scale_bench [1m|300k|200k|stop|live|all]
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include "finder/file_list_box.h"
 #include "search/file_collection.h"
 #include "search/file_search.h"
+#include "search/finder_model.h"
 #include "tv/app/application.h"
 #include "tv/app/services.h"
 #include "tv/driver/headless_display.h"
@@ -137,6 +139,104 @@ void StopAndProgress(const Tree& tree) {
   dos::MountDrives({});
 }
 
+// Tells when the model has shown more lines.
+class TLinesSeen : public TFinderModel::TWatcher {
+ public:
+  void FinderChanged(unsigned what) override {
+    if (what & TFinderModel::kLines)
+      seen = true;
+  }
+  bool seen = false;
+};
+
+// The live list on a search of every file of the tree: what it costs the
+// search (against the same search with no list shown), how soon a key (a
+// move in the list) is drawn while the search runs, and how long the
+// screen's thread spends on one refresh of the list.
+void Live(const Tree& tree) {
+  MakeTree(tree);
+  Finder finder;
+  dos::MountDrives({{'C', tree.root}});
+  std::string mask = "C:\\*.TXT";
+  finder.Search(mask);  // the cache warm
+  std::vector<double> quiet, live;
+  for (int round = 0; round < 5; ++round) {
+    finder.Drop();
+    auto a = Clock::now();
+    TSearchResult result = RunFileSearch(mask);
+    auto b = Clock::now();
+    quiet.push_back(Seconds(a, b));
+    result = TSearchResult();
+    finder.Drop();
+    a = Clock::now();
+    finder.Search(mask);
+    b = Clock::now();
+    live.push_back(Seconds(a, b));
+  }
+  Stats q = Of(quiet), l = Of(live);
+  std::printf(
+      "%-5s no list shown best %.3f s median %.3f s; live list best %.3f s median %.3f s: "
+      "cost %+.1f%% (medians), %+.1f%% (best)\n",
+      tree.name, q.best, q.median, l.best, l.median, 100 * (l.median / q.median - 1),
+      100 * (l.best / q.best - 1));
+
+  // Keys and refreshes, through the loop as the program runs it: a Down
+  // every 20 ms while the search runs.
+  TLinesSeen lines;
+  finder.list->Model().Watch(&lines);
+  std::vector<double> keys, refreshes;
+  int refreshedAt = 0;
+  double worstRefresh = 0;
+  for (int round = 0; round < 3; ++round) {
+    finder.Drop();
+    finder.list->Select();
+    finder.list->SearchFiles(mask);
+    auto nextKey = Clock::now();
+    Clock::time_point pressed{};
+    while (finder.list->Model().Running()) {
+      auto now = Clock::now();
+      if (pressed == Clock::time_point{} && now >= nextKey) {
+        finder.input.PushKey(tv::kbDown);
+        pressed = now;
+        nextKey = now + std::chrono::milliseconds(20);
+      }
+      lines.seen = false;
+      tv::TEvent event;
+      auto a = Clock::now();
+      finder.app->GetEvent(event);
+      auto b = Clock::now();
+      if (lines.seen) {
+        refreshes.push_back(1000 * Seconds(a, b));
+        if (refreshes.back() > worstRefresh) {
+          worstRefresh = refreshes.back();
+          refreshedAt = finder.list->Range;
+        }
+      }
+      if (event.what == tv::evKeyDown) {
+        finder.app->HandleEvent(event);
+        keys.push_back(1000 * Seconds(pressed, Clock::now()));
+        pressed = {};
+      } else if (event.what == tv::evNothing) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  }
+  finder.list->Model().Unwatch(&lines);
+  if (!keys.empty() && !refreshes.empty()) {
+    Stats k = Of(keys), r = Of(refreshes);
+    std::sort(keys.begin(), keys.end());
+    std::printf(
+        "%-5s a key drawn during the search: median %.2f ms, 99th %.2f ms, worst %.2f ms "
+        "(%zu keys)\n",
+        tree.name, k.median, keys[keys.size() * 99 / 100], keys.back(), keys.size());
+    std::printf(
+        "%-5s a refresh on the screen's thread: median %.2f ms, worst %.2f ms (at %d lines; "
+        "%zu refreshes)\n",
+        tree.name, r.median, worstRefresh, refreshedAt, refreshes.size());
+  }
+  dos::MountDrives({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +254,7 @@ int main(int argc, char** argv) {
     Compare(k200k);
   if (which == "stop" || which == "all")
     StopAndProgress(k1m);
+  if (which == "live" || which == "all")
+    Live(k1m);
   return 0;
 }

@@ -1,10 +1,12 @@
 #include "dos/exec.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 extern char** environ;
@@ -12,6 +14,43 @@ extern char** environ;
 namespace dos {
 
 namespace {
+
+// The terminal of the finder's standard input; -1 when it has none.
+int Terminal() {
+  return isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+}
+
+// Whether no process is left in the terminal's foreground group: a child
+// that led a group of its own (a shell with job control) ended and left
+// the terminal to it.
+bool ForegroundGone(int tty) {
+  pid_t fg = tcgetpgrp(tty);
+  return fg > 0 && fg != getpgrp() && kill(-fg, 0) != 0 && errno == ESRCH;
+}
+
+// Makes the finder's group the terminal's foreground again. Done while the
+// group may count as background, which would stop the finder by SIGTTOU.
+void TakeTerminalBack(int tty) {
+  sigset_t ttou, saved;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &ttou, &saved);
+  tcsetpgrp(tty, getpgrp());
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+// A child that stopped: one that stopped itself (an editor whose suspend
+// reaches only itself) would leave the finder waiting for ever on a blank
+// screen, so it goes on at once. One stopped for touching the terminal
+// from the background (the finder's job was put there) waits, as the
+// finder does, until the job is in the foreground again.
+void ResumeStopped(pid_t pid, int stopSignal) {
+  if (stopSignal == SIGTTIN || stopSignal == SIGTTOU)
+    raise(SIGSTOP);
+  // A child that leads a group of its own is continued with its group.
+  pid_t group = getpgid(pid);
+  kill(group == pid && group != getpgrp() ? -pid : pid, SIGCONT);
+}
 
 ExecResult Run(const std::string& path,
                const std::vector<std::string>& args,
@@ -39,12 +78,19 @@ ExecResult Run(const std::string& path,
     return result;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
+  for (;;) {
+    if (waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR)
+        continue;
       result.Error = errno;
       return result;
     }
+    if (!WIFSTOPPED(status))
+      break;
+    ResumeStopped(pid, WSTOPSIG(status));
   }
+  if (int tty = Terminal(); tty >= 0 && ForegroundGone(tty))
+    TakeTerminalBack(tty);
   if (WIFEXITED(status))
     result.ExitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))

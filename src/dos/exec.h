@@ -21,7 +21,13 @@ struct ExecResult {
 // Runs the program at `path` (no PATH search, no shell in between) with
 // `args` after argv[0] = path, in the current directory and environment,
 // and waits until it ends. The child starts with the default handling of
-// SIGINT, SIGQUIT and SIGXFSZ even when the caller ignores them.
+// SIGINT, SIGQUIT and SIGXFSZ even when the caller ignores them. A child
+// that stops itself is continued at once (a program that hands it the
+// terminal would otherwise wait on a blank screen for ever); one stopped
+// for reading the terminal from the background is continued once the
+// caller's job is back in the foreground. A child that took the terminal
+// for a process group of its own and ended without giving it back leaves
+// it to the caller's group again.
 ExecResult Exec(const std::string& path, const std::vector<std::string>& args = {});
 // Like Exec, but the program starts in the host directory `dir` (the
 // caller stays where it is). A directory that cannot be entered fails the

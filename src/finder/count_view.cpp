@@ -57,8 +57,9 @@ void TCountView::Draw() {
   uint8_t color = static_cast<uint8_t>(GetColor(1));
   TDrawBuffer b;
   b.MoveChar(0, ' ', color, Size.x);
-  std::string shown = ShownText(CountText, Size.x);
-  int x = Size.x - static_cast<int>(shown.size()) - 1;
+  std::string shown =
+      Growing ? ShownText(CountText, Size.x - 1) + "+" : ShownText(CountText, Size.x);
+  int x = Size.x - static_cast<int>(shown.size()) - (Growing ? 0 : 1);
   b.MoveStr(x < 0 ? 0 : x, shown, color);
   WriteLine(0, 0, Size.x, 1, b);
 }
@@ -67,6 +68,7 @@ void TCountView::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmCountChanged) {
     CountText = Model ? Model->CountText().substr(0, kCountTextMax) : std::string();
+    Growing = Model && Model->Running();
     DrawView();
     // Left for any other view that listens for the count.
   }

@@ -7,8 +7,8 @@
 class TFinderModel;
 
 // The record counter of the finder dialog: it shows the count of the
-// finder's model, right-aligned with its last column blank, whenever
-// cmCountChanged comes.
+// finder's model, right-aligned with its last column blank (a "+" there
+// while the search still runs), whenever cmCountChanged comes.
 class TCountView : public tv::TView {
  public:
   static constexpr size_t kCountTextMax = 15;
@@ -25,6 +25,9 @@ class TCountView : public tv::TView {
   static std::string ShownText(const std::string& count, int width);
 
   std::string CountText;
+  // The count is of a search still running: a "+" after it says that the
+  // list is still growing.
+  bool Growing = false;
   // The model whose count is shown; it outlives the counter.
   const TFinderModel* Model = nullptr;
 };

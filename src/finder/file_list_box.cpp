@@ -89,6 +89,12 @@ void TFileListBox::SelectItem(int item) {
   ShowFileInfo(item);
 }
 
+void TFileListBox::FocusItem(int item) {
+  TListBox::FocusItem(item);
+  focusedEntry_ = item >= 0 && item < Range ? &model_->At(item) : nullptr;
+  focusedGeneration_ = model_->Generation();
+}
+
 void TFileListBox::HandleEvent(TEvent& event) {
   TListBox::HandleEvent(event);
   // F3 and F4 act on the focused file, when there is one.
@@ -126,10 +132,14 @@ void TFileListBox::SearchFiles(const std::string& mask) {
 void TFileListBox::FinderChanged(unsigned what) {
   if (what & TFinderModel::kDirEntered)
     Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
+  if (what & TFinderModel::kLines)
+    FollowList();
   if (what & TFinderModel::kProgress) {
-    if (!hinted_ && model_->Elapsed() >= kNamedAfter) {
+    // Named once it has run a moment, with its count as it grows.
+    if (hinted_ || model_->Elapsed() >= kNamedAfter) {
       hinted_ = true;
-      SetStatusHint("Searching " + model_->Shown() + "   ~Esc~ Stop");
+      SetStatusHint("Searching " + model_->Shown() + ": " + model_->CountText() +
+                    " found   ~Esc~ Stop");
     }
     Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   }
@@ -139,12 +149,18 @@ void TFileListBox::FinderChanged(unsigned what) {
     MessageBox("Not enough memory to search.", mfError | mfOKButton);
     return;
   }
-  ShowList();
+  // A list that showed while the search ran keeps its focused line; one
+  // that shows only now starts at its first.
+  if (Range > 0)
+    FollowList();
+  else
+    ShowList();
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
+  // A search the status line named says how it ended, until the next key.
   if (model_->State() == TFinderModel::TState::Stopped)
     SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
   else if (hinted_)
-    SetStatusHint("");
+    SetStatusHint("Search complete: " + model_->CountText() + " found", true);
   hinted_ = false;
   if (model_->Problems().Any())
     ShowSearchProblems(SearchProblemsText(model_->Problems()));
@@ -157,8 +173,29 @@ void TFileListBox::ShowList() {
   DrawView();
 }
 
+void TFileListBox::FollowList() {
+  int row = std::max(Focused - TopItem, 0);
+  int at = 0;
+  if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
+    at = std::max(model_->IndexOf(*focusedEntry_), 0);
+  Focused = at;
+  // A page at the list's top stays there, so the first lines show as they
+  // come; a page further down keeps the focused line on its row.
+  if (TopItem > 0)
+    TopItem = std::max(at - row, 0);
+  else if (at >= Size.y)
+    TopItem = at - Size.y + 1;
+  SetRange(model_->Count());
+  focusedEntry_ = Focused < Range ? &model_->At(Focused) : nullptr;
+  focusedGeneration_ = model_->Generation();
+}
+
 void TFileListBox::PrintFileList() {
-  ::PrintFileList(model_->List());
+  // While the search runs, what the list shows when Print is pressed.
+  if (model_->Running())
+    ::PrintFileList(model_->Lines());
+  else
+    ::PrintFileList(model_->List());
 }
 
 void TFileListBox::ShowFileInfo(int item) {

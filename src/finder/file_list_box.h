@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   void HandleEvent(tv::TEvent& event) override;
   std::string GetText(int item, int maxLen) override;
   void SelectItem(int item) override;
+  void FocusItem(int item) override;
 
   // Lists every file below the directory the mask names (or the current
   // one) that matches its name and extension: the list is emptied, the
@@ -38,9 +40,15 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   void FinderChanged(unsigned what) override;
   // Shows the model's list from its first line.
   void ShowList();
+  // Shows the model's list as it has grown: the focused line stays on its
+  // entry, and on its row unless the page is at the list's top.
+  void FollowList();
 
   std::unique_ptr<TFinderModel> ownModel_;
   TFinderModel* model_;
+  // The entry of the focused line, of the model's list of that generation.
+  const TFileEntry* focusedEntry_ = nullptr;
+  std::uint64_t focusedGeneration_ = 0;
   // The status line names the running search.
   bool hinted_ = false;
 };

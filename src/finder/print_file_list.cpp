@@ -4,17 +4,32 @@
 #include "dos/printer.h"
 #include "search/printout.h"
 
+#include <utility>
+
 void PrintFileList(const TFileCollection* list) {
   PrintFileList(list, dos::Lpt1());
 }
 
-void PrintFileList(const TFileCollection* list, dos::Printer& printer) {
+namespace {
+
+void Print(TPrintout& printout, dos::Printer& printer) {
   if (!AskYesNo("Print file names?"))
     return;
   // Each line is written, and checked, as soon as it is made.
-  TPrintout printout(list);
   for (std::string piece; printout.Next(piece);)
     if (!printer.Write(piece))
       return;
   printer.EndPrintout();
+}
+
+}  // namespace
+
+void PrintFileList(const TFileCollection* list, dos::Printer& printer) {
+  TPrintout printout(list);
+  Print(printout, printer);
+}
+
+void PrintFileList(std::vector<const TFileEntry*> lines) {
+  TPrintout printout(std::move(lines));
+  Print(printout, dos::Lpt1());
 }

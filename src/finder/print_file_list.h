@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 class TFileCollection;
+class TFileEntry;
 namespace dos {
 class Printer;
 }
@@ -13,3 +16,5 @@ class Printer;
 void PrintFileList(const TFileCollection* list);
 // The same on a given printer instead of LPT1.
 void PrintFileList(const TFileCollection* list, dos::Printer& printer);
+// The same for the lines a list shows at this moment (a search still runs).
+void PrintFileList(std::vector<const TFileEntry*> lines);

@@ -1,6 +1,8 @@
 #include "search/entry_order.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "search/file_entry.h"
 
@@ -16,30 +18,104 @@ int CompareBytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-int CompareRest(const TFileEntry& a, const TFileEntry& b, size_t known) {
-  std::string_view an = a.Name();
-  std::string_view bn = b.Name();
-  if (known > 0 && an.size() >= known && bn.size() >= known)
-    an.remove_prefix(known), bn.remove_prefix(known);
-  if (int names = CompareBytes(an, bn); names != 0)
-    return names;
-  // The later minute first.
-  if (a.MinuteKey() != b.MinuteKey())
-    return a.MinuteKey() > b.MinuteKey() ? -1 : 1;
-  if (a.Place() == b.Place())
-    return 0;
-  return CompareBytes(a.Dir(), b.Dir());
-}
-
 // The later met first among entries equal in what they show.
 bool TieBefore(const TFileEntry& a, const TFileEntry& b) {
   return WalkedBefore(b.Place(), a.Place());
 }
 
+using entry_order_detail::kLongName;
+constexpr std::uint32_t kLatestMinute = (1u << 27) - 1;
+
+// The ancestor of `d` at `depth` (not below `d`).
+const TEntryDir* AncestorAt(const TEntryDir* d, std::uint32_t depth) {
+  while (d->Depth > depth)
+    d = d->Parent;
+  return d;
+}
+
+// The bytes of a directory's text below one of its ancestors (or all of
+// them), a directory's name and its backslash at a time. It keeps no copy:
+// each directory is found again from the bottom, which costs a climb per
+// directory in the rare case that the first one below does not decide.
+class TextBelow {
+ public:
+  TextBelow(const TEntryDir* dir, const TEntryDir* above)
+      : dir_(dir), level_(above != nullptr ? above->Depth + 1 : 0) {
+    Load();
+  }
+  bool AtEnd() const { return at_ == nullptr; }
+  std::string_view Segment() const { return segment_; }
+  void Skip(size_t n) {
+    segment_.remove_prefix(n);
+    if (segment_.empty())
+      Next();
+  }
+
+ private:
+  void Load() {
+    at_ = level_ <= dir_->Depth ? AncestorAt(dir_, level_) : nullptr;
+    slash_ = false;
+    if (at_ != nullptr) {
+      segment_ = at_->OwnName();
+      if (segment_.empty())
+        Next();
+    }
+  }
+  void Next() {
+    // A directory's name, then its backslash (none where the walk began).
+    if (!slash_ && at_->Parent != nullptr) {
+      slash_ = true;
+      segment_ = "\\";
+      return;
+    }
+    ++level_;
+    Load();
+  }
+  const TEntryDir* dir_;
+  std::uint32_t level_;
+  const TEntryDir* at_ = nullptr;
+  std::string_view segment_;
+  bool slash_ = false;
+};
+
 }  // namespace
 
+int CompareDirTexts(const TEntryDir* a, const TEntryDir* b) {
+  if (a == b)
+    return 0;
+  // Up to the directory both lie in (none when they are of two walks): the
+  // text up to there is theirs alike.
+  const TEntryDir* x = a;
+  const TEntryDir* y = b;
+  while (x != nullptr && y != nullptr && x->Depth > y->Depth)
+    x = x->Parent;
+  while (x != nullptr && y != nullptr && y->Depth > x->Depth)
+    y = y->Parent;
+  while (x != y && x != nullptr && y != nullptr) {
+    x = x->Parent;
+    y = y->Parent;
+  }
+  const TEntryDir* shared = x == y ? x : nullptr;
+  TextBelow ta(a, shared), tb(b, shared);
+  while (!ta.AtEnd() && !tb.AtEnd()) {
+    size_t n = std::min(ta.Segment().size(), tb.Segment().size());
+    if (int c = std::memcmp(ta.Segment().data(), tb.Segment().data(), n); c != 0)
+      return c < 0 ? -1 : 1;
+    ta.Skip(n);
+    tb.Skip(n);
+  }
+  if (ta.AtEnd() && tb.AtEnd())
+    return 0;
+  return ta.AtEnd() ? -1 : 1;
+}
+
 int CompareShown(const TFileEntry& a, const TFileEntry& b) {
-  return CompareRest(a, b, 0);
+  if (int names = CompareBytes(a.Name(), b.Name()); names != 0)
+    return names;
+  // The later minute first.
+  if (a.MinuteKey() != b.MinuteKey())
+    return a.MinuteKey() > b.MinuteKey() ? -1 : 1;
+  return CompareDirTexts(a.Place(), b.Place());
 }
 
 bool WalkedBefore(const TEntryDir* a, const TEntryDir* b) {
@@ -69,15 +145,169 @@ bool WalkedBefore(const TEntryDir* a, const TEntryDir* b) {
 }
 
 bool EntryBefore(const TFileEntry& a, const TFileEntry& b) {
-  int c = CompareRest(a, b, 0);
+  int c = CompareShown(a, b);
   return c != 0 ? c < 0 : TieBefore(a, b);
 }
 
-bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
+void RankDirs(std::vector<TEntryDir*>& dirs) {
+  // The texts of one walk share its start; below a directory, its
+  // subdirectories' texts order as their names followed by a backslash do,
+  // so that ranking them is a pre-order walk with each directory's
+  // subdirectories in that order. That holds unless one name of a
+  // directory is another's followed by a backslash (only a name holding a
+  // backslash does that); then the texts themselves are compared.
+  auto key = [](const TEntryDir* d, size_t i) {
+    return i < d->NameSize ? static_cast<unsigned char>(d->Name[i]) : '\\';
+  };
+  auto siblingBefore = [&](const TEntryDir* a, const TEntryDir* b) {
+    if (a->Parent != b->Parent)
+      return std::less<const TEntryDir*>()(a->Parent, b->Parent);
+    size_t n = std::min(a->NameSize, b->NameSize) + 1u;
+    for (size_t i = 0; i < n; ++i)
+      if (key(a, i) != key(b, i))
+        return key(a, i) < key(b, i);
+    return a->NameSize < b->NameSize;
+  };
+  std::sort(dirs.begin(), dirs.end(), siblingBefore);
+  bool plain = !dirs.empty() && dirs.front()->Parent == nullptr &&
+               (dirs.size() < 2 || dirs[1]->Parent != nullptr);
+  for (size_t i = 1; plain && i < dirs.size(); ++i) {
+    const TEntryDir* a = dirs[i - 1];
+    const TEntryDir* b = dirs[i];
+    if (a->Parent != b->Parent)
+      continue;
+    // b's name starts with a's and a backslash, or is a's again.
+    if (b->NameSize >= a->NameSize && std::memcmp(a->Name, b->Name, a->NameSize) == 0 &&
+        (b->NameSize == a->NameSize || b->Name[a->NameSize] == '\\'))
+      plain = false;
+  }
+  if (!plain) {
+    std::sort(dirs.begin(), dirs.end(),
+              [](const TEntryDir* a, const TEntryDir* b) { return CompareDirTexts(a, b) < 0; });
+    std::uint32_t rank = 0;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+      if (i > 0 && CompareDirTexts(dirs[i - 1], dirs[i]) != 0)
+        ++rank;
+      dirs[i]->Rank = rank;
+    }
+    return;
+  }
+  // Pre-order from the start; a directory's subdirectories lie side by
+  // side in `dirs`, found by their parent.
+  auto byParent = [](const TEntryDir* d, const TEntryDir* parent) {
+    return std::less<const TEntryDir*>()(d->Parent, parent);
+  };
+  std::vector<TEntryDir*> stack{dirs.front()};
+  std::uint32_t rank = 0;
+  while (!stack.empty()) {
+    TEntryDir* d = stack.back();
+    stack.pop_back();
+    d->Rank = rank++;
+    auto first = std::lower_bound(dirs.begin() + 1, dirs.end(), d, byParent);
+    auto last = first;
+    while (last != dirs.end() && (*last)->Parent == d)
+      ++last;
+    for (auto child = last; child != first;)
+      stack.push_back(*--child);
+  }
+}
+
+TSortRecord MakeSortRecord(TFileEntry* entry) {
+  std::string_view name = entry->Name();
+  std::uint64_t rest = static_cast<std::uint64_t>(kLatestMinute - entry->MinuteKey()) << 32;
+  if (name.size() > 8)
+    rest |= kLongName;
+  return {NamePrefixKey(name), rest, entry};
+}
+
+void FillRank(TSortRecord& record) {
+  record.Rest = (record.Rest & ~std::uint64_t{0xFFFFFFFF}) | record.Entry->Place()->Rank;
+}
+
+namespace {
+
+template <bool kRanked>
+bool Before(const TSortRecord& a, const TSortRecord& b) {
   if (a.Prefix != b.Prefix)
     return a.Prefix < b.Prefix;
-  if (a.Prefix2 != b.Prefix2)
-    return a.Prefix2 < b.Prefix2;
-  int c = CompareRest(*a.Entry, *b.Entry, 16);
-  return c != 0 ? c < 0 : TieBefore(*a.Entry, *b.Entry);
+  // The first eight bytes agree: a name of eight bytes or fewer is then
+  // the other's prefix, or the same name.
+  bool aLong = (a.Rest & kLongName) != 0;
+  bool bLong = (b.Rest & kLongName) != 0;
+  if (aLong != bLong)
+    return bLong;
+  if (aLong) {
+    std::string_view an = a.Entry->Name().substr(8);
+    std::string_view bn = b.Entry->Name().substr(8);
+    if (int c = CompareBytes(an, bn); c != 0)
+      return c < 0;
+  }
+  // Equal names: the later minute, then the directory's rank.
+  if (a.Rest != b.Rest)
+    return a.Rest < b.Rest;
+  if constexpr (!kRanked)
+    if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
+      return c < 0;
+  return TieBefore(*a.Entry, *b.Entry);
 }
+
+}  // namespace
+
+bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
+  return Before<true>(a, b);
+}
+
+bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b) {
+  return Before<false>(a, b);
+}
+
+bool RecordBeforeWithNext(const TSortRecord& a,
+                          std::uint64_t aNext,
+                          const TSortRecord& b,
+                          std::uint64_t bNext,
+                          bool ranked) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  bool aLong = (a.Rest & kLongName) != 0;
+  bool bLong = (b.Rest & kLongName) != 0;
+  if (aLong != bLong)
+    return bLong;
+  if (aLong && aNext != bNext)
+    return aNext < bNext;
+  return ranked ? Before<true>(a, b) : Before<false>(a, b);
+}
+
+std::uint64_t NextNameKey(const TSortRecord& record) {
+  return (record.Rest & kLongName) != 0 ? NamePrefixKey(record.Entry->Name(), 8) : 0;
+}
+
+namespace entry_order_detail {
+
+bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  bool aLong = (a.Rest & kLongName) != 0;
+  bool bLong = (b.Rest & kLongName) != 0;
+  if (aLong != bLong)
+    return bLong;
+  if (aLong)
+    return false;  // the next bytes decide
+  // Equal names: the later minute, then the directory.
+  if (a.Rest != b.Rest)
+    return a.Rest < b.Rest;
+  if (!ranked)
+    if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
+      return c < 0;
+  return TieBefore(*a.Entry, *b.Entry);
+}
+
+void LoadNameKey(TSortRecord& record, size_t from) {
+  std::string_view name = record.Entry->Name();
+  record.Prefix = NamePrefixKey(name, from);
+  if (name.size() > from + 8)
+    record.Rest |= kLongName;
+  else
+    record.Rest &= ~kLongName;
+}
+
+}  // namespace entry_order_detail

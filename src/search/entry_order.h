@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class TFileEntry;
 struct TEntryDir;
@@ -15,12 +17,23 @@ struct TEntryDir;
 // -1, 0 or 1 by name, minute and directory text only (the list's Compare).
 int CompareShown(const TFileEntry& a, const TFileEntry& b);
 
+// -1, 0 or 1: the two directories' texts in plain byte order, made only
+// below the directory they share.
+int CompareDirTexts(const TEntryDir* a, const TEntryDir* b);
+
 // Whether `a` is met before `b` by a pre-order walk: an ancestor before
 // what lies below it, siblings by their rank.
 bool WalkedBefore(const TEntryDir* a, const TEntryDir* b);
 
 // The whole order, ties included: true when `a` stands before `b`.
 bool EntryBefore(const TFileEntry& a, const TFileEntry& b);
+
+// Sets the Rank of every directory of one walk (all of them, the start
+// included) so that ranks order them as their texts do, equal texts equal
+// ranks. No text is made unless two names of one directory run into each
+// other through a backslash inside a name. Throws std::bad_alloc; the
+// ranks are then not to be used.
+void RankDirs(std::vector<TEntryDir*>& dirs);
 
 // Eight bytes of a name from `from` on as a number that orders as the
 // bytes do (a shorter name padded with zeros, so a prefix sorts first).
@@ -31,15 +44,95 @@ inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
   return key;
 }
 
-// What the final sort moves: the name's first sixteen bytes beside the
-// entry, so that most comparisons need not visit the entry.
+// What the final sort moves: integer keys beside the entry, so that the
+// comparison visits the entry only when two names agree in their first
+// eight bytes and both go on, and never visits a directory.
+//   Prefix  the name's first eight bytes (NamePrefixKey);
+//   Rest    bit 63: the name is longer than eight bytes; bits 32-58: the
+//           minute, the later the smaller; bits 0-31: the directory's rank
+//           (RankDirs), filled in once the walk has ended (FillRank).
 struct TSortRecord {
   std::uint64_t Prefix;
-  std::uint64_t Prefix2;
+  std::uint64_t Rest;
   TFileEntry* Entry;
 };
-inline TSortRecord MakeSortRecord(TFileEntry* entry, std::string_view name) {
-  return {NamePrefixKey(name), NamePrefixKey(name, 8), entry};
-}
+TSortRecord MakeSortRecord(TFileEntry* entry);
+// Puts the rank of the entry's directory into the record.
+void FillRank(TSortRecord& record);
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
+// RecordBefore with the names' next eight bytes at hand (NextNameKey), so
+// that only names that agree in sixteen bytes are visited; `ranked` as
+// for SortRecords.
+bool RecordBeforeWithNext(const TSortRecord& a,
+                          std::uint64_t aNext,
+                          const TSortRecord& b,
+                          std::uint64_t bNext,
+                          bool ranked);
+// The name's bytes eight to sixteen (NamePrefixKey), 0 for a name of eight
+// bytes or fewer, whose record says so without a visit.
+std::uint64_t NextNameKey(const TSortRecord& record);
+
+// Sorts records by RecordBefore (by RecordBeforeByText unless `ranked`),
+// eight bytes of the names at a time: the records are sorted by their
+// keys, then each group whose names agree in the bytes so far gets the
+// next eight in its Prefix and is sorted by them, so that each name is
+// visited once for each eight bytes it shares with another, not once in
+// every comparison. `Iterator` is a random-access iterator of records.
+template <typename Iterator>
+void SortRecords(Iterator begin, Iterator end, bool ranked);
+
+// The same order for records whose ranks were never filled (the heap had
+// no room to rank): the directories' texts are compared instead.
+bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b);
+
+// What SortRecords is made of.
+namespace entry_order_detail {
+// RecordBefore on the keys alone: two long names whose Prefix agree are
+// equal here.
+bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked);
+// Puts the name's bytes from `from` on into Prefix, and whether it goes on
+// past them into the long-name bit.
+void LoadNameKey(TSortRecord& record, size_t from);
+constexpr std::uint64_t kLongName = std::uint64_t{1} << 63;
+// Past this many bytes of names alike, the names are compared whole.
+constexpr size_t kKeyedBytes = 256;
+}  // namespace entry_order_detail
+
+template <typename Iterator>
+void SortRecords(Iterator begin, Iterator end, bool ranked, size_t from) {
+  using namespace entry_order_detail;
+  if (end - begin < 2)
+    return;
+  if (from >= kKeyedBytes) {
+    std::sort(begin, end, ranked ? RecordBefore : RecordBeforeByText);
+    return;
+  }
+  std::sort(begin, end, [ranked](const TSortRecord& a, const TSortRecord& b) {
+    return KeyBefore(a, b, ranked);
+  });
+  // Each run of long names alike so far: sorted by their next bytes, then
+  // given back their keys at this depth.
+  for (Iterator group = begin; group != end;) {
+    Iterator last = group + 1;
+    if ((group->Rest & kLongName) != 0)
+      while (last != end && last->Prefix == group->Prefix && (last->Rest & kLongName) != 0)
+        ++last;
+    if (last - group > 1) {
+      std::uint64_t prefix = group->Prefix;
+      for (Iterator r = group; r != last; ++r)
+        LoadNameKey(*r, from + 8);
+      SortRecords(group, last, ranked, from + 8);
+      for (Iterator r = group; r != last; ++r) {
+        r->Prefix = prefix;
+        r->Rest |= kLongName;
+      }
+    }
+    group = last;
+  }
+}
+
+template <typename Iterator>
+void SortRecords(Iterator begin, Iterator end, bool ranked) {
+  SortRecords(begin, end, ranked, 0);
+}

@@ -26,6 +26,10 @@ void TFileCollection::Append(TFileEntry* entry) {
   AtInsert(Count(), entry);
 }
 
+void TFileCollection::ReserveArenas(size_t count) {
+  arenas_.reserve(arenas_.size() + count);
+}
+
 void TFileCollection::AdoptArena(TEntryArena&& arena) {
   arenas_.reserve(arenas_.size() + 1);
   arenas_.push_back(std::move(arena));

@@ -25,8 +25,12 @@ class TFileCollection : public tv::TSortedCollection {
 
   // Puts `entry` last; the caller appends in the list's order.
   void Append(TFileEntry* entry);
+  // Makes room to adopt `count` arenas more, so that adopting them cannot
+  // fail; throws std::bad_alloc.
+  void ReserveArenas(size_t count);
   // Takes the arena that holds appended entries; it goes with the list.
-  // Should the heap be full, it throws and the caller keeps the arena.
+  // Should the heap be full (and no room was made), it throws and the
+  // caller keeps the arena.
   void AdoptArena(TEntryArena&& arena);
 
  private:

@@ -1,64 +1,92 @@
 #include "search/file_entry.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "dos/host_path.h"
 #include "search/date_text.h"
+#include "search/entry_arena.h"
 
-namespace {
-
-char* CopyText(std::string_view text) {
-  if (text.empty())
-    return nullptr;
-  char* copy = new char[text.size()];
-  std::memcpy(copy, text.data(), text.size());
-  return copy;
+size_t TEntryDir::TextSize() const {
+  size_t size = 0;
+  for (const TEntryDir* d = this; d != nullptr; d = d->Parent)
+    size += d->NameSize + (d->Parent != nullptr ? 1u : 0u);
+  return size;
 }
 
-}  // namespace
+void TEntryDir::AppendText(std::string& out) const {
+  // Filled from its end, directory by directory up to the start.
+  size_t at = out.size();
+  out.resize(at + TextSize());
+  char* end = out.data() + out.size();
+  for (const TEntryDir* d = this; d != nullptr; d = d->Parent) {
+    if (d->Parent != nullptr)
+      *--end = '\\';
+    end -= d->NameSize;
+    if (d->NameSize > 0)
+      std::memcpy(end, d->Name, d->NameSize);
+  }
+}
 
+std::string TEntryDir::Text() const {
+  std::string text;
+  AppendText(text);
+  return text;
+}
+
+// An entry made from a directory text owns one block: its directory (the
+// text as a start with no parent), the text, then the name.
 TFileEntry::TFileEntry(const dos::SearchRec& rec, const std::string& dir)
     : Size(rec.Size), time_(rec.Time) {
-  // A host name is at most 255 bytes; a longer text keeps its first ones.
-  std::string_view name = std::string_view(rec.Name).substr(0, 0xFFFF);
-  char* nameCopy = CopyText(name);
-  try {
-    auto* place = new TEntryDir;
-    try {
-      place->Text = CopyText(dir);
-    } catch (...) {
-      delete place;
-      throw;
-    }
-    place->TextSize = static_cast<std::uint32_t>(dir.size());
-    dir_ = place;
-  } catch (...) {
-    delete[] nameCopy;
-    throw;
-  }
-  name_ = nameCopy;
+  std::string_view name = std::string_view(rec.Name).substr(0, kMaxName);
+  auto* block = new char[sizeof(TEntryDir) + dir.size() + name.size()];
+  char* text = block + sizeof(TEntryDir);
+  auto* place = new (block) TEntryDir;
+  if (!dir.empty())
+    std::memcpy(text, dir.data(), dir.size());
+  if (!name.empty())
+    std::memcpy(text + dir.size(), name.data(), name.size());
+  place->Name = text;
+  place->NameSize = static_cast<std::uint32_t>(dir.size());
+  dir_ = place;
   nameSize_ = static_cast<std::uint16_t>(name.size());
 }
 
-TFileEntry::TFileEntry(std::string_view name,
-                       std::uint32_t packedTime,
+TFileEntry::TFileEntry(std::uint32_t packedTime,
                        std::int64_t size,
-                       const TEntryDir* dir)
+                       const TEntryDir* dir,
+                       size_t nameSize)
     : Size(size),
-      name_(name.data()),
       dir_(dir),
       time_(packedTime),
-      nameSize_(static_cast<std::uint16_t>(name.size())),
+      nameSize_(static_cast<std::uint16_t>(nameSize)),
       inArena_(true) {}
+
+TFileEntry* TFileEntry::Make(TEntryArena& arena,
+                             std::string_view name,
+                             std::uint32_t packedTime,
+                             std::int64_t size,
+                             const TEntryDir* dir) {
+  name = name.substr(0, kMaxName);
+  void* block = arena.Allocate(sizeof(TFileEntry) + name.size(), alignof(TFileEntry));
+  auto* entry = new (block) TFileEntry(packedTime, size, dir, name.size());
+  if (!name.empty())
+    std::memcpy(static_cast<char*>(block) + sizeof(TFileEntry), name.data(), name.size());
+  return entry;
+}
 
 TFileEntry::~TFileEntry() {
   if (inArena_)
     return;
-  delete[] name_;
-  if (dir_ != nullptr)
-    delete[] dir_->Text;
-  delete dir_;
+  dir_->~TEntryDir();
+  delete[] reinterpret_cast<const char*>(dir_);
+}
+
+std::string_view TFileEntry::Name() const {
+  const char* name = inArena_ ? reinterpret_cast<const char*>(this + 1)
+                              : reinterpret_cast<const char*>(dir_ + 1) + dir_->NameSize;
+  return {name, nameSize_};
 }
 
 std::string TFileEntry::SortKey() const {
@@ -68,23 +96,17 @@ std::string TFileEntry::SortKey() const {
 }
 
 std::string HostPathOf(const TFileEntry& entry) {
-  // The entry's directory text is the start's text, then each directory's
-  // own host name and a backslash: peeled from the end by their lengths,
-  // a backslash inside a name is never taken for a separator.
+  // The start's text, then each directory's own host name: taken name by
+  // name, a backslash inside a name is never taken for a separator.
+  std::vector<const TEntryDir*> below;
   const TEntryDir* dir = entry.Place();
-  std::string_view text = dir != nullptr ? dir->View() : std::string_view();
-  std::vector<std::string_view> names;
-  for (; dir != nullptr && dir->Parent != nullptr && dir->NameSize + 1u <= text.size();
-       dir = dir->Parent) {
-    text.remove_suffix(1);
-    names.push_back(text.substr(text.size() - dir->NameSize));
-    text.remove_suffix(dir->NameSize);
-  }
-  std::string path = dos::HostPath(text, "");
+  for (; dir != nullptr && dir->Parent != nullptr; dir = dir->Parent)
+    below.push_back(dir);
+  std::string path = dos::HostPath(dir != nullptr ? dir->OwnName() : std::string_view(), "");
   if (path.empty())
     return path;
-  for (auto name = names.rbegin(); name != names.rend(); ++name) {
-    path += *name;
+  for (auto d = below.rbegin(); d != below.rend(); ++d) {
+    path += (*d)->OwnName();
     path += '/';
   }
   path += entry.Name();

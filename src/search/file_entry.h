@@ -8,45 +8,60 @@
 #include "dos/find.h"
 #include "tv/core/object.h"
 
-// The directory an entry was found in: its text, "C:\WORK\SUB\", shared by
-// all its entries, and its place in the walk (parent, depth and its rank
-// among its parent's subdirectories), which orders entries that are equal
-// in everything they show the way the walk met them.
+class TEntryArena;
+
+// The directory an entry was found in, kept as its parent and its own
+// name: its text, "C:\WORK\SUB\", is the parent's text, the name and a
+// backslash, made only where it is shown, printed or compared, so a deep
+// tree costs each directory its own name and no more. Where the walk began
+// there is no parent and the name is the whole text ("C:\WORK\").
+//
+// Its place in the walk (depth and its rank among its parent's
+// subdirectories) orders entries that are equal in everything they show
+// the way the walk met them; Rank, set once the walk has ended, orders the
+// walk's directories by their texts.
 struct TEntryDir {
   const TEntryDir* Parent = nullptr;
-  const char* Text = nullptr;
-  std::uint32_t TextSize = 0;
+  const char* Name = nullptr;
+  std::uint32_t NameSize = 0;
   std::uint32_t Depth = 0;
   std::uint32_t ChildIndex = 0;
-  // The bytes of this directory's own host name at the end of its text,
-  // before the last backslash; 0 where the walk began.
-  std::uint32_t NameSize = 0;
+  // Among the directories of its walk by text, equal texts equal ranks
+  // (RankDirs); 0 until then.
+  std::uint32_t Rank = 0;
 
-  std::string_view View() const { return {Text, TextSize}; }
+  std::string_view OwnName() const { return {Name, NameSize}; }
+  // The whole text, made when asked.
+  std::string Text() const;
+  void AppendText(std::string& out) const;
+  size_t TextSize() const;
 };
 
 // One found file: its name, the directory it was found in, its date and
 // time, its size and the sort key of its date and time.
 //
-// Kept small, since a search may find millions: the name and the
-// directory are texts held elsewhere (in the list's arena, next to the
-// entry, or in blocks of the entry's own), the date and time packed.
+// Kept small, since a search may find millions: the name follows the entry
+// in the same block, the directory is shared by all its entries, the date
+// and time packed.
 class TFileEntry : public tv::TObject {
  public:
   // Takes the name, packed date-time and size of the search record (its
   // attribute is not used) and the directory text, "C:\WORK\SUB\"; the
   // entry holds copies of its own.
   TFileEntry(const dos::SearchRec& rec, const std::string& dir);
-  // An entry whose name and directory live as long as the list that holds
-  // it (the search's arena).
-  TFileEntry(std::string_view name,
-             std::uint32_t packedTime,
-             std::int64_t size,
-             const TEntryDir* dir);
+  // An entry in `arena`, its name right behind it, in a directory that
+  // lives as long as the arena; both go with the list that takes the arena.
+  // Throws std::bad_alloc when the heap has no room.
+  static TFileEntry* Make(TEntryArena& arena,
+                          std::string_view name,
+                          std::uint32_t packedTime,
+                          std::int64_t size,
+                          const TEntryDir* dir);
   ~TFileEntry() override;
 
-  std::string_view Name() const { return {name_, nameSize_}; }
-  std::string_view Dir() const { return dir_ != nullptr ? dir_->View() : std::string_view(); }
+  std::string_view Name() const;
+  // The directory's text, "C:\WORK\SUB\".
+  std::string Dir() const { return dir_ != nullptr ? dir_->Text() : std::string(); }
   const TEntryDir* Place() const { return dir_; }
   dos::DateTime Time() const { return dos::UnpackTime(time_); }
   std::uint32_t PackedTime() const { return time_; }
@@ -59,8 +74,12 @@ class TFileEntry : public tv::TObject {
 
   std::int64_t Size = 0;  // 64 bits: files of 2 GiB and more are common
 
+  // The longest name an entry keeps; a longer one keeps its first bytes.
+  static constexpr size_t kMaxName = 0xFFFF;
+
  private:
-  const char* name_ = nullptr;
+  TFileEntry(std::uint32_t packedTime, std::int64_t size, const TEntryDir* dir, size_t nameSize);
+
   const TEntryDir* dir_ = nullptr;
   std::uint32_t time_ = 0;
   std::uint16_t nameSize_ = 0;

@@ -33,8 +33,8 @@ bool HoldsWildcards(const std::string& text) {
 }  // namespace
 
 size_t TFileSearch::ReserveBytes(int threads) {
-  // The merge gives a run's chunk back only once it has passed it.
-  return kReserveBytes + static_cast<size_t>(threads) * TSortRun::kChunk * sizeof(TSortRecord);
+  // And the final sort's own.
+  return kReserveBytes + TFinalSort::ReserveBytes(static_cast<size_t>(threads));
 }
 
 TFileSearch::TFileSearch(const std::string& mask, TParallelWalk::Options options)
@@ -55,7 +55,7 @@ bool TFileSearch::Begin() {
       std::clamp<std::int64_t>(dos::MemAvail() / kHeapPerThread, 1, std::max(options_.Threads, 1)));
   try {
     std::string mask = tv::CutToWidth(mask_, kMaskMax);
-    reserve_ = ::operator new(ReserveBytes(options_.Threads));
+    reserve_ = ::operator new(kReserveBytes);  // the final sort keeps its own
     result_.Files = std::make_unique<TFileCollection>(500, 100);
     result_.StartDir = dos::GetDir();
     mask_ = std::move(mask);

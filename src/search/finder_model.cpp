@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "search/entry_order.h"
 #include "search/file_entry.h"
 
 namespace {
@@ -25,10 +26,7 @@ TFinderModel::~TFinderModel() {
   // Nobody watches any more: the walk stops, and the search goes back to
   // the directory it started in.
   watchers_.clear();
-  if (search_) {
-    search_->Stop();
-    search_->Finish();
-  }
+  Drop();
 }
 
 void TFinderModel::Watch(TWatcher* watcher) {
@@ -51,15 +49,19 @@ void TFinderModel::Tell(unsigned what) {
 void TFinderModel::Drop() {
   if (search_) {
     search_->Stop();
-    search_->Finish();
+    // The live list goes while the entries it points at are still there.
+    TSearchResult dropped = search_->Finish();
+    live_.reset();
     search_.reset();
   }
+  live_.reset();
   Unschedule();
 }
 
 void TFinderModel::Search(const std::string& mask) {
   Drop();
   list_.reset();
+  ++generation_;
   problems_ = TSearchProblems();
   noMemory_ = false;
   searchDir_.clear();
@@ -68,6 +70,7 @@ void TFinderModel::Search(const std::string& mask) {
   state_ = TState::Running;
   started_ = Clock::now();
   nextProgress_ = started_ + kQuiet;
+  found_ = 0;
 
   auto search = std::make_unique<TFileSearch>(mask, options_);
   if (!search->Begin()) {
@@ -82,6 +85,7 @@ void TFinderModel::Search(const std::string& mask) {
       searchDir_ = search_->SearchDir();
       pattern_ = search_->Pattern();
       Tell(kDirEntered);
+      StartLive();
       search_->Start();
       Schedule();
     } catch (const std::bad_alloc&) {
@@ -91,6 +95,18 @@ void TFinderModel::Search(const std::string& mask) {
   // Nothing to walk, or no room to be served: it ends here.
   if (!Scheduled())
     Wait();
+}
+
+void TFinderModel::StartLive() {
+  try {
+    live_ = std::make_unique<TLiveList>();
+    live_->Start();
+    TLiveList* live = live_.get();
+    search_->OnFresh([live](int, std::span<TFileEntry* const> entries) { live->Add(entries); });
+  } catch (...) {
+    // No thread or no memory for it: the list shows at the end only.
+    live_.reset();
+  }
 }
 
 void TFinderModel::Stop() {
@@ -113,9 +129,12 @@ bool TFinderModel::Serve() {
     End();
     return false;
   }
+  if (live_ && live_->Take())
+    Tell(kLines);
   Clock::time_point now = Clock::now();
   if (now >= nextProgress_) {
     nextProgress_ = now + kProgressEvery;
+    found_ = search_->Found();
     Tell(kProgress);
   }
   return true;
@@ -126,6 +145,8 @@ void TFinderModel::End() {
   TSearchResult result = search_->Finish();
   search_.reset();
   list_ = std::move(result.Files);
+  // The whole list holds every entry the live list showed.
+  live_.reset();
   problems_ = std::move(result.Problems);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;
@@ -135,6 +156,7 @@ void TFinderModel::End() {
 void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
   Drop();
   list_ = std::move(list);
+  ++generation_;
   problems_ = TSearchProblems();
   noMemory_ = false;
   state_ = state;
@@ -142,16 +164,45 @@ void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state)
 }
 
 int TFinderModel::Count() const {
+  if (live_)
+    return live_->Count();
   return list_ ? list_->Count() : 0;
 }
 
 const TFileEntry& TFinderModel::At(int item) const {
+  if (live_)
+    return live_->At(item);
   return *static_cast<const TFileEntry*>(list_->At(item));
+}
+
+std::vector<const TFileEntry*> TFinderModel::Lines() const {
+  std::vector<const TFileEntry*> lines;
+  lines.reserve(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    lines.push_back(&At(i));
+  return lines;
+}
+
+int TFinderModel::IndexOf(const TFileEntry& entry) const {
+  if (live_)
+    return live_->IndexOf(entry);
+  if (!list_)
+    return -1;
+  // The list stands in EntryBefore's order.
+  int low = 0, high = list_->Count();
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    if (EntryBefore(*static_cast<const TFileEntry*>(list_->At(mid)), entry))
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low < list_->Count() && list_->At(low) == &entry ? low : -1;
 }
 
 std::uint64_t TFinderModel::Found() const {
   if (search_)
-    return search_->Found();
+    return found_;
   return static_cast<std::uint64_t>(Count());
 }
 

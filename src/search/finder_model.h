@@ -8,6 +8,7 @@
 
 #include "search/file_collection.h"
 #include "search/file_search.h"
+#include "search/live_list.h"
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
 #include "tv/core/job.h"
@@ -20,9 +21,11 @@ class TFileEntry;
 //
 // A search is a job of the event loop (tv/core/job.h): Search enters the
 // mask's directory and starts the walk's threads, then returns; the loop
-// serves the job, which tells the watchers how far the walk has come and,
-// once it is over, gives them the sorted list. Everything here runs on the
-// screen's thread; only the walk's threads run beside it.
+// serves the job, which tells the watchers how far the walk has come and
+// shows them the matches found so far, already in the list's order (the
+// live list, live_list.h); once the walk is over the list is the search's
+// whole sorted list. Everything here runs on the screen's thread; only the
+// walk's threads and the live list's run beside it.
 class TFinderModel : public tv::TJob {
  public:
   enum class TState {
@@ -36,6 +39,7 @@ class TFinderModel : public tv::TJob {
     kDirEntered = 1,  // the search stands in the directory it walks
     kProgress = 2,    // the count of a running search moved on
     kEnded = 4,       // the search is over: list, count and problems are final
+    kLines = 8,       // a running search shows more lines
   };
   class TWatcher {
    public:
@@ -69,12 +73,21 @@ class TFinderModel : public tv::TJob {
 
   TState State() const { return state_; }
   bool Running() const { return state_ == TState::Running; }
-  // The lines of the list as it stands, in its order.
+  // The lines of the list as it stands, in its order: while a search runs,
+  // the matches it has shown so far.
   int Count() const;
   const TFileEntry& At(int item) const;
+  // Where `entry`, a line of this list, stands in it now; -1 when it is not
+  // there. Its lines keep their entries from a running search's first
+  // lines to its end; a new search (or list) makes a new Generation.
+  int IndexOf(const TFileEntry& entry) const;
+  std::uint64_t Generation() const { return generation_; }
+  // The lines shown now, in order (while a search runs, a copy of them).
+  std::vector<const TFileEntry*> Lines() const;
   // The whole list, once a search has ended; null before and while one runs.
   const TFileCollection* List() const { return list_.get(); }
-  // Matches found so far by a running search, else the list's count.
+  // Matches found by a running search as last told (kProgress), else the
+  // list's count.
   std::uint64_t Found() const;
   // The count as the counter shows it: "" before the first search.
   std::string CountText() const;
@@ -96,13 +109,18 @@ class TFinderModel : public tv::TJob {
  private:
   // Stops and drops a running search.
   void Drop();
+  // The live list, handed the walk's fresh entries.
+  void StartLive();
   void End();
   void Tell(unsigned what);
 
   TParallelWalk::Options options_;
   std::vector<TWatcher*> watchers_;
   std::unique_ptr<TFileSearch> search_;
+  // Beside a running search; it goes before the entries it points at.
+  std::unique_ptr<TLiveList> live_;
   std::unique_ptr<TFileCollection> list_;
+  std::uint64_t generation_ = 0;
   TSearchProblems problems_;
   TState state_ = TState::Empty;
   bool noMemory_ = false;
@@ -112,4 +130,5 @@ class TFinderModel : public tv::TJob {
   std::string startDir_;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point nextProgress_;
+  std::uint64_t found_ = 0;
 };

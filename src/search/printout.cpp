@@ -1,17 +1,25 @@
 #include "search/printout.h"
 
+#include <utility>
+
 #include "search/entry_line.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 
 TPrintout::TPrintout(const TFileCollection* list) : list_(list) {}
 
+TPrintout::TPrintout(std::vector<const TFileEntry*> lines) : lines_(std::move(lines)) {}
+
 bool TPrintout::Next(std::string& piece) {
   piece.clear();
   if (done_)
     return false;
-  if (list_ != nullptr && next_ < list_->Count()) {
-    const auto* entry = static_cast<const TFileEntry*>(list_->At(next_++));
+  const TFileEntry* entry = nullptr;
+  if (list_ != nullptr && next_ < list_->Count())
+    entry = static_cast<const TFileEntry*>(list_->At(next_++));
+  else if (list_ == nullptr && next_ < static_cast<int>(lines_.size()))
+    entry = lines_[static_cast<size_t>(next_++)];
+  if (entry != nullptr) {
     piece = PrintableText(EntryLineText(*entry));
     piece += "\r\n";
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TFileCollection;
+class TFileEntry;
 
 // A printout of a list of found files as the bytes the printer gets, one
 // piece at a time, so that no more than one line is ever held: for each
@@ -16,13 +18,17 @@ class TFileCollection;
 class TPrintout {
  public:
   explicit TPrintout(const TFileCollection* list);
+  // The lines of a list as it stood when the printout was asked for (a
+  // search that still runs); the entries stay while it prints.
+  explicit TPrintout(std::vector<const TFileEntry*> lines);
 
   // Puts the next piece into `piece`: a line with its line end, or the
   // form feed. False, and `piece` empty, once the form feed has been given.
   bool Next(std::string& piece);
 
  private:
-  const TFileCollection* list_;
+  const TFileCollection* list_ = nullptr;
+  std::vector<const TFileEntry*> lines_;
   int next_ = 0;
   bool done_ = false;
 };

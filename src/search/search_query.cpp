@@ -21,13 +21,9 @@ constexpr size_t kFreshMost = 4096;
 
 }  // namespace
 
-// A directory the walk read: its place among the list's directories, and
-// its host name, from which its text is made once it has an entry.
+// A directory the walk read: its place among the list's directories.
 struct TSearchQuery::Dir {
   TEntryDir Place;
-  const Dir* Up = nullptr;
-  const char* Name = "";
-  std::atomic<bool> HasText{false};
 };
 
 struct alignas(64) TSearchQuery::Slot {
@@ -67,27 +63,33 @@ int TSearchQuery::FilesOpenedPerThread() const {
 }
 
 void TSearchQuery::Prepare(int threads) {
+  final_.reset();
   slots_.clear();
   slots_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i)
+  std::vector<TSortRun*> runs;
+  runs.reserve(static_cast<size_t>(threads));
+  for (int i = 0; i < threads; ++i) {
     slots_.push_back(std::make_unique<Slot>());
+    runs.push_back(&slots_.back()->run);
+  }
+  final_ = std::make_unique<TFinalSort>(std::move(runs));
+  starter_ = std::this_thread::get_id();
 }
 
 void* TSearchQuery::OpenedDir(const TWalkDir& walked, int thread) {
   Slot& slot = *slots_[static_cast<size_t>(thread)];
   auto* dir = new (slot.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
+  // Where the walk began, the name is the whole text "C:\WORK\".
+  std::string_view name = startText_;
   if (walked.Parent() != nullptr) {
-    dir->Up = static_cast<const Dir*>(walked.Parent()->Data);
-    dir->Place.Parent = &dir->Up->Place;
-    dir->Name = slot.arena.Copy(walked.Name());
-  } else {
-    dir->Place.Text = slot.arena.Copy(startText_);
-    dir->Place.TextSize = static_cast<std::uint32_t>(startText_.size());
-    dir->HasText.store(true, std::memory_order_relaxed);
+    dir->Place.Parent = &static_cast<const Dir*>(walked.Parent()->Data)->Place;
+    name = walked.Name();
   }
+  dir->Place.Name = slot.arena.Copy(name);
+  dir->Place.NameSize = static_cast<std::uint32_t>(name.size());
   dir->Place.Depth = walked.Depth();
   dir->Place.ChildIndex = walked.Rank();
-  dir->Place.NameSize = static_cast<std::uint32_t>(walked.Name().size());
+  slot.run.AddDir(&dir->Place);
   return dir;
 }
 
@@ -108,48 +110,16 @@ unsigned TSearchQuery::Visit(TWalkEntry& entry) {
   return answer;
 }
 
-void TSearchQuery::MakeText(Slot& slot, Dir& dir) {
-  std::lock_guard<std::mutex> lock(textMutex_);
-  if (dir.HasText.load(std::memory_order_relaxed))
-    return;
-  // "C:\WORK\" where the walk began, then a name and a backslash a level.
-  const Dir* top = &dir;
-  while (top->Up != nullptr)
-    top = top->Up;
-  std::string_view start = top->Place.View();
-  size_t size = start.size();
-  for (const Dir* d = &dir; d->Up != nullptr; d = d->Up)
-    size += d->Place.NameSize + 1u;
-  auto* text = static_cast<char*>(slot.arena.Allocate(size));
-  std::memcpy(text, start.data(), start.size());
-  size_t end = size;
-  for (const Dir* d = &dir; d->Up != nullptr; d = d->Up) {
-    text[--end] = '\\';
-    end -= d->Place.NameSize;
-    std::memcpy(text + end, d->Name, d->Place.NameSize);
-  }
-  dir.Place.Text = text;
-  dir.Place.TextSize = static_cast<std::uint32_t>(size);
-  dir.HasText.store(true, std::memory_order_release);
-}
-
 void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
   for (const auto& piece : pieces_)
     if (!piece->ByStat(entry, st))
       return;
   Slot& slot = *slots_[static_cast<size_t>(entry.Thread())];
   auto& dir = *static_cast<Dir*>(entry.Dir().Data);
-  if (!dir.HasText.load(std::memory_order_acquire))
-    MakeText(slot, dir);
-  std::string_view name = entry.Name();
-  auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-  void* block = slot.arena.Allocate(sizeof(TFileEntry) + size, alignof(TFileEntry));
-  char* copy = static_cast<char*>(block) + sizeof(TFileEntry);
-  std::memcpy(copy, name.data(), size);
   std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
-  auto* made = new (block)
-      TFileEntry(std::string_view(copy, size), slot.times.Pack(st.st_mtime), bytes, &dir.Place);
-  slot.run.Push(MakeSortRecord(made, made->Name()));
+  TFileEntry* made =
+      TFileEntry::Make(slot.arena, entry.Name(), slot.times.Pack(st.st_mtime), bytes, &dir.Place);
+  slot.run.Push(MakeSortRecord(made));
   // Only this thread writes its count.
   slot.found.store(slot.found.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   if (fresh_) {
@@ -175,35 +145,27 @@ void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& /*stop*/) {
   Slot& slot = *slots_[static_cast<size_t>(thread)];
   if (fresh_)
     HandOn(slot, thread);
-  // What this thread found goes in order now, beside the others.
-  slot.run.Sort();
+  if (std::this_thread::get_id() == starter_) {
+    final_->Leave();  // it never walked: its run is empty
+    return;
+  }
+  // What the threads found goes in order now, on these threads.
+  final_->Run(slot.run);
 }
 
-void TSearchQuery::Finish(TFileCollection& list, TSearchProblems& problems, int threads) {
-  std::vector<TSortRun*> runs;
+void TSearchQuery::Finish(TFileCollection& list, TSearchProblems& problems, int /*threads*/) {
+  if (!final_)
+    return;
   try {
-    runs.reserve(slots_.size());
+    list.ReserveArenas(slots_.size());
   } catch (const std::bad_alloc&) {
+    // No room to keep the arenas: the entries go with them.
     problems.OutOfMemory = true;
     return;
   }
-  for (auto& slot : slots_) {
-    try {
-      list.AdoptArena(std::move(slot->arena));
-      runs.push_back(&slot->run);
-    } catch (const std::bad_alloc&) {
-      // No room to keep this thread's arena: its entries go with it.
-      problems.OutOfMemory = true;
-    }
-  }
-  try {
-    // After running out of heap the merge must give memory back as it
-    // goes; otherwise the threads share it.
-    if (problems.OutOfMemory)
-      MergeRuns(runs, list);
-    else
-      MergeRunsInParallel(runs, list, threads);
-  } catch (const std::bad_alloc&) {
-    problems.OutOfMemory = true;
-  }
+  for (auto& slot : slots_)
+    list.AdoptArena(std::move(slot->arena));
+  if (final_->Done())
+    final_->TakeInto(list);
+  problems.OutOfMemory = problems.OutOfMemory || final_->OutOfMemory();
 }

@@ -6,12 +6,13 @@
 //   Visit       every piece's ByName; a directory is entered unless hidden
 //               (its name starts with a point); at a drive's root there is
 //               no "." and "..";
+//   OpenedDir   the directory's record: its parent and its name (its text
+//               is made only where it is shown), noted for the ranking;
 //   Take        every piece's ByStat, then the entry, in the arena of the
-//               thread it comes on, beside its directory's record (whose
-//               text is made once, for the first entry of the directory),
-//               and its sort record in the thread's run;
-//   ThreadDone  the thread's run sorted;
-//   Finish      the arenas given to the list, the runs merged into it.
+//               thread it comes on, and its sort record in the thread's run;
+//   ThreadDone  the final sort (sort_run.h) on the walk's threads: the
+//               directories ranked, the runs sorted and merged;
+//   Finish      the arenas given to the list, the sorted entries taken.
 // A live list may ask for the entries as they are made (OnFresh).
 //
 // To add a predicate: write a TQueryPiece, and Add it to the query that
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/query_piece.h"
@@ -31,6 +33,7 @@
 
 class TFileCollection;
 class TFileEntry;
+class TFinalSort;
 struct TSearchProblems;
 
 class TSearchQuery : public TWalkVisitor {
@@ -56,8 +59,9 @@ class TSearchQuery : public TWalkVisitor {
   std::uint64_t Found() const;
 
   // Once the walk has finished: gives the arenas to `list` and appends
-  // the entries in the list's order, merging on up to `threads` threads;
-  // notes the heap running out in `problems`.
+  // the entries in the list's order, which the walk's threads have sorted
+  // (`threads` is not used: they did); notes the heap running out in
+  // `problems`.
   void Finish(TFileCollection& list, TSearchProblems& problems, int threads);
 
   // The walk's visitor.
@@ -72,7 +76,6 @@ class TSearchQuery : public TWalkVisitor {
  private:
   struct Dir;
   struct Slot;
-  void MakeText(Slot& slot, Dir& dir);
   void HandOn(Slot& slot, int thread);
 
   std::string startText_;
@@ -81,6 +84,9 @@ class TSearchQuery : public TWalkVisitor {
   FreshEntries fresh_;
   // One per walking thread, written only by its thread until Finish.
   std::vector<std::unique_ptr<Slot>> slots_;
-  // Makes each directory's text once, whichever thread comes first.
-  std::mutex textMutex_;
+  // The end of the walk, shared by its threads.
+  std::unique_ptr<TFinalSort> final_;
+  // The thread that prepared the walk: a walking thread that could not
+  // start is said to be done there, and leaves the final sort.
+  std::thread::id starter_;
 };

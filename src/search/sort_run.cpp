@@ -1,13 +1,13 @@
 #include "search/sort_run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <new>
-#include <thread>
 
+#include "dos/heap.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
+#include "tv/core/block_array.h"
 
 namespace {
 
@@ -45,6 +45,17 @@ class RunIterator {
   difference_type i_ = 0;
 };
 
+using Order = bool (*)(const TSortRecord&, const TSortRecord&);
+
+Order OrderOf(bool ranked) {
+  return ranked ? RecordBefore : RecordBeforeByText;
+}
+
+constexpr size_t kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
+constexpr size_t kFirstBlock = 256;
+// Below this many records a second share costs more than it gains.
+constexpr size_t kWorthAShare = 1 << 15;
+
 }  // namespace
 
 void TSortRun::AddChunk() {
@@ -52,161 +63,255 @@ void TSortRun::AddChunk() {
   chunks_.emplace_back(new TSortRecord[kChunk]);
 }
 
-void TSortRun::Sort() {
-  auto n = static_cast<std::ptrdiff_t>(size_);
-  std::sort(RunIterator(this, 0), RunIterator(this, n), RecordBefore);
+void TSortRun::Clear() {
+  chunks_.clear();
+  chunks_.shrink_to_fit();
+  size_ = 0;
+  dirs_.clear();
+  dirs_.shrink_to_fit();
 }
 
-void MergeRuns(std::vector<TSortRun*>& runs, TFileCollection& list) {
+// One thread's share of the merge: where it starts and ends in each run,
+// and the blocks of the list it has made.
+struct TFinalSort::Share {
+  std::vector<size_t> begin, end;
+  std::vector<Block> blocks;
+  // The heap ran out: the blocks hold the first entries of the share.
+  bool failed = false;
+};
+
+TFinalSort::TFinalSort(std::vector<TSortRun*> runs)
+    : runs_(std::move(runs)), expected_(static_cast<int>(runs_.size())) {
+  reserve_ = ::operator new(ReserveBytes(runs_.size()));
+}
+
+TFinalSort::~TFinalSort() {
+  ::operator delete(reserve_);
+}
+
+void TFinalSort::Leave() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --expected_;
+  next_.notify_all();
+}
+
+void TFinalSort::Arrive(int stage, void (TFinalSort::*last)(), bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++arrived_[stage];
+  while (!passed_[stage]) {
+    if (!working_[stage] && arrived_[stage] >= expected_) {
+      working_[stage] = true;
+      lock.unlock();
+      (this->*last)();
+      lock.lock();
+      passed_[stage] = true;
+      next_.notify_all();
+      return;
+    }
+    if (!wait)
+      return;
+    next_.wait(lock);
+  }
+}
+
+void TFinalSort::Run(TSortRun& run) {
+  Arrive(0, &TFinalSort::RankAll, true);
+  bool ranked = ranked_;
+  // Nothing here allocates: the run is sorted in place.
+  if (ranked)
+    for (size_t i = 0; i < run.size_; ++i)
+      FillRank(run[i]);
+  SortRecords(RunIterator(&run, 0), RunIterator(&run, static_cast<std::ptrdiff_t>(run.size_)),
+              ranked);
+  Arrive(1, &TFinalSort::CutShares, true);
+  while (true) {
+    size_t share = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      share = static_cast<size_t>(nextShare_++);
+    }
+    if (share >= shares_.size())
+      break;
+    Merge(shares_[share]);
+  }
+  Arrive(2, &TFinalSort::Finished, false);
+}
+
+size_t TFinalSort::ReserveBytes(size_t runs) {
+  // Should the heap be full once the walk ends, the sort still ranks, cuts
+  // and begins its blocks, and places a chunk's worth of entries from
+  // every run before it gives back any records.
+  return 16 * 1024 + runs * TSortRun::kChunk * sizeof(tv::TObject*);
+}
+
+void TFinalSort::RankAll() {
+  // What was kept aside pays for the rest of the sort.
+  ::operator delete(reserve_);
+  reserve_ = nullptr;
+  try {
+    size_t count = 0;
+    for (TSortRun* run : runs_)
+      count += run->dirs_.size();
+    std::vector<TEntryDir*> all;
+    all.reserve(count);
+    for (TSortRun* run : runs_) {
+      all.insert(all.end(), run->dirs_.begin(), run->dirs_.end());
+      run->dirs_.clear();
+      run->dirs_.shrink_to_fit();
+    }
+    RankDirs(all);
+    ranked_ = true;
+  } catch (const std::bad_alloc&) {
+    // Sorted by the texts themselves, which takes no memory.
+    outOfMemory_ = true;
+    ranked_ = false;
+  }
+}
+
+void TFinalSort::CutShares() {
+  Order before = OrderOf(ranked_);
+  size_t total = 0;
+  for (TSortRun* run : runs_)
+    total += run->size_;
+  // After running out of heap the merge goes in one share, which gives
+  // memory back before it takes more.
+  size_t parts = OutOfMemory() ? 1
+                               : std::min<size_t>(static_cast<size_t>(std::max(expected_, 1)),
+                                                  std::max<size_t>(1, total / kWorthAShare));
+  try {
+    std::vector<TSortRecord> cuts;
+    if (parts > 1) {
+      // The cuts: quantiles of a sample taken evenly from every run.
+      std::vector<TSortRecord> sample;
+      constexpr size_t kPerRun = 64;
+      sample.reserve(runs_.size() * kPerRun);
+      for (TSortRun* run : runs_)
+        for (size_t i = 0; i < kPerRun && run->size_ > 0; ++i)
+          sample.push_back((*run)[run->size_ * i / kPerRun]);
+      std::sort(sample.begin(), sample.end(), before);
+      for (size_t p = 1; p < parts; ++p)
+        cuts.push_back(sample[sample.size() * p / parts]);
+    }
+    shares_.resize(parts);
+    for (size_t p = 0; p < parts; ++p) {
+      shares_[p].begin.resize(runs_.size());
+      shares_[p].end.resize(runs_.size());
+    }
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      TSortRun* run = runs_[r];
+      RunIterator begin(run, 0), end(run, static_cast<std::ptrdiff_t>(run->size_));
+      size_t from = 0;
+      for (size_t p = 0; p < parts; ++p) {
+        size_t to = p + 1 < parts
+                        ? static_cast<size_t>(std::lower_bound(begin, end, cuts[p], before) - begin)
+                        : run->size_;
+        shares_[p].begin[r] = from;
+        shares_[p].end[r] = to;
+        from = to;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // No room even to cut: nothing is listed, the heap ran out.
+    outOfMemory_ = true;
+    shares_.clear();
+  }
+}
+
+void TFinalSort::Merge(Share& share) {
+  bool ranked = ranked_;
+  // Each run's next record, with its name's next bytes at hand, so that a
+  // comparison of two heads seldom visits an entry.
   struct Head {
     TSortRun* run;
-    size_t next;
+    size_t next, end, from;
+    std::uint64_t nextKey;
+    void Load() {
+      const TSortRun& r = *run;
+      nextKey = NextNameKey(r[next]);
+      if (next + 1 < end)
+        __builtin_prefetch(r[next + 1].Entry);
+    }
   };
   std::vector<Head> heads;
-  heads.reserve(runs.size());
-  for (TSortRun* run : runs)
-    if (run->size_ > 0)
-      heads.push_back({run, 0});
+  size_t count = 0;
+  try {
+    heads.reserve(runs_.size());
+    for (size_t r = 0; r < runs_.size(); ++r)
+      if (share.begin[r] < share.end[r]) {
+        heads.push_back({runs_[r], share.begin[r], share.end[r], share.begin[r], 0});
+        heads.back().Load();
+        count += share.end[r] - share.begin[r];
+      }
+    // The first blocks are smaller, a few more of them.
+    share.blocks.reserve((count + kBlock - 1) / kBlock + 4);
+  } catch (const std::bad_alloc&) {
+    share.failed = true;
+    return;
+  }
   // A heap of the runs by their next record: the smallest on top.
-  auto after = [](const Head& a, const Head& b) {
-    return RecordBefore((*b.run)[b.next], (*a.run)[a.next]);
+  auto after = [ranked](const Head& a, const Head& b) {
+    return RecordBeforeWithNext((*b.run)[b.next], b.nextKey, (*a.run)[a.next], a.nextKey, ranked);
   };
   std::make_heap(heads.begin(), heads.end(), after);
-  auto release = [](TSortRun& run) {
-    run.chunks_.clear();
-    run.size_ = 0;
-  };
+  Block block;
   while (!heads.empty()) {
+    if (block.size() == block.capacity()) {
+      try {
+        // Blocks grow to their full size, so that a full heap needs little
+        // to begin with; the last is no longer than its entries.
+        Block next;
+        next.reserve(std::min({kBlock, count, std::max(kFirstBlock, 2 * block.size())}));
+        if (!block.empty())
+          share.blocks.push_back(std::move(block));
+        block = std::move(next);
+      } catch (const std::bad_alloc&) {
+        share.failed = true;
+        break;
+      }
+    }
     std::pop_heap(heads.begin(), heads.end(), after);
     Head& head = heads.back();
     TSortRun& run = *head.run;
-    try {
-      list.Append(run[head.next].Entry);
-    } catch (...) {
-      for (Head& h : heads)
-        release(*h.run);
-      throw;
-    }
+    block.push_back(run[head.next].Entry);
+    --count;
     ++head.next;
-    if (head.next % TSortRun::kChunk == 0)
-      run.chunks_[head.next / TSortRun::kChunk - 1].reset();
-    if (head.next == run.size_) {
-      release(run);
+    // A chunk that lies wholly in this share goes once it has been passed;
+    // one shared with the share before goes at the end.
+    size_t chunk = (head.next - 1) / TSortRun::kChunk;
+    if (head.next % TSortRun::kChunk == 0 && chunk * TSortRun::kChunk >= head.from)
+      run.chunks_[chunk].reset();
+    if (head.next == head.end) {
       heads.pop_back();
     } else {
+      head.Load();
       std::push_heap(heads.begin(), heads.end(), after);
     }
   }
+  if (!block.empty())
+    share.blocks.push_back(std::move(block));  // room reserved above
 }
 
-void MergeRunsInParallel(std::vector<TSortRun*>& runs, TFileCollection& list, int threads) {
-  size_t total = 0;
-  for (TSortRun* run : runs)
-    total += run->size_;
-  // A small list is merged at once; so is one that finds no room.
-  constexpr size_t kWorthIt = 1 << 15;
-  size_t parts = std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), total / kWorthIt);
-  if (parts < 2) {
-    MergeRuns(runs, list);
-    return;
-  }
-  using Block = std::vector<tv::TObject*>;
-  std::vector<std::vector<Block>> outputs;
-  std::vector<TSortRecord> cuts;
-  std::vector<std::vector<size_t>> bounds;  // [part][run]: where each part starts
-  try {
-    // The cuts: quantiles of a sample taken evenly from every run.
-    std::vector<TSortRecord> sample;
-    constexpr size_t kPerRun = 64;
-    sample.reserve(runs.size() * kPerRun);
-    for (TSortRun* run : runs)
-      for (size_t i = 0; i < kPerRun && run->size_ > 0; ++i)
-        sample.push_back((*run)[run->size_ * i / kPerRun]);
-    std::sort(sample.begin(), sample.end(), RecordBefore);
-    for (size_t p = 1; p < parts; ++p)
-      cuts.push_back(sample[sample.size() * p / parts]);
-    bounds.assign(parts + 1, std::vector<size_t>(runs.size(), 0));
-    for (size_t r = 0; r < runs.size(); ++r) {
-      TSortRun* run = runs[r];
-      RunIterator begin(run, 0), end(run, static_cast<std::ptrdiff_t>(run->size_));
-      for (size_t p = 1; p < parts; ++p)
-        bounds[p][r] =
-            static_cast<size_t>(std::lower_bound(begin, end, cuts[p - 1], RecordBefore) - begin);
-      bounds[parts][r] = run->size_;
-    }
-    outputs.resize(parts);
-  } catch (const std::bad_alloc&) {
-    MergeRuns(runs, list);
-    return;
-  }
+void TFinalSort::Finished() {
+  for (TSortRun* run : runs_)
+    run->Clear();
+  done_.store(true, std::memory_order_release);
+}
 
-  std::atomic<bool> failed{false};
-  auto merge = [&](size_t p) {
-    try {
-      struct Head {
-        TSortRun* run;
-        size_t next, end;
-      };
-      std::vector<Head> heads;
-      for (size_t r = 0; r < runs.size(); ++r)
-        if (bounds[p][r] < bounds[p + 1][r])
-          heads.push_back({runs[r], bounds[p][r], bounds[p + 1][r]});
-      auto after = [](const Head& a, const Head& b) {
-        return RecordBefore((*b.run)[b.next], (*a.run)[a.next]);
-      };
-      std::make_heap(heads.begin(), heads.end(), after);
-      Block block;
-      block.reserve(tv::TBlockArray::MaxBlock());
-      while (!heads.empty() && !failed) {
-        std::pop_heap(heads.begin(), heads.end(), after);
-        Head& head = heads.back();
-        block.push_back((*head.run)[head.next].Entry);
-        if (block.size() == static_cast<size_t>(tv::TBlockArray::MaxBlock())) {
-          outputs[p].push_back(std::move(block));
-          block = Block();
-          block.reserve(tv::TBlockArray::MaxBlock());
-        }
-        if (++head.next == head.end)
-          heads.pop_back();
-        else
-          std::push_heap(heads.begin(), heads.end(), after);
-      }
-      if (!block.empty())
-        outputs[p].push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (size_t p = 1; p < parts; ++p) {
-    try {
-      helpers.emplace_back(merge, p);
-    } catch (...) {
-      merge(p);  // no thread to spare: merged here
-    }
-  }
-  merge(0);
-  for (std::thread& helper : helpers)
-    helper.join();
-  if (failed) {
-    outputs.clear();
-    MergeRuns(runs, list);
-    return;
-  }
-  try {
-    for (std::vector<Block>& part : outputs)
-      for (Block& block : part)
+void TFinalSort::TakeInto(TFileCollection& list) {
+  for (Share& share : shares_) {
+    for (Block& block : share.blocks) {
+      try {
         list.AppendBlock(std::move(block));
-  } catch (const std::bad_alloc&) {
-    // The list holds the blocks appended so far, the first in order.
-    for (TSortRun* run : runs) {
-      run->chunks_.clear();
-      run->size_ = 0;
+      } catch (const std::bad_alloc&) {
+        outOfMemory_ = true;
+        shares_.clear();
+        return;
+      }
     }
-    throw;
+    if (share.failed) {
+      outOfMemory_ = true;
+      break;
+    }
   }
-  for (TSortRun* run : runs) {
-    run->chunks_.clear();
-    run->size_ = 0;
-  }
+  shares_.clear();
 }

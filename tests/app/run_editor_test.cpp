@@ -20,6 +20,7 @@
 #include "tv/app/services.h"
 #include "tv/views/desktop.h"
 #include "tv/views/static_text.h"
+#include "tv/views/status_line.h"
 #include "tv/views/window.h"
 
 namespace fs = std::filesystem;
@@ -29,25 +30,44 @@ namespace {
 using app_testing::CountedInterrupts;
 using testing_support::ScopedEnv;
 
-TEST(EditorCommand, VisualElseEditorElseViSplitOnBlanks) {
+TEST(EditorCommand, VisualElseEditorElseVi) {
   using Value = std::optional<std::string>;
+  using Words = std::vector<std::string>;
+  // A file name that a shell would take apart: it is never part of a script.
+  const std::string f = "/tmp/a dir/it's $HOME; `x`.txt";
+  // How /bin/sh runs `value` on the file.
+  auto shell = [&](const std::string& value) -> Words {
+    return {"/bin/sh", "-c", value + " \"$@\"", value, f};
+  };
   const struct {
     Value visual, editor;
-    std::vector<std::string> command;
+    Words command;
   } cases[] = {
-      {std::nullopt, std::nullopt, {"vi"}},
-      {"vim", "nano", {"vim"}},
-      {std::nullopt, "nano -w", {"nano", "-w"}},
-      {"", "nano", {"nano"}},
-      {" \t ", "ed", {"ed"}},
-      {"  code  --wait\t-n ", std::nullopt, {"code", "--wait", "-n"}},
-      {"emacs -nw '+3'", std::nullopt, {"emacs", "-nw", "'+3'"}},  // no shell quoting
-      {"", "", {"vi"}},
+      // Plain values: split on blanks, run directly.
+      {std::nullopt, std::nullopt, {"vi", f}},
+      {"vim", "nano", {"vim", f}},
+      {std::nullopt, "nano -w", {"nano", "-w", f}},
+      {"", "nano", {"nano", f}},
+      {" \t ", "ed", {"ed", f}},
+      {"  code  --wait\t-n ", std::nullopt, {"code", "--wait", "-n", f}},
+      {"/usr/bin/vim.basic", std::nullopt, {"/usr/bin/vim.basic", f}},
+      {"", "", {"vi", f}},
+      // Shell quoting and other shell characters: through the shell.
+      {"\"/opt/my ed\" --wait", std::nullopt, shell("\"/opt/my ed\" --wait")},
+      {"'/opt/my ed'", std::nullopt, shell("'/opt/my ed'")},
+      {"/opt/my\\ ed", std::nullopt, shell("/opt/my\\ ed")},
+      {"emacs -nw '+3'", std::nullopt, shell("emacs -nw '+3'")},
+      {"$HOME/bin/ed", std::nullopt, shell("$HOME/bin/ed")},
+      {"vim -c 'set tw=72'", std::nullopt, shell("vim -c 'set tw=72'")},
+      {"TERM=xterm vim", std::nullopt, shell("TERM=xterm vim")},
+      {"ed; rm -i", std::nullopt, shell("ed; rm -i")},
+      {"~/bin/ed", std::nullopt, shell("~/bin/ed")},
+      {std::nullopt, "nano `which x`", shell("nano `which x`")},
   };
   for (const auto& c : cases) {
     ScopedEnv visual("VISUAL", c.visual);
     ScopedEnv editor("EDITOR", c.editor);
-    EXPECT_EQ(EditorCommand(), c.command)
+    EXPECT_EQ(EditorCommand(f), c.command)
         << c.visual.value_or("(unset)") << " / " << c.editor.value_or("(unset)");
   }
 }
@@ -154,6 +174,61 @@ TEST_F(RunEditorTest, InterruptsAtEachSwitchOfTheTerminalAreIgnored) {
   EXPECT_TRUE(interrupts.Counting(SIGINT));
   EXPECT_TRUE(interrupts.Counting(SIGQUIT));
   ExpectBackAsBefore();
+}
+
+// An editor whose path holds a blank is named with shell quoting; the file
+// reaches it as one argument, whatever its name holds.
+TEST_F(RunEditorTest, AQuotedEditorRunsThroughTheShell) {
+  fs::path spaced = dir_ / "my ed";
+  fs::rename(Editor(), spaced);
+  const std::string file = "/tmp/a dir/it's $HOME; `x`.txt";
+  const std::string values[] = {
+      "\"" + spaced.string() + "\" --wait",
+      "'" + spaced.string() + "' --wait",
+      "QUARVEL_SEEN=1 \"" + spaced.string() + "\" --wait",
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    fs::remove(drivers.marker);
+    ScopedEnv visual("VISUAL", value);
+    Edit(file);
+    EXPECT_TRUE(fs::exists(drivers.marker));
+    EXPECT_EQ(ArgsSeen(), (std::vector<std::string>{"--wait", file}));
+    ExpectBackAsBefore();
+  }
+}
+
+// How an editor ended is said on the status line when it is anything but
+// a plain end, until the next key.
+TEST_F(RunEditorTest, AnEditorThatFailsOrIsKilledIsSaidSo) {
+  const struct {
+    std::string body;
+    std::string hint;
+  } cases[] = {
+      {"exit 0\n", ""},
+      {"exit 3\n", "Editor ended with code 3"},
+      {"kill -TERM $$\n", "Editor ended by SIGTERM"},
+      {"kill -KILL $$\n", "Editor ended by SIGKILL"},
+      {"kill -SEGV $$\n", "Editor ended by SIGSEGV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    ScopedEnv visual("VISUAL", Editor(c.body).string());
+    Edit("/tmp/x.txt");
+    EXPECT_EQ(tv::TProgram::StatusLine->Hint(), c.hint);
+    if (c.hint.empty()) {
+      ExpectBackAsBefore();
+    } else {
+      std::string statusRow = drivers.display.Rows().back();
+      EXPECT_NE(statusRow.find(c.hint), std::string::npos) << statusRow;
+    }
+    tv::TProgram::StatusLine->SetHint("");
+  }
+  // A quoted name that names no program: the shell's own code for it.
+  ScopedEnv visual("VISUAL", "'" + (dir_ / "no such editor").string() + "'");
+  Edit("/tmp/x.txt");
+  EXPECT_EQ(tv::TProgram::StatusLine->Hint(), "Editor ended with code 127");
+  tv::TProgram::StatusLine->SetHint("");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "dos/exec.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 namespace {
 
@@ -69,6 +73,81 @@ TEST(Exec, IgnoringEndsWithItsScope) {
   struct sigaction after {};
   sigaction(SIGQUIT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Runs `script` by Exec in a child process that leads a process group of
+// its own, as a job of a shell with job control, so that a stop by SIGTSTP
+// takes effect (in a group without a parent outside it, one that the
+// kernel calls orphaned, it would not). Gives the child's exit code: the
+// script's exit code, or 100 + the signal that ended it; -1 when Exec was
+// still waiting after 20 seconds.
+int ExecInAJob(const std::string& script) {
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    // No terminal: whose foreground it is counts for nothing.
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dos::ExecResult result = dos::Exec("/bin/sh", {"-c", script});
+    _exit(!result.Started() ? 99 : result.Signal ? 100 + result.Signal : result.ExitCode);
+  }
+  setpgid(job, job);
+  int status = 0;
+  for (int waited = 0; waitpid(job, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= 20000) {
+      kill(-job, SIGKILL);
+      waitpid(job, &status, 0);
+      return -1;
+    }
+    usleep(10000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// A program that stops only itself, as an editor whose suspend reaches
+// only its own process, goes on at once; the wait does not hang.
+TEST(Exec, AChildThatStopsItselfGoesOn) {
+  const struct {
+    const char* script;
+    int code;
+  } cases[] = {
+      {"kill -TSTP $$; exit 3", 3},
+      {"kill -STOP $$; exit 4", 4},
+      {"kill -TSTP $$; kill -TSTP $$; kill -STOP $$; exit 5", 5},
+      // Continued, it can still be ended by a signal of its own.
+      {"kill -TSTP $$; kill -TERM $$", 100 + SIGTERM},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExecInAJob(c.script), c.code) << c.script;
+}
+
+// A child that took the terminal for a process group of its own and ended
+// without giving it back (a shell with job control, killed) leaves it to
+// the caller's group again: else the program that handed the terminal
+// over could no longer use it.
+TEST(Exec, TheTerminalLeftToAGroupThatIsGoneComesBack) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slaveName = ptsname(master);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int slave = open(slaveName.c_str(), O_RDWR);
+    dup2(slave, STDIN_FILENO);
+    dos::ExecResult result = dos::ExecOnPath(
+        "perl",
+        {"-MPOSIX", "-e", "$SIG{TTOU} = 'IGNORE'; setpgid(0, 0); tcsetpgrp(0, getpgrp());"});
+    if (!result.Started() || result.ExitCode != 0)
+      _exit(2);
+    _exit(tcgetpgrp(STDIN_FILENO) == getpgrp() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: perl did not run; 1: the terminal stayed with it";
 }
 
 }  // namespace

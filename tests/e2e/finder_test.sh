@@ -50,7 +50,7 @@ check "blank counter" "$(e2e_counter)" "# Records:      "
 # Typing replaces the selected mask; Enter lists.
 e2e_type 'C:\SRC\*.c'
 e2e_keys Enter
-e2e_wait_for "# Records:    4"  # the counter comes last
+e2e_wait_for "# Records:    4 "  # the counter comes last
 check "list sorted by name, then newest first" "$(list_rows)" \
   "list.c       03/04/2021 05:06 C:\\SRC\\LIB\\
 main.c       03/04/2021 05:06 C:\\SRC\\
@@ -103,7 +103,7 @@ e2e_keys M-f Enter
 e2e_wait_for "File Mask:"
 e2e_type 'C:\GEN\*.h'
 e2e_click 14 17
-e2e_wait_for "# Records:   12"
+e2e_wait_for "# Records:   12 "
 check "list button: first line" "$(list_row 0)" "h01.h        03/04/2021 05:06 C:\\GEN\\"
 check "list button: last visible line" "$(list_row 6)" "h07.h        03/04/2021 05:06 C:\\GEN\\"
 check "list button: count" "$(e2e_counter)" "# Records:   12 "

@@ -25,13 +25,13 @@ e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
 e2e_open_finder
 
 mask '/SRC/*.c'
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 check_contains "a slash mask searches its directory" "$(e2e_row 5)" " C:\\SRC "
 check_contains "first match" "$(e2e_screen)" "list.c"
 check_contains "second match" "$(e2e_screen)" "main.c"
 
 mask 'c:/src/lib/*.C'
-e2e_wait_for "# Records:    1"
+e2e_wait_for "# Records:    1 "
 check_contains "drive, slashes and case" "$(e2e_row 5)" " C:\\SRC\\LIB "
 
 # Each refusal is a message box; Enter closes it and the dialog goes on.
@@ -51,7 +51,7 @@ refusal "trailing blank" '*.c ' "the mask ends with a blank"
 
 # Without the blank, the same mask finds the file.
 mask '*.txt'
-e2e_wait_for "# Records:    1"
+e2e_wait_for "# Records:    1 "
 check_contains "found without the blank" "$(e2e_screen)" "todo.txt"
 e2e_keys Escape
 e2e_wait_gone "File Mask:"

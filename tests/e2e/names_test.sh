@@ -26,7 +26,7 @@ cd "$tree/NAMES"
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
 e2e_open_finder
 e2e_keys Enter
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 
 # Both cafés are 8 cells, the family's name 6: the date starts at cell 13.
 check "decomposed café" "$(e2e_row 9)" "$(list_line "$decomposed" 5 $'\u25B2')"

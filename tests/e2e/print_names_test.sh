@@ -14,7 +14,7 @@ out=$E2E_TMP/printer.out
 e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree" "QUARVEL_LPT1=$out"
 e2e_open_finder
 e2e_keys Enter
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 e2e_keys M-p
 e2e_wait_for "Print file names?"
 e2e_keys Enter
@@ -41,7 +41,7 @@ out=$E2E_TMP/printer.out
 e2e_start TZ=UTC QUARVEL_HEAP=2M "QUARVEL_DRIVES=C=$tree" "'QUARVEL_LPT1=|tee $out'"
 e2e_open_finder
 e2e_keys Enter
-e2e_wait_for "# Records: 2500" 20
+e2e_wait_for "# Records: 2500 " 20
 e2e_keys M-p
 e2e_wait_for "Print file names?"
 e2e_keys Enter

@@ -17,7 +17,7 @@ e2e_start 80 25 "QUARVEL_DRIVES=C=$tree"
 e2e_open_finder
 e2e_type 'C:\*.TXT'
 e2e_keys Enter
-e2e_wait_for "Searching C:\\*.TXT   Esc Stop" 10
+e2e_wait_for "Searching C:\\*.TXT: " 10
 check_contains "the status line keeps its keys" "$(e2e_row 24)" "Alt-X Exit"
 e2e_keys Escape
 e2e_wait_for "Search stopped:" 2
@@ -44,7 +44,7 @@ e2e_keys Enter
 e2e_wait_for "File Mask:"
 e2e_type 'C:\*.TXT'
 e2e_keys Enter
-e2e_wait_for "Searching C:\\*.TXT   Esc Stop" 10
+e2e_wait_for "Searching C:\\*.TXT: " 10
 e2e_keys C-c
 e2e_wait_for "Search stopped:" 2
 count=$(sed -E 's/.*Search stopped: ([0-9]+) found.*/\1/' <<<"$(e2e_row 24)")

@@ -13,7 +13,7 @@ e2e_start 80 25 "QUARVEL_DRIVES=C=$tree"
 e2e_open_finder
 e2e_type 'C:\*.TXT'
 e2e_keys Enter
-e2e_wait_for "# Records:    4" 60
+e2e_wait_for "# Records:    4 " 60
 check_contains "the deepest file is listed first" "$(e2e_row 9)" "BOTTOM.TXT"
 check_contains "its directory is a long one" "$(e2e_row 9)" "C:\\d\\d\\d\\d\\d"
 check_contains "the level files follow" "$(e2e_row 10)" "LEVEL.TXT"

@@ -30,7 +30,7 @@ e2e_wait_for "Find File..."
 e2e_keys Enter
 e2e_wait_for "File Mask:"
 e2e_keys Enter
-e2e_wait_for "# Records:    1"
+e2e_wait_for "# Records:    1 "
 e2e_keys Tab
 
 e2e_keys F3

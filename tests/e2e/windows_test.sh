@@ -24,7 +24,7 @@ open_info() {
   # the cursor back to the first line when it ends.
   if ! e2e_screen | grep -qF "# Records:    3"; then
     e2e_keys Enter
-    e2e_wait_for "# Records:    3"
+    e2e_wait_for "# Records:    3 "
   fi
   e2e_keys Tab
   local i
@@ -74,11 +74,11 @@ e2e_wait_gone "Information"
 e2e_keys M-f Enter
 e2e_wait_for "File Mask:"
 e2e_keys Enter
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 e2e_tmux resize-window -x 50 -y 25
 e2e_wait_gone "# Records:"
 e2e_tmux resize-window -x 80 -y 25
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 check "finder after a narrow screen: mask row" "$(e2e_row 7)" \
   "▒▒▒▒▒▒▒▒▒║  File Mask:   *.txt                                      ▐↓║▒▒▒▒▒▒▒▒▒"
 check "finder after a narrow screen: buttons row" "$(e2e_row 17)" \

@@ -136,7 +136,8 @@ TEST_F(SearchLoopTest, KeysAResizeAndIdleWorkGoOnWhileTheSearchRunsAndEscStopsIt
   });
   release = true;
 
-  EXPECT_EQ(hint, "Searching C:\\*.TXT   ~Esc~ Stop");
+  EXPECT_EQ(hint.substr(0, 20), "Searching C:\\*.TXT: ");
+  EXPECT_EQ(hint.substr(hint.size() - 19), " found   ~Esc~ Stop");
   EXPECT_EQ(maskDuring, "C:\\*.TX");
   EXPECT_EQ(sizeDuring, (TPoint{100, 30}));
   EXPECT_GE(idlesDuring, 5);

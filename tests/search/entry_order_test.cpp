@@ -1,5 +1,7 @@
 // The one sort at the end of a walk against the one-by-one insertion of
-// the same entries in walk order: the same list, ties included.
+// the same entries in walk order: the same list, ties included; and the
+// integer keys it sorts by against the comparison of names, minutes and
+// directory texts they stand for.
 #include "search/entry_order.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/entry_arena.h"
@@ -37,11 +40,12 @@ struct SyntheticWalk {
   }
 };
 
-// Few names, minutes and directory texts, so that ties of every kind are
-// common: equal names, equal minutes (seconds apart), equal directory
-// texts of different directories (as a host name holding a backslash
-// gives).
-SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
+// Few names, minutes and directory names, so that ties of every kind are
+// common: equal names in many directories, names that agree in their
+// first eight or sixteen bytes, equal minutes (seconds apart), and with
+// `backslashes` equal directory texts of different directories (a host
+// name holding a backslash gives them: "A\B" beside "A" holding "B").
+SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount, bool backslashes) {
   static const char* const kNames[] = {"A.TXT",
                                        "a.txt",
                                        "A1.TXT",
@@ -49,25 +53,40 @@ SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
                                        "README.TXT",
                                        "_x",
                                        "Z",
+                                       "ABCDEFG",
+                                       "ABCDEFGH",
+                                       "ABCDEFGHI",
+                                       "ABCDEFGH.",
                                        "file_0001.dat",
                                        "file_0002.dat",
                                        "file_0001.da",
                                        "a_long_name_past_sixteen_1",
-                                       "a_long_name_past_sixteen_2"};
-  static const char* const kTexts[] = {"C:\\", "C:\\A\\", "C:\\A\\SUB\\", "C:\\B\\", "C:\\A\\B\\"};
+                                       "a_long_name_past_sixteen_2",
+                                       "a_long_name_past_sixteen"};
+  static const char* const kDirNames[] = {"A",        "B",    "A.B", "AB",       "a",
+                                          "SUB",      "A ",   "A[",  "module 1", "module 10",
+                                          "module 2", "A\\B", "A\\", "B\\A"};
+  size_t dirNames = std::size(kDirNames) - (backslashes ? 0 : 3);
   SyntheticWalk walk;
   for (int i = 0; i < dirCount; ++i) {
     auto* dir = new (walk.arena.Allocate(sizeof(TEntryDir), alignof(TEntryDir))) TEntryDir;
-    std::string_view text = kTexts[random() % std::size(kTexts)];
-    dir->Text = walk.arena.Copy(text);
-    dir->TextSize = static_cast<std::uint32_t>(text.size());
+    std::string_view name = "C:\\WORK\\";
     if (i > 0) {
       size_t parent = random() % walk.dirs.size();
+      name = kDirNames[random() % dirNames];
+      // One directory lists a name once.
+      bool taken = false;
+      for (size_t sibling : walk.children[parent])
+        taken = taken || walk.dirs[sibling]->OwnName() == name;
+      if (taken)
+        continue;
       dir->Parent = walk.dirs[parent];
       dir->Depth = walk.dirs[parent]->Depth + 1;
       dir->ChildIndex = static_cast<std::uint32_t>(walk.children[parent].size());
       walk.children[parent].push_back(walk.dirs.size());
     }
+    dir->Name = walk.arena.Copy(name);
+    dir->NameSize = static_cast<std::uint32_t>(name.size());
     walk.dirs.push_back(dir);
     walk.children.emplace_back();
     walk.entries.emplace_back();
@@ -75,7 +94,6 @@ SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
   for (int i = 0; i < entryCount; ++i) {
     size_t d = random() % walk.dirs.size();
     std::string_view name = kNames[random() % std::size(kNames)];
-    // One directory lists a name once.
     if (std::any_of(walk.entries[d].begin(), walk.entries[d].end(),
                     [&](const TFileEntry* e) { return e->Name() == name; }))
       continue;
@@ -85,9 +103,8 @@ SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount) {
                      5,
                      static_cast<std::uint16_t>(random() % 3),
                      static_cast<std::uint16_t>(2 * (random() % 30))};
-    auto* entry = new (walk.arena.Allocate(sizeof(TFileEntry), alignof(TFileEntry))) TFileEntry(
-        std::string_view(walk.arena.Copy(name), name.size()), dos::PackTime(dt), i, walk.dirs[d]);
-    walk.entries[d].push_back(entry);
+    walk.entries[d].push_back(
+        TFileEntry::Make(walk.arena, name, dos::PackTime(dt), i, walk.dirs[d]));
   }
   return walk;
 }
@@ -99,13 +116,34 @@ std::vector<const TFileEntry*> Items(const TFileCollection& list) {
   return items;
 }
 
+// The final sort as the walk's threads run it: one thread per run.
+void SortOnThreads(std::vector<TSortRun>& runs, TFileCollection& list) {
+  std::vector<TSortRun*> pointers;
+  for (TSortRun& run : runs)
+    pointers.push_back(&run);
+  TFinalSort sort(pointers);
+  std::vector<std::thread> threads;
+  for (TSortRun& run : runs)
+    threads.emplace_back([&sort, &run] { sort.Run(run); });
+  for (std::thread& thread : threads)
+    thread.join();
+  ASSERT_TRUE(sort.Done());
+  sort.TakeInto(list);
+  EXPECT_FALSE(sort.OutOfMemory());
+}
+
+int Sign(int c) {
+  return (c > 0) - (c < 0);
+}
+
 TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 62; ++round) {
-    // The last round is big enough for the merge to share out its work.
-    bool big = round == 61;
-    SyntheticWalk walk = MakeWalk(random, big ? 9000 : 1 + static_cast<int>(random() % 40),
-                                  big ? 110000 : static_cast<int>(random() % 3000));
+    // The last rounds are big enough for the merge to share out its work.
+    bool big = round >= 60;
+    SyntheticWalk walk =
+        MakeWalk(random, big ? 12000 : 1 + static_cast<int>(random() % 40),
+                 big ? 220000 : static_cast<int>(random() % 3000), round % 3 == 0 || round == 61);
     std::vector<TFileEntry*> order = walk.InWalkOrder();
 
     TFileCollection inserted(500, 100);
@@ -113,35 +151,80 @@ TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
       inserted.Insert(e);
 
     // The walk's threads took the directories in any order; each has a run.
-    std::vector<TSortRun> runs(1 + random() % 6);
+    std::vector<TSortRun> runs((big ? 3 : 1) + random() % 6);
     std::vector<size_t> dirOrder(walk.dirs.size());
     for (size_t i = 0; i < dirOrder.size(); ++i)
       dirOrder[i] = i;
     std::shuffle(dirOrder.begin(), dirOrder.end(), random);
     for (size_t d : dirOrder) {
-      TSortRun& run = runs[random() % runs.size()];
+      runs[random() % runs.size()].AddDir(walk.dirs[d]);
+      // A directory's matches may be made by any thread.
       for (TFileEntry* e : walk.entries[d])
-        run.Push(MakeSortRecord(e, e->Name()));
-    }
-    std::vector<TSortRun*> pointers;
-    for (TSortRun& run : runs) {
-      run.Sort();
-      pointers.push_back(&run);
+        runs[random() % runs.size()].Push(MakeSortRecord(e));
     }
     TFileCollection merged(500, 100);
-    if (round % 2 == 0)
-      MergeRuns(pointers, merged);
-    else
-      MergeRunsInParallel(pointers, merged, (big ? 2 : 1) + static_cast<int>(random() % 7));
+    SortOnThreads(runs, merged);
 
     if (big) {
-      EXPECT_GT(inserted.Count(), 2 << 15);  // enough to be shared out
+      EXPECT_GT(inserted.Count(), 3 << 15);  // enough to be shared out
     }
     bool same = Items(merged) == Items(inserted);
     // The entries live in the walk's arena.
     inserted.RemoveAll();
     merged.RemoveAll();
     ASSERT_TRUE(same) << "round " << round;
+  }
+}
+
+// The ranks, the texts compared below their common directory, and the
+// records' keys, each against the plain comparison of the made texts.
+TEST(OneSort, IntegerKeysAgreeWithThePlainComparison) {
+  std::mt19937 random(18);
+  for (int round = 0; round < 40; ++round) {
+    SyntheticWalk walk = MakeWalk(random, 2 + static_cast<int>(random() % 300),
+                                  static_cast<int>(random() % 2000), round % 2 == 1);
+    std::vector<TEntryDir*> dirs = walk.dirs;
+    std::shuffle(dirs.begin(), dirs.end(), random);
+    RankDirs(dirs);
+    for (int i = 0; i < 3000; ++i) {
+      const TEntryDir* a = walk.dirs[random() % walk.dirs.size()];
+      const TEntryDir* b = walk.dirs[random() % walk.dirs.size()];
+      int plain = Sign(a->Text().compare(b->Text()));
+      ASSERT_EQ(Sign(CompareDirTexts(a, b)), plain) << a->Text() << " | " << b->Text();
+      ASSERT_EQ(Sign(static_cast<int>(a->Rank > b->Rank) - static_cast<int>(a->Rank < b->Rank)),
+                plain)
+          << a->Text() << " | " << b->Text();
+    }
+    std::vector<TFileEntry*> all = walk.InWalkOrder();
+    if (all.empty())
+      continue;
+    for (int i = 0; i < 3000; ++i) {
+      TFileEntry* a = all[random() % all.size()];
+      TFileEntry* b = all[random() % all.size()];
+      TSortRecord ra = MakeSortRecord(a), rb = MakeSortRecord(b);
+      FillRank(ra);
+      FillRank(rb);
+      ASSERT_EQ(RecordBefore(ra, rb), EntryBefore(*a, *b))
+          << a->Name() << " " << a->Dir() << " | " << b->Name() << " " << b->Dir();
+      ASSERT_EQ(RecordBeforeByText(ra, rb), EntryBefore(*a, *b));
+      ASSERT_EQ(RecordBeforeWithNext(ra, NextNameKey(ra), rb, NextNameKey(rb), true),
+                EntryBefore(*a, *b));
+    }
+    // Sorted eight bytes of the names at a time, as by the whole comparison.
+    std::vector<TSortRecord> records;
+    for (TFileEntry* e : all) {
+      records.push_back(MakeSortRecord(e));
+      FillRank(records.back());
+    }
+    std::shuffle(records.begin(), records.end(), random);
+    std::vector<TSortRecord> plain = records;
+    std::sort(plain.begin(), plain.end(), RecordBefore);
+    SortRecords(records.begin(), records.end(), round % 4 < 2);
+    for (size_t i = 0; i < records.size(); ++i) {
+      ASSERT_EQ(records[i].Entry, plain[i].Entry) << i;
+      ASSERT_EQ(records[i].Prefix, plain[i].Prefix) << i;
+      ASSERT_EQ(records[i].Rest, plain[i].Rest) << i;
+    }
   }
 }
 
@@ -171,6 +254,31 @@ TEST(NamePrefixKey, OrdersAsTheBytesDo) {
   EXPECT_EQ(NamePrefixKey("ABCDEFGHx"), NamePrefixKey("ABCDEFGHy"));
   EXPECT_LT(NamePrefixKey("ABCDEFGHx", 8), NamePrefixKey("ABCDEFGHy", 8));
   EXPECT_EQ(NamePrefixKey("AB", 8), 0u);
+}
+
+// A directory is its parent and its name: its text costs no more memory
+// for lying deep, and is the one a path of backslashes spells.
+TEST(TEntryDir, TextIsTheParentsTextTheNameAndABackslash) {
+  TEntryArena arena;
+  TEntryDir root{nullptr, "C:\\", 3, 0, 0};
+  const TEntryDir* dir = &root;
+  std::string expected = "C:\\";
+  for (int level = 0; level < 20000; ++level) {
+    auto* d = new (arena.Allocate(sizeof(TEntryDir), alignof(TEntryDir))) TEntryDir;
+    d->Parent = dir;
+    d->Name = "d";
+    d->NameSize = 1;
+    d->Depth = dir->Depth + 1;
+    dir = d;
+    expected += "d\\";
+  }
+  EXPECT_LT(arena.Bytes(), 20000u * (sizeof(TEntryDir) + 16));
+  EXPECT_EQ(dir->Text(), expected);
+  EXPECT_EQ(dir->TextSize(), expected.size());
+  EXPECT_EQ(root.Text(), "C:\\");
+  TFileEntry* entry = TFileEntry::Make(arena, "BOTTOM.TXT", 0, 7, dir);
+  EXPECT_EQ(entry->Dir(), expected);
+  EXPECT_EQ(entry->Name(), "BOTTOM.TXT");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -215,6 +216,107 @@ TEST_F(FinderModelTest, ANewSearchDropsTheOneRunningAndADestroyedModelComesBack)
   EXPECT_EQ(model.Count(), 3);
   EXPECT_EQ(model.Mask(), "C:\\SRC\\*.PAS");
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
+}
+
+// A tree whose entries agree in name and minute across many directories,
+// two of them even in their directory's text (a name that holds a
+// backslash), walked slowly enough for the live list to show several
+// times on the way.
+class LiveModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int d = 0; d < 120; ++d) {
+      std::string dir = "D" + std::to_string(d % 40) + (d >= 40 ? "/S" + std::to_string(d) : "");
+      tree.Dir(dir);
+      tree.File(dir + "/SAME.TXT");
+      tree.File(dir + "/own" + std::to_string(d) + ".txt", "", TempTree::kTime + 60 * d);
+    }
+    tree.Dir("X");
+    tree.Dir("X/Y");
+    tree.Dir("X\\Y");
+    tree.File("X/Y/SAME.TXT");
+    tree.File("X\\Y/SAME.TXT");
+    tree.MountAsC();
+    options.Threads = 2;
+    options.AfterRead = [](const std::string&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+  }
+  TempTree tree;
+  TParallelWalk::Options options;
+};
+
+// At each refresh: the lines shown, which must be sorted and keep every
+// line shown before.
+class TLiveRecorder : public TFinderModel::TWatcher {
+ public:
+  explicit TLiveRecorder(TFinderModel& model) : model_(model) { model_.Watch(this); }
+  ~TLiveRecorder() override { model_.Unwatch(this); }
+  void FinderChanged(unsigned what) override {
+    if (!(what & TFinderModel::kLines))
+      return;
+    std::vector<const TFileEntry*> lines;
+    for (int i = 0; i < model_.Count(); ++i)
+      lines.push_back(&model_.At(i));
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      EXPECT_TRUE(EntryBefore(*lines[i], *lines[i + 1])) << "refresh " << shown.size();
+    if (!shown.empty()) {
+      for (const TFileEntry* before : shown.back())
+        EXPECT_GE(model_.IndexOf(*before), 0) << "a line went at refresh " << shown.size();
+    }
+    shown.push_back(std::move(lines));
+    if (onRefresh)
+      onRefresh();
+  }
+  std::vector<std::vector<const TFileEntry*>> shown;
+  std::function<void()> onRefresh;
+
+ private:
+  TFinderModel& model_;
+};
+
+TEST_F(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSortTiesIncluded) {
+  TSearchResult reference = RunFileSearch("C:\\*.TXT");
+  ASSERT_EQ(reference.Count, 120 * 2 + 2);
+  TFinderModel model(options);
+  TLiveRecorder recorder(model);
+  model.Search("C:\\*.TXT");
+  ServeToTheEnd(model);
+  EXPECT_GE(recorder.shown.size(), 2u);
+  EXPECT_EQ(model.State(), TState::Complete);
+  EXPECT_EQ(EntryLines(model.List(), EntryForm::Exact),
+            EntryLines(*reference.Files, EntryForm::Exact));
+  // What the last refresh showed stands in the whole list in its order.
+  if (!recorder.shown.empty()) {
+    int last = -1;
+    for (const TFileEntry* line : recorder.shown.back()) {
+      int at = model.IndexOf(*line);
+      EXPECT_GT(at, last);
+      last = at;
+    }
+  }
+}
+
+TEST_F(LiveModelTest, AStopKeepsEveryLineShownAndMoreSorted) {
+  TFinderModel model(options);
+  TLiveRecorder recorder(model);
+  std::vector<const TFileEntry*> shownAtStop;
+  recorder.onRefresh = [&] {
+    if (shownAtStop.empty() && !recorder.shown.back().empty()) {
+      shownAtStop = recorder.shown.back();
+      model.Stop();
+    }
+  };
+  model.Search("C:\\*.TXT");
+  ServeToTheEnd(model);
+  ASSERT_FALSE(shownAtStop.empty());
+  EXPECT_EQ(model.State(), TState::Stopped);
+  EXPECT_GE(model.Count(), static_cast<int>(shownAtStop.size()));
+  EXPECT_LT(model.Count(), 120 * 2 + 2);
+  for (const TFileEntry* line : shownAtStop)
+    EXPECT_GE(model.IndexOf(*line), 0);
+  for (int i = 0; i + 1 < model.Count(); ++i)
+    EXPECT_TRUE(EntryBefore(model.At(i), model.At(i + 1))) << i;
 }
 
 }  // namespace

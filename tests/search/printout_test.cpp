@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "search/file_collection.h"
+#include "search/file_entry.h"
 #include "support/file_entries.h"
 
 namespace {
 
-std::vector<std::string> Pieces(const TFileCollection* list) {
-  TPrintout printout(list);
+std::vector<std::string> Pieces(TPrintout printout) {
   std::vector<std::string> pieces;
   for (std::string piece; printout.Next(piece);)
     pieces.push_back(piece);
@@ -22,6 +22,10 @@ std::vector<std::string> Pieces(const TFileCollection* list) {
   EXPECT_FALSE(printout.Next(after));  // and it stays ended
   EXPECT_EQ(after, "");
   return pieces;
+}
+
+std::vector<std::string> Pieces(const TFileCollection* list) {
+  return Pieces(TPrintout(list));
 }
 
 TEST(TPrintout, OneLinePerEntryThenTheFormFeed) {
@@ -34,6 +38,11 @@ TEST(TPrintout, OneLinePerEntryThenTheFormFeed) {
   EXPECT_EQ(Pieces(&empty), Lines{"\f"});
   EXPECT_EQ(Pieces(&two), (Lines{"A.TXT        03/15/2021 14:05 C:\\DOCS\\\r\n",
                                  "B.TXT        03/15/2021 14:05 C:\\\r\n", "\f"}));
+  // The lines a running search shows, in their order, print the same.
+  std::vector<const TFileEntry*> shown = {static_cast<const TFileEntry*>(two.At(0)),
+                                          static_cast<const TFileEntry*>(two.At(1))};
+  EXPECT_EQ(Pieces(TPrintout(shown)), Pieces(&two));
+  EXPECT_EQ(Pieces(TPrintout(std::vector<const TFileEntry*>())), Lines{"\f"});
 }
 
 TEST(TPrintout, ControlBytesOfNamesAndDirectoriesPrintAsQuestionMarks) {

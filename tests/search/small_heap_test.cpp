@@ -26,7 +26,7 @@ TEST(SmallHeap, MoreThreadsNeverKeepFewerEntriesThanOne) {
   const std::int64_t limit = dos::HeapLimit();
   // With QUARVEL_HEAP=256K, the least, the program holds about 100K when
   // a search begins; and a few sizes up from there.
-  for (std::int64_t free : {150ll << 10, 400ll << 10, 1ll << 20, 3ll << 20}) {
+  for (std::int64_t free : {150ll << 10, 400ll << 10, 1ll << 20, 2ll << 20}) {
     int one = 0;
     for (int threads : {1, 2, 5, 12}) {
       TParallelWalk::Options options;

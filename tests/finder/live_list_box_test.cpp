@@ -1,0 +1,175 @@
+// The finder's list while the search runs: lines show as they are found,
+// the focused line stays on its entry as more come, Space and
+// F3 work on it meanwhile, and the end shows the whole sorted list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogs/viewer_window.h"
+#include "finder/file_list_box.h"
+#include "finder/find_dialog.h"
+#include "search/file_entry.h"
+#include "search/file_search.h"
+#include "search/finder_model.h"
+#include "support/entry_lines.h"
+#include "support/headless_app.h"
+#include "support/temp_tree.h"
+#include "tv/app/application.h"
+#include "tv/views/desktop.h"
+#include "tv/views/window.h"
+
+using namespace tv;
+
+namespace {
+
+class LiveListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int d = 0; d < 120; ++d) {
+      tree.Dir("D" + std::to_string(d));
+      tree.File("D" + std::to_string(d) + "/F" + std::to_string(d % 17) + ".TXT", "text\n");
+    }
+    tree.MountAsC();
+    // Slow enough to be seen growing several times.
+    options.Threads = 2;
+    options.AfterRead = [](const std::string&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+  }
+  TempTree tree;
+  TParallelWalk::Options options;
+  testing_support::HeadlessDrivers drivers;
+  TApplication app;
+};
+
+TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
+  TFinderModel finder(options);
+  TFileListBox* list = nullptr;
+  const TFileEntry* chosen = nullptr;
+  int followed = 0, lastRange = 0;
+  std::string infoTitle, viewerTitle;
+  bool growingAfterView = false;
+  int stage = 0;
+  drivers.input.PushText("C:\\*.TXT");
+  drivers.input.PushKey(kbEnter);
+  drivers.input.OnEmpty = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
+    if (dialog)
+      list = dialog->FileListBox;
+    switch (stage) {
+      case 0:
+        // Lines show while the search runs; to the list, on the third.
+        if (!finder.Running() || list->Range < 3)
+          return;
+        drivers.input.PushKey(kbTab);
+        drivers.input.PushKey(kbDown);
+        drivers.input.PushKey(kbDown);
+        stage = 1;
+        return;
+      case 1:
+        chosen = &finder.At(list->Focused);
+        lastRange = list->Range;
+        drivers.input.PushKey(kbSpace);  // its Information window
+        drivers.input.PushKey(kbF3);     // and its viewer, over the finder
+        stage = 2;
+        return;
+      case 2:
+        if (auto* viewer = dynamic_cast<TViewerWindow*>(TProgram::DeskTop->Current)) {
+          viewerTitle = viewer->Title;
+          drivers.input.PushKey(kbEsc);
+          stage = 3;
+        }
+        return;
+      case 3:
+        if (!dialog)
+          return;
+        growingAfterView = finder.Running();
+        stage = 4;
+        return;
+      case 4:
+        // As more lines come, the focused one stays where it was.
+        if (list->Range != lastRange) {
+          lastRange = list->Range;
+          ++followed;
+          EXPECT_EQ(&finder.At(list->Focused), chosen);
+          // The page stays at the top while the focused line is on it.
+          if (list->Focused < list->Size.y)
+            EXPECT_EQ(list->TopItem, 0);
+          else
+            EXPECT_EQ(list->Focused - list->TopItem, list->Size.y - 1);
+        }
+        if (finder.Running())
+          return;
+        EXPECT_EQ(&finder.At(list->Focused), chosen);
+        drivers.input.OnEmpty = nullptr;
+        drivers.input.PushKey(kbEsc);
+        return;
+    }
+  };
+  OpenFindDialog("*.txt", &finder);
+  drivers.input.OnEmpty = nullptr;
+
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(viewerTitle, std::string(chosen->Name()));
+  EXPECT_TRUE(growingAfterView);
+  EXPECT_GE(followed, 1);
+  // The Information window opened during the search stays on the desktop.
+  auto* info = dynamic_cast<TWindow*>(TProgram::DeskTop->Current);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Title, "Information");
+  // The end is the whole list, in the order a search with no screen gives.
+  EXPECT_EQ(EntryLines(finder.List()), EntryLines(*RunFileSearch("C:\\*.TXT").Files));
+}
+
+TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
+  TFinderModel finder(options);
+  TFileListBox* list = nullptr;
+  const TFileEntry* chosen = nullptr;
+  int row = -1, lastRange = 0, followed = 0;
+  int stage = 0;
+  drivers.input.PushText("C:\\*.TXT");
+  drivers.input.PushKey(kbEnter);
+  drivers.input.OnEmpty = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current))
+      list = dialog->FileListBox;
+    if (stage == 0) {
+      if (!finder.Running() || list->Range < 3 * list->Size.y)
+        return;
+      // Two pages down: the page no longer starts at the top.
+      for (uint16_t key : {kbTab, kbPgDn, kbPgDn, kbUp})
+        drivers.input.PushKey(key);
+      stage = 1;
+      return;
+    }
+    if (stage == 1) {
+      ASSERT_GT(list->TopItem, 0);
+      chosen = &finder.At(list->Focused);
+      row = list->Focused - list->TopItem;
+      lastRange = list->Range;
+      stage = 2;
+      return;
+    }
+    if (list->Range != lastRange) {
+      lastRange = list->Range;
+      ++followed;
+      EXPECT_EQ(&finder.At(list->Focused), chosen);
+      EXPECT_EQ(list->Focused - list->TopItem, row);
+    }
+    if (!finder.Running()) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);
+    }
+  };
+  OpenFindDialog("*.txt", &finder);
+  drivers.input.OnEmpty = nullptr;
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_GE(followed, 1);
+}
+
+}  // namespace
