@@ -26,7 +26,7 @@ struct TSearchMask {
 // so are the blanks beside a `;` and the empty masks.
 TSearchMask SplitMask(const std::string& mask);
 
-std::string TrimLeft(std::string text);
+std::string TrimLeft(const std::string& text);
 std::string TrimRight(std::string text);
 
 // Whether a mask leaves the walk where the user stands: true unless,
