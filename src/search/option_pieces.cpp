@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "dos/status.h"
-#include "search/parallel_walk.h"
 #include "search/search_problems.h"
 
 bool TKindPiece::ByName(TWalkEntry& entry) const {
@@ -29,9 +28,7 @@ bool TDatePiece::ByStat(TWalkEntry&, const struct stat& st) const {
 }
 
 TTextPiece::TTextPiece(std::shared_ptr<const TTextMatcher> matcher, std::string startText)
-    : matcher_(std::move(matcher)),
-      startText_(std::move(startText)),
-      buffers_(TParallelWalk::kMaxThreads) {}
+    : matcher_(std::move(matcher)), startText_(std::move(startText)), buffers_(64) {}
 
 TTextPiece::~TTextPiece() = default;
 
@@ -42,11 +39,15 @@ bool TTextPiece::ByName(TWalkEntry& entry) const {
   return type == DT_REG || type == DT_UNKNOWN;
 }
 
-TScanBuffer& TTextPiece::Buffer(int thread) const {
-  auto& slot = buffers_.at(static_cast<size_t>(thread));
+TScanBuffer* TTextPiece::Buffer(int thread) const {
+  // A walk asked for more threads than usual reads on those beyond with a
+  // buffer of the moment.
+  if (thread < 0 || static_cast<size_t>(thread) >= buffers_.size())
+    return nullptr;
+  auto& slot = buffers_[static_cast<size_t>(thread)];
   if (!slot)
     slot = std::make_unique<TScanBuffer>();
-  return *slot;
+  return slot.get();
 }
 
 bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
@@ -59,7 +60,13 @@ bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
       Unread(entry, error);
     return false;
   }
-  TTextMatcher::Result r = matcher_->Scan(fd, 0, Buffer(entry.Thread()), true, &stop_, &bytes_);
+  std::unique_ptr<TScanBuffer> own;
+  TScanBuffer* buffer = Buffer(entry.Thread());
+  if (buffer == nullptr) {
+    own = std::make_unique<TScanBuffer>();
+    buffer = own.get();
+  }
+  TTextMatcher::Result r = matcher_->Scan(fd, 0, *buffer, true, &stop_, &bytes_);
   close(fd);
   if (r.verdict == TTextMatcher::Verdict::Failed)
     Unread(entry, r.Error);

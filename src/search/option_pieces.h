@@ -71,7 +71,8 @@ class TTextPiece : public TQueryPiece {
   void NoteProblems(TSearchProblems& problems) const;
 
  private:
-  TScanBuffer& Buffer(int thread) const;
+  // The thread's buffer; null for a thread beyond the usual count.
+  TScanBuffer* Buffer(int thread) const;
   void Unread(const TWalkEntry& entry, int error) const;
 
   std::shared_ptr<const TTextMatcher> matcher_;
