@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace dos {
@@ -31,8 +33,22 @@ void TAtomicFile::Discard() {
   }
 }
 
-bool TAtomicFile::Open(const std::string& path, std::string& error) {
+bool TAtomicFile::Open(const std::string& given, std::string& error) {
   Discard();
+  // Through a link, the file it names is replaced and the link stays.
+  std::string path = given;
+  struct stat st {};
+  if (lstat(given.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char real[PATH_MAX];
+    if (realpath(given.c_str(), real))
+      path = real;
+  }
+  // A device, a pipe or a socket is no file to put another in the place of.
+  bool replacing = stat(path.c_str(), &st) == 0;
+  if (replacing && !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
+    return false;
+  }
   path_ = path;
   // Beside the file, so that the rename stays within its file system.
   size_t slash = path.rfind('/');
@@ -44,9 +60,8 @@ bool TAtomicFile::Open(const std::string& path, std::string& error) {
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // A file replaced keeps its permissions: a private one stays private.
-      struct stat old {};
-      if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
+      if (replacing)
+        fchmod(fd, st.st_mode & 07777);
       fd_ = fd;
       temp_ = temp;
       return true;

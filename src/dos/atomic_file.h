@@ -17,8 +17,9 @@ class TAtomicFile {
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
   // Creates the new file, with the permissions of the file it replaces (for
-  // a new one, 0666 less the umask). False with `error` saying why when it
-  // cannot be made.
+  // a new one, 0666 less the umask); where `path` is a link, the file it
+  // names is the one replaced. False with `error` saying why when it cannot
+  // be made, or when what `path` names is not a regular file.
   bool Open(const std::string& path, std::string& error);
   // Appends bytes; false with `error` when they could not all be written.
   bool Write(std::string_view bytes, std::string& error);

@@ -5,7 +5,28 @@
 
 TFileCollection::~TFileCollection() {
   // Every entry first, then the arenas some of them live in.
-  FreeAll();
+  if (!ownEntries_ && inArenas_ == static_cast<size_t>(Count()))
+    RemoveAll();
+  else
+    FreeAll();
+}
+
+void TFileCollection::NoteEntry(const TFileEntry* entry) {
+  if (entry != nullptr && !entry->InArena())
+    ownEntries_ = true;
+  else
+    ++inArenas_;
+}
+
+void TFileCollection::Insert(tv::TObject* item) {
+  TSortedCollection::Insert(item);
+  NoteEntry(static_cast<TFileEntry*>(item));
+}
+
+void TFileCollection::AppendBlock(std::vector<tv::TObject*>&& entries) {
+  size_t count = entries.size();
+  TSortedCollection::AppendBlock(std::move(entries));
+  inArenas_ += count;
 }
 
 int TFileCollection::Compare(tv::TObject* key1, tv::TObject* key2) {
@@ -24,6 +45,7 @@ void TFileCollection::FreeItem(tv::TObject* item) {
 
 void TFileCollection::Append(TFileEntry* entry) {
   AtInsert(Count(), entry);
+  NoteEntry(entry);
 }
 
 void TFileCollection::ReserveArenas(size_t count) {

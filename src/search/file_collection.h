@@ -22,9 +22,12 @@ class TFileCollection : public tv::TSortedCollection {
   // directory the one inserted later stands first.
   int Compare(tv::TObject* key1, tv::TObject* key2) override;
   void FreeItem(tv::TObject* item) override;
+  void Insert(tv::TObject* item) override;
 
   // Puts `entry` last; the caller appends in the list's order.
   void Append(TFileEntry* entry);
+  // Puts a block of entries that live in the list's arenas last, in order.
+  void AppendBlock(std::vector<tv::TObject*>&& entries);
   // Makes room to adopt `count` arenas more, so that adopting them cannot
   // fail; throws std::bad_alloc.
   void ReserveArenas(size_t count);
@@ -34,5 +37,12 @@ class TFileCollection : public tv::TSortedCollection {
   void AdoptArena(TEntryArena&& arena);
 
  private:
+  void NoteEntry(const TFileEntry* entry);
+
   std::vector<TEntryArena> arenas_;
+  // Entries that live in an arena need nothing of their own when the list
+  // goes: while every entry is one, they are not visited one by one (a
+  // list of millions would keep the screen waiting), the arenas go whole.
+  size_t inArenas_ = 0;
+  bool ownEntries_ = false;
 };

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <new>
 
@@ -83,6 +84,8 @@ void TParallelWalk::CloseAll() {
   queue_.clear();
   batches_.clear();
   root_.Reset();
+  // Every descriptor the walk held has been given back.
+  assert(budget_.Held() == 0);
   finished_ = true;
 }
 

@@ -79,8 +79,6 @@ class TParallelWalk {
   // The threads that walk (after Start): fewer than asked for when the
   // descriptors free do not allow more.
   int Threads() const { return static_cast<int>(workers_.size()); }
-  // The budget of descriptors (for tests: its peak).
-  const TDescriptorBudget& Budget() const { return budget_; }
 
   // Waits for the threads, then notes in `problems` the directories that
   // could not be read and the entries that could not be stat'ed (the first
@@ -104,7 +102,7 @@ class TParallelWalk {
   TWalkFd Open(Dir* dir, int& error);
   TWalkFd OpenIn(int at, const Dir* dir, int& error);
   bool OnPseudoFileSystem(dev_t dev) const;
-  bool IsAutomountPoint(const Dir* dir, int at) const;
+  bool IsAutomountPoint(const Dir* dir, int at);
   void Release(Dir* dir);
   void Failed(Worker& worker, const Dir* dir, std::string_view name, int error);
   void CloseAll();

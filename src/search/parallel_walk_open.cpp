@@ -34,20 +34,20 @@ bool TParallelWalk::OnPseudoFileSystem(dev_t dev) const {
   return std::find(pseudoDevs_.begin(), pseudoDevs_.end(), dev) != pseudoDevs_.end();
 }
 
-bool TParallelWalk::IsAutomountPoint(const Dir* dir, int at) const {
+bool TParallelWalk::IsAutomountPoint(const Dir* dir, int at) {
   // An automount point is known by its name before it is opened: opening
   // it for reading would mount what it stands for. Looked at without
   // that (O_PATH), it shows its own device.
   if (std::find(autofsNames_.begin(), autofsNames_.end(), dir->Name()) == autofsNames_.end())
     return false;
-  int probe = openat(at, dir->Name().data(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (probe < 0)
+  int opened = openat(at, dir->Name().data(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (opened < 0)
     return false;
+  // The thread's own second descriptor: the one it opens next.
+  TWalkFd probe = TWalkFd::Own(budget_, opened);
   struct stat st {};
-  bool automount = fstat(probe, &st) == 0 && std::find(autofsDevs_.begin(), autofsDevs_.end(),
-                                                       st.st_dev) != autofsDevs_.end();
-  close(probe);
-  return automount;
+  return fstat(probe.Get(), &st) == 0 &&
+         std::find(autofsDevs_.begin(), autofsDevs_.end(), st.st_dev) != autofsDevs_.end();
 }
 
 TWalkFd TParallelWalk::OpenIn(int at, const Dir* dir, int& error) {

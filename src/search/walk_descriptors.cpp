@@ -70,20 +70,11 @@ bool TDescriptorBudget::TryTakeShared() {
     if (held >= shared_)
       return false;
   } while (!sharedHeld_.compare_exchange_weak(held, held + 1, std::memory_order_relaxed));
-  NotePeak();
   return true;
 }
 
 void TDescriptorBudget::TakeOwn() {
   held_.fetch_add(1, std::memory_order_relaxed);
-  NotePeak();
-}
-
-void TDescriptorBudget::NotePeak() {
-  int now = Held();
-  int peak = peak_.load(std::memory_order_relaxed);
-  while (now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-  }
 }
 
 TWalkFd TWalkFd::Own(TDescriptorBudget& budget, int fd) {
@@ -123,12 +114,9 @@ TWalkFd& TWalkFd::operator=(TWalkFd&& other) noexcept {
 bool TWalkFd::Share() {
   if (fd_ < 0 || shared_)
     return fd_ >= 0;
-  // Given back first, so that the move never counts it twice.
-  budget_->GiveOwn();
-  if (!budget_->TryTakeShared()) {
-    budget_->TakeOwn();
+  if (!budget_->TryTakeShared())
     return false;
-  }
+  budget_->GiveOwn();
   shared_ = true;
   return true;
 }

@@ -38,20 +38,15 @@ class TDescriptorBudget {
   // A thread's own: always there, by the plan.
   void TakeOwn();
   void GiveOwn() { held_.fetch_sub(1, std::memory_order_relaxed); }
-
-  // Descriptors held now (own and shared) and the most held at once.
+  // Descriptors held now, own and shared.
   int Held() const {
     return held_.load(std::memory_order_relaxed) + sharedHeld_.load(std::memory_order_relaxed);
   }
-  int Peak() const { return peak_.load(std::memory_order_relaxed); }
 
  private:
-  void NotePeak();
-
   int shared_ = 0;
   std::atomic<int> sharedHeld_{0};
-  std::atomic<int> held_{0};
-  std::atomic<int> peak_{0};
+  std::atomic<int> held_{0};  // a thread's own, and the start's
 };
 
 // Owns one descriptor of the walk and its place in the budget: closed and

@@ -68,7 +68,7 @@ class TWalkEntry {
   int thread_;
   bool statted_ = false;
   int error_ = 0;
-  struct stat st_ {};
+  struct stat st_;  // filled by Stat: a walk makes one of these per entry
 };
 
 class TWalkVisitor {

@@ -18,6 +18,16 @@ check_contains "the deepest file is listed first" "$(e2e_row 9)" "BOTTOM.TXT"
 check_contains "its directory is a long one" "$(e2e_row 9)" "C:\\d\\d\\d\\d\\d"
 check_contains "the level files follow" "$(e2e_row 10)" "LEVEL.TXT"
 check "no message box" "$(e2e_screen | grep -c 'Could not search')" "0"
+# Every directory keeps only its own name: all of the chain's 180,004
+# entries (its points and its directories) are listed on the default heap.
+e2e_keys End
+for ((i = 0; i < 44; i++)); do e2e_keys BSpace; done
+e2e_type 'C:\*.*'
+e2e_keys Enter
+e2e_wait_for "# Records: 180k" 120
+check "no memory message" "$(e2e_screen | grep -c 'Out of memory')" "0"
+check_contains "the first point entry, in the first level" "$(e2e_row 9)" ".            "
+check_contains "its directory" "$(e2e_row 9)" " C:\\d\\ "
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
 e2e_keys M-x

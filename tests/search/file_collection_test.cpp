@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/heap.h"
 #include "search/date_text.h"
+#include "search/entry_arena.h"
 #include "search/file_entry.h"
 #include "support/entry_lines.h"
 
@@ -147,3 +149,28 @@ TEST(TFileCollection, OrderIsThatOfPlainBinaryInsertion) {
 }
 
 }  // namespace
+
+// A list gives back all it held, its arenas and the entries of its own,
+// whichever way they came in.
+TEST(TFileCollection, GivesBackEverythingItHeld) {
+  for (bool ownToo : {false, true}) {
+    std::int64_t before = dos::HeapHeld();
+    {
+      TFileCollection list(500, 100);
+      TEntryArena arena;
+      TEntryDir dir{nullptr, "C:\\", 3, 0, 0};
+      std::vector<tv::TObject*> block;
+      for (int i = 0; i < 3000; ++i)
+        block.push_back(TFileEntry::Make(arena, "F" + std::to_string(i), 0, i, &dir));
+      list.ReserveArenas(1);
+      list.AdoptArena(std::move(arena));
+      list.AppendBlock(std::move(block));
+      if (ownToo)
+        list.Insert(Entry("ZZ.TXT", "C:\\OWN\\", {2020, 1, 1, 0, 0, 0}, 7));
+      ASSERT_EQ(list.Count(), ownToo ? 3001 : 3000);
+      EXPECT_EQ(static_cast<TFileEntry*>(list.At(2999))->Name(), "F2999");
+      EXPECT_GT(dos::HeapHeld(), before + 3000 * 40);
+    }
+    EXPECT_EQ(dos::HeapHeld(), before) << ownToo;
+  }
+}

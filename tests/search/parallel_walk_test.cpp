@@ -201,14 +201,21 @@ std::vector<std::string> Parallel(const std::string& pattern,
   return EntryLines(*QueryWalkHere(pattern, problems, std::move(options)), EntryForm::Exact);
 }
 
-TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
+// Makes each tree of the table in turn below C:\TOP, which the walk
+// starts in, and checks it there.
+void ForEachTree(const std::function<void(const TreeCase&)>& check) {
   for (const TreeCase& c : kTrees) {
     TempTree tree;
     tree.Dir("TOP");
     tree.MountAsC();
     ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
     c.make(tree);
-    // The tree is made below TOP, which the walk starts in.
+    check(c);
+  }
+}
+
+TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
+  ForEachTree([](const TreeCase& c) {
     std::vector<std::string> expected = Reference(c.pattern);
     EXPECT_EQ(dos::GetDir(), "C:\\TOP");
     for (int threads : {1, 2, 7}) {
@@ -218,7 +225,7 @@ TEST(ParallelWalk, EveryTreeGivesTheListOfThePlainWalkWithAnyNumberOfThreads) {
       EXPECT_EQ(Parallel(c.pattern, problems, options), expected) << c.what << ", " << threads;
       EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
     }
-  }
+  });
 }
 
 // A visitor that takes every entry and enters every directory that is not
@@ -262,12 +269,7 @@ class TakeEverything : public TWalkVisitor {
 };
 
 TEST(ParallelWalk, AVisitorThatTakesEverythingGetsEveryEntryOfThePlainWalk) {
-  for (const TreeCase& c : kTrees) {
-    TempTree tree;
-    tree.Dir("TOP");
-    tree.MountAsC();
-    ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
-    c.make(tree);
+  ForEachTree([](const TreeCase& c) {
     std::vector<std::string> expected = Reference("*.*");
     std::sort(expected.begin(), expected.end());
     for (int threads : {1, 2, 7}) {
@@ -283,7 +285,7 @@ TEST(ParallelWalk, AVisitorThatTakesEverythingGetsEveryEntryOfThePlainWalk) {
       EXPECT_EQ(visitor.Sorted(), expected) << c.what << ", " << threads;
       EXPECT_FALSE(problems.Any()) << c.what << ": " << SearchProblemsText(problems);
     }
-  }
+  });
 }
 
 // Takes every entry; removes GONE.TXT between the listing and the stat.
