@@ -172,6 +172,35 @@ int CurrentDirReadHandle() {
   return held.back().fd.Get();
 }
 
+DirPlace CurrentPlace() {
+  const Drive* drive = FindDrive(0);
+  if (drive == nullptr)
+    return {};
+  std::optional<FileId> id;
+  if (!drive->Ids.empty())
+    id = drive->Ids.back();
+  return {drive->Letter, drive->Dirs, id};
+}
+
+std::string PlaceText(const DirPlace& place) {
+  return Format(place.Letter, place.Dirs);
+}
+
+Status EnterPlace(const DirPlace& place) {
+  Drive* drive = FindDrive(place.Letter);
+  if (drive == nullptr || place.Letter == 0)
+    return Status::Failure(DosError::InvalidDrive);
+  UniqueFd fd;
+  std::vector<std::string> actual;
+  std::vector<FileId> ids;
+  if (Status status = Resolve(*drive, place.Dirs, fd, actual, ids); !status.Ok())
+    return status;
+  if (place.Id && (ids.empty() || ids.back() != *place.Id))
+    return Status::Failure(DosError::PathNotFound);
+  HeldDirs().clear();
+  return Enter(*drive, fd.Get(), std::move(actual), std::move(ids));
+}
+
 std::string GetDir(char drive) {
   const Drive* found = FindDrive(drive);
   return found != nullptr ? Format(found->Letter, found->Dirs) : "";

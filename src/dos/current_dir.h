@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "dos/host_dir.h"
 #include "dos/status.h"
 #include "dos/unique_fd.h"
 
@@ -42,6 +45,28 @@ Status ChDir(std::string_view path);
 // Symbolic links are followed, as by chdir; the directory search never
 // reports a link as a directory, so a walk does not meet them here.
 Status ChDirChild(std::string_view name);
+
+// Where a drive stands, kept to be entered again: its letter, the host
+// names from its root down to the directory and the directory's identity
+// (none: whatever directory the names lead to).
+struct DirPlace {
+  char Letter = 0;
+  std::vector<std::string> Dirs;
+  std::optional<FileId> Id;
+};
+
+// The current drive and its current directory.
+DirPlace CurrentPlace();
+// The full DOS path of a place, as GetDir gives it.
+std::string PlaceText(const DirPlace& place);
+// Makes `place` the current drive and directory again: by the host names
+// it holds, from its drive's root, and only when they still lead to the
+// very directory it was (when its identity is known). Its DOS text would
+// not do: a host name may hold a backslash, and the same text may by now
+// name another directory. On failure nothing changes: InvalidDrive for a
+// drive no longer mounted, PathNotFound when a name is gone or leads to
+// another directory.
+Status EnterPlace(const DirPlace& place);
 
 // A handle open on the current directory that can list it, kept from the
 // change into it; -1 when there is none. Owned by the layer: never close it.

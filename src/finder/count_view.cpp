@@ -21,11 +21,11 @@ TPalette TCountView::GetPalette() const {
   return TPalette(kPalette, sizeof kPalette);
 }
 
-std::string TCountView::ShownText(const std::string& count, int width) {
+std::string TCountView::ShownText(const std::string& count, int width, bool blankLast) {
   // In full when it fits, taking the blank last column only if it must.
   if (static_cast<int>(count.size()) <= width)
     return count;
-  int room = width - 1;  // a short form keeps the last column blank
+  int room = blankLast ? width - 1 : width;
   bool digits = count.find_first_not_of("0123456789") == std::string::npos;
   if (!digits || count.size() > 18)
     return count.substr(0, width);
@@ -58,7 +58,7 @@ void TCountView::Draw() {
   TDrawBuffer b;
   b.MoveChar(0, ' ', color, Size.x);
   std::string shown =
-      Growing ? ShownText(CountText, Size.x - 1) + "+" : ShownText(CountText, Size.x);
+      Growing ? ShownText(CountText, Size.x - 1, false) + "+" : ShownText(CountText, Size.x);
   int x = Size.x - static_cast<int>(shown.size()) - (Growing ? 0 : 1);
   b.MoveStr(x < 0 ? 0 : x, shown, color);
   WriteLine(0, 0, Size.x, 1, b);

@@ -21,8 +21,9 @@ class TCountView : public tv::TView {
 
   // What a count text looks like in `width` columns: in full when it fits
   // (the last column stays blank unless all are needed), else shortened
-  // with k, M or G, never overstating the count.
-  static std::string ShownText(const std::string& count, int width);
+  // with k, M or G, never overstating the count. A short form leaves the
+  // last column blank unless `blankLast` is false (the "+" follows it).
+  static std::string ShownText(const std::string& count, int width, bool blankLast = true);
 
   std::string CountText;
   // The count is of a search still running: a "+" after it says that the

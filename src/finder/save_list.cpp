@@ -109,6 +109,11 @@ void SaveListAs(const TFileCollection* files) {
       Tell("Cannot save the list in " + name + ": it is a directory.");
       return;
     }
+    // A device or a pipe would not be replaced: no question about it.
+    if (!S_ISREG(st.st_mode)) {
+      Tell("Cannot save the list in " + name + ": it is not a regular file.");
+      return;
+    }
     if (!AskYesNo("Replace " + name + "?"))
       return;
   }

@@ -214,7 +214,8 @@ void RankDirs(std::vector<TEntryDir*>& dirs) {
 
 TSortRecord MakeSortRecord(TFileEntry* entry) {
   std::string_view name = entry->Name();
-  std::uint64_t rest = static_cast<std::uint64_t>(kLatestMinute - entry->MinuteKey()) << 32;
+  std::uint64_t rest =
+      static_cast<std::uint64_t>(kLatestMinute - entry->MinuteKey()) << 32 | entry->Place()->Rank;
   if (name.size() > 8)
     rest |= kLongName;
   return {NamePrefixKey(name), rest, entry};
@@ -242,16 +243,22 @@ bool Before(const TSortRecord& a, const TSortRecord& b) {
     if (int c = CompareBytes(an, bn); c != 0)
       return c < 0;
   }
-  // Equal names: the later minute, then the directory's rank.
-  if (a.Rest != b.Rest)
-    return a.Rest < b.Rest;
-  if constexpr (!kRanked)
+  return SameNameBefore(a, b, kRanked);
+}
+
+}  // namespace
+
+bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
+  // The later minute, then the directory.
+  std::uint64_t ar = a.Rest & ~kSameName;
+  std::uint64_t br = b.Rest & ~kSameName;
+  if (ar != br)
+    return ar < br;
+  if (!ranked)
     if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
       return c < 0;
   return TieBefore(*a.Entry, *b.Entry);
 }
-
-}  // namespace
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
   return Before<true>(a, b);
@@ -292,13 +299,7 @@ bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
     return bLong;
   if (aLong)
     return false;  // the next bytes decide
-  // Equal names: the later minute, then the directory.
-  if (a.Rest != b.Rest)
-    return a.Rest < b.Rest;
-  if (!ranked)
-    if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
-      return c < 0;
-  return TieBefore(*a.Entry, *b.Entry);
+  return SameNameBefore(a, b, ranked);
 }
 
 void LoadNameKey(TSortRecord& record, size_t from) {

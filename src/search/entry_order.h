@@ -48,9 +48,11 @@ inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
 // comparison visits the entry only when two names agree in their first
 // eight bytes and both go on, and never visits a directory.
 //   Prefix  the name's first eight bytes (NamePrefixKey);
-//   Rest    bit 63: the name is longer than eight bytes; bits 32-58: the
-//           minute, the later the smaller; bits 0-31: the directory's rank
-//           (RankDirs), filled in once the walk has ended (FillRank).
+//   Rest    bit 63: the name is longer than eight bytes; bit 62: a note
+//           of the sort's own (the name is the one before it), which no
+//           comparison looks at; bits 32-58: the minute, the later the
+//           smaller; bits 0-31: the directory's Rank (RankDirs, or what
+//           stands there until then; FillRank puts it in again).
 struct TSortRecord {
   std::uint64_t Prefix;
   std::uint64_t Rest;
@@ -59,6 +61,10 @@ struct TSortRecord {
 TSortRecord MakeSortRecord(TFileEntry* entry);
 // Puts the rank of the entry's directory into the record.
 void FillRank(TSortRecord& record);
+// Bit 62 of Rest.
+constexpr std::uint64_t kSameName = std::uint64_t{1} << 62;
+// RecordBefore for records of one name.
+bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked);
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
 // RecordBefore with the names' next eight bytes at hand (NextNameKey), so

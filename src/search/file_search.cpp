@@ -58,6 +58,7 @@ bool TFileSearch::Begin() {
     reserve_ = ::operator new(kReserveBytes);  // the final sort keeps its own
     result_.Files = std::make_unique<TFileCollection>(500, 100);
     result_.StartDir = dos::GetDir();
+    startPlace_ = dos::CurrentPlace();
     mask_ = std::move(mask);
   } catch (const std::bad_alloc&) {
     ::operator delete(reserve_);
@@ -175,7 +176,7 @@ TSearchResult TFileSearch::Finish() {
     problems.TrailingBlank = mask_.back() == ' ';
   }
   try {
-    ReturnToDir(result_.StartDir, problems);
+    ReturnToDir(startPlace_, problems);
   } catch (const std::bad_alloc&) {
     // Even the reserve did not pay for the way back: the user is told
     // that memory ran out, and the list is kept.
@@ -202,26 +203,18 @@ TSearchResult RunFileSearch(const std::string& mask,
   return search.Finish();
 }
 
-void ReturnToDir(const std::string& dir, TSearchProblems& problems) {
-  dos::Status s = dos::ChDir(dir);
+void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems) {
+  dos::Status s = dos::EnterPlace(start);
   if (s.Ok())
     return;
-  problems.LostStartDir = dir;
+  problems.LostStartDir = dos::PlaceText(start);
   problems.LostReason = s.Message();
-  // The nearest ancestor that is still there.
-  std::string up = dir;
-  while (true) {
-    size_t cut = up.find_last_of('\\');
-    if (cut == std::string::npos)
-      return;
-    if (cut > 0 && up[cut - 1] == ':') {
-      if (up.size() == cut + 1)
-        return;  // the root itself failed
-      up.resize(cut + 1);
-    } else {
-      up.resize(cut);
-    }
-    if (dos::ChDir(up).Ok())
+  // The nearest ancestor that is still there, the drive's root the last.
+  dos::DirPlace up = start;
+  up.Id.reset();
+  while (!up.Dirs.empty()) {
+    up.Dirs.pop_back();
+    if (dos::EnterPlace(up).Ok())
       return;
   }
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "dos/current_dir.h"
 #include "search/file_collection.h"
 #include "search/parallel_walk.h"
 #include "search/search_problems.h"
@@ -81,6 +82,8 @@ class TFileSearch {
   TSearchResult result_;
   TSearchQuery::FreshEntries fresh_;
   std::unique_ptr<TSearchQuery> query_;
+  // Where the search began, to go back to by identity.
+  dos::DirPlace startPlace_;
   std::unique_ptr<TParallelWalk> walk_;
   void* reserve_ = nullptr;
   std::string pattern_;
@@ -96,6 +99,7 @@ TSearchResult RunFileSearch(const std::string& mask,
                             const std::function<void()>& atStart = {},
                             TParallelWalk::Options options = {});
 
-// Changes back to `dir`; when it is gone, to its nearest ancestor that can
-// be entered. Notes in `problems` when it could not go back to `dir` itself.
-void ReturnToDir(const std::string& dir, TSearchProblems& problems);
+// Changes back to `start`, by its directory's identity; when it is gone,
+// to its nearest ancestor that can be entered. Notes in `problems` when it
+// could not go back to `start` itself.
+void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems);

@@ -52,12 +52,42 @@ Order OrderOf(bool ranked) {
   return ranked ? RecordBefore : RecordBeforeByText;
 }
 
+constexpr std::uint64_t kLowWord = 0xFFFFFFFF;
+// Only a name longer than eight bytes is visited to tell it from the one
+// before.
+constexpr std::uint64_t kLong = std::uint64_t{1} << 63;
+
 constexpr size_t kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
 constexpr size_t kFirstBlock = 256;
 // Below this many records a second share costs more than it gains.
 constexpr size_t kWorthAShare = 1 << 15;
 
 }  // namespace
+
+void TSortRun::AddDir(TEntryDir* dir) {
+  auto own = static_cast<std::uint32_t>(dirs_.size());
+  dirs_.push_back(dir);
+  dir->Rank = index_ << kOwnBits | own;
+}
+
+void TSortRun::SortTail() {
+  if (sorted_ == size_)
+    return;
+  // By the keys as they stand: among equal names, by directory number.
+  RunIterator begin(this, static_cast<std::ptrdiff_t>(sorted_));
+  RunIterator end(this, static_cast<std::ptrdiff_t>(size_));
+  SortRecords(begin, end, true);
+  // Runs of equal names, for the ranks to reorder later.
+  for (size_t i = sorted_ + 1; i < size_; ++i) {
+    TSortRecord& at = (*this)[i];
+    const TSortRecord& before = (*this)[i - 1];
+    bool same = at.Prefix == before.Prefix && ((at.Rest ^ before.Rest) & kLong) == 0 &&
+                ((at.Rest & kLong) == 0 || at.Entry->Name() == before.Entry->Name());
+    if (same)
+      at.Rest |= kSameName;
+  }
+  sorted_ = size_;
+}
 
 void TSortRun::AddChunk() {
   chunks_.reserve(chunks_.size() + 1);
@@ -68,12 +98,13 @@ void TSortRun::Clear() {
   chunks_.clear();
   chunks_.shrink_to_fit();
   size_ = 0;
+  sorted_ = 0;
   dirs_.clear();
   dirs_.shrink_to_fit();
 }
 
-// One thread's share of the merge: where it starts and ends in each run,
-// and the blocks of the list it has made.
+// One thread's share of the merge: where it starts and ends in each
+// segment, and the blocks of the list it has made.
 struct TFinalSort::Share {
   std::vector<size_t> begin, end;
   std::vector<Block> blocks;
@@ -83,6 +114,8 @@ struct TFinalSort::Share {
 
 TFinalSort::TFinalSort(std::vector<TSortRun*> runs)
     : runs_(std::move(runs)), expected_(static_cast<int>(runs_.size())) {
+  for (size_t i = 0; i < runs_.size(); ++i)
+    runs_[i]->index_ = static_cast<std::uint32_t>(i);
   reserve_ = ::operator new(ReserveBytes(runs_.size()));
 }
 
@@ -116,14 +149,10 @@ void TFinalSort::Arrive(int stage, void (TFinalSort::*last)(), bool wait) {
 }
 
 void TFinalSort::Run(TSortRun& run) {
+  // Nothing here allocates: the records are sorted in place.
+  run.SortTail();
   Arrive(0, &TFinalSort::RankAll, true);
-  bool ranked = ranked_;
-  // Nothing here allocates: the run is sorted in place.
-  if (ranked)
-    for (size_t i = 0; i < run.size_; ++i)
-      FillRank(run[i]);
-  SortRecords(RunIterator(&run, 0), RunIterator(&run, static_cast<std::ptrdiff_t>(run.size_)),
-              ranked);
+  RankRecords(run);
   Arrive(1, &TFinalSort::CutShares, true);
   while (true) {
     size_t share = 0;
@@ -155,11 +184,8 @@ void TFinalSort::RankAll() {
       count += run->dirs_.size();
     std::vector<TEntryDir*> all;
     all.reserve(count);
-    for (TSortRun* run : runs_) {
+    for (TSortRun* run : runs_)
       all.insert(all.end(), run->dirs_.begin(), run->dirs_.end());
-      run->dirs_.clear();
-      run->dirs_.shrink_to_fit();
-    }
     RankDirs(all);
     ranked_ = true;
   } catch (const std::bad_alloc&) {
@@ -169,50 +195,97 @@ void TFinalSort::RankAll() {
   }
 }
 
+void TFinalSort::RankRecords(TSortRun& run) {
+  bool ranked = ranked_;
+  auto sameName = [ranked](const TSortRecord& a, const TSortRecord& b) {
+    return SameNameBefore(a, b, ranked);
+  };
+  for (size_t begin = 0; begin < run.size_; begin += run.block_) {
+    size_t end = std::min(run.size_, begin + run.block_);
+    // The directory's number becomes its rank (0 when there are none: the
+    // texts decide then).
+    for (size_t i = begin; i < end; ++i) {
+      TSortRecord& r = run[i];
+      std::uint32_t rank = 0;
+      if (ranked) {
+        auto number = static_cast<std::uint32_t>(r.Rest & kLowWord);
+        rank = runs_[number >> TSortRun::kOwnBits]
+                   ->dirs_[number & ((1u << TSortRun::kOwnBits) - 1)]
+                   ->Rank;
+      }
+      r.Rest = (r.Rest & ~kLowWord) | rank;
+    }
+    // Only the order within each run of equal names changes.
+    for (size_t i = begin; i < end;) {
+      size_t last = i + 1;
+      while (last < end && (run[last].Rest & kSameName) != 0)
+        run[last++].Rest &= ~kSameName;
+      if (last - i > 1)
+        std::sort(RunIterator(&run, static_cast<std::ptrdiff_t>(i)),
+                  RunIterator(&run, static_cast<std::ptrdiff_t>(last)), sameName);
+      i = last;
+    }
+  }
+}
+
 void TFinalSort::CutShares() {
   Order before = OrderOf(ranked_);
   size_t total = 0;
-  for (TSortRun* run : runs_)
-    total += run->size_;
-  // After running out of heap the merge goes in one share, which gives
-  // memory back before it takes more.
-  size_t parts = OutOfMemory() ? 1
-                               : std::min<size_t>(static_cast<size_t>(std::max(expected_, 1)),
-                                                  std::max<size_t>(1, total / kWorthAShare));
+  try {
+    for (TSortRun* run : runs_) {
+      total += run->size_;
+      for (size_t begin = 0; begin < run->size_; begin += run->block_)
+        segments_.push_back({run, begin, std::min(run->size_, begin + run->block_)});
+    }
+  } catch (const std::bad_alloc&) {
+    // No room even to cut: nothing is listed, the heap ran out.
+    outOfMemory_ = true;
+    segments_.clear();
+    return;
+  }
+  size_t parts = std::min<size_t>(static_cast<size_t>(std::max(expected_, 1)),
+                                  std::max<size_t>(1, total / kWorthAShare));
+  // Each share places a chunk's worth of entries from every segment before
+  // it gives back records; with the heap short of that (it ran out in the
+  // walk), the merge goes in one share, on what was kept aside.
+  auto perShare = static_cast<std::int64_t>(segments_.size() * TSortRun::kChunk * sizeof(void*));
+  if (OutOfMemory() || dos::MemAvail() < 4 * perShare * static_cast<std::int64_t>(parts))
+    parts = 1;
   try {
     std::vector<TSortRecord> cuts;
     if (parts > 1) {
-      // The cuts: quantiles of a sample taken evenly from every run.
+      // The cuts: quantiles of a sample taken evenly from every segment.
       std::vector<TSortRecord> sample;
-      constexpr size_t kPerRun = 64;
-      sample.reserve(runs_.size() * kPerRun);
-      for (TSortRun* run : runs_)
-        for (size_t i = 0; i < kPerRun && run->size_ > 0; ++i)
-          sample.push_back((*run)[run->size_ * i / kPerRun]);
+      constexpr size_t kPerSegment = 32;
+      sample.reserve(segments_.size() * kPerSegment);
+      for (const Segment& g : segments_)
+        for (size_t i = 0; i < kPerSegment; ++i)
+          sample.push_back((*g.run)[g.begin + (g.end - g.begin) * i / kPerSegment]);
       std::sort(sample.begin(), sample.end(), before);
       for (size_t p = 1; p < parts; ++p)
         cuts.push_back(sample[sample.size() * p / parts]);
     }
     shares_.resize(parts);
     for (size_t p = 0; p < parts; ++p) {
-      shares_[p].begin.resize(runs_.size());
-      shares_[p].end.resize(runs_.size());
+      shares_[p].begin.resize(segments_.size());
+      shares_[p].end.resize(segments_.size());
     }
-    for (size_t r = 0; r < runs_.size(); ++r) {
-      TSortRun* run = runs_[r];
-      RunIterator begin(run, 0), end(run, static_cast<std::ptrdiff_t>(run->size_));
-      size_t from = 0;
+    for (size_t s = 0; s < segments_.size(); ++s) {
+      const Segment& g = segments_[s];
+      RunIterator begin(g.run, static_cast<std::ptrdiff_t>(g.begin));
+      RunIterator end(g.run, static_cast<std::ptrdiff_t>(g.end));
+      size_t from = g.begin;
       for (size_t p = 0; p < parts; ++p) {
         size_t to = p + 1 < parts
-                        ? static_cast<size_t>(std::lower_bound(begin, end, cuts[p], before) - begin)
-                        : run->size_;
-        shares_[p].begin[r] = from;
-        shares_[p].end[r] = to;
+                        ? g.begin + static_cast<size_t>(
+                                        std::lower_bound(begin, end, cuts[p], before) - begin)
+                        : g.end;
+        shares_[p].begin[s] = from;
+        shares_[p].end[s] = to;
         from = to;
       }
     }
   } catch (const std::bad_alloc&) {
-    // No room even to cut: nothing is listed, the heap ran out.
     outOfMemory_ = true;
     shares_.clear();
   }
@@ -220,8 +293,8 @@ void TFinalSort::CutShares() {
 
 void TFinalSort::Merge(Share& share) {
   bool ranked = ranked_;
-  // Each run's next record, with its name's next bytes at hand, so that a
-  // comparison of two heads seldom visits an entry.
+  // Each segment's next record, with its name's next bytes at hand, so
+  // that a comparison of two heads seldom visits an entry.
   struct Head {
     TSortRun* run;
     size_t next, end, from;
@@ -236,12 +309,12 @@ void TFinalSort::Merge(Share& share) {
   std::vector<Head> heads;
   size_t count = 0;
   try {
-    heads.reserve(runs_.size());
-    for (size_t r = 0; r < runs_.size(); ++r)
-      if (share.begin[r] < share.end[r]) {
-        heads.push_back({runs_[r], share.begin[r], share.end[r], share.begin[r], 0});
+    heads.reserve(segments_.size());
+    for (size_t s = 0; s < segments_.size(); ++s)
+      if (share.begin[s] < share.end[s]) {
+        heads.push_back({segments_[s].run, share.begin[s], share.end[s], share.begin[s], 0});
         heads.back().Load();
-        count += share.end[r] - share.begin[r];
+        count += share.end[s] - share.begin[s];
       }
     // The first blocks are smaller, a few more of them.
     share.blocks.reserve((count + kBlock - 1) / kBlock + 4);
@@ -249,7 +322,7 @@ void TFinalSort::Merge(Share& share) {
     share.failed = true;
     return;
   }
-  // A heap of the runs by their next record: the smallest on top.
+  // A heap of the segments by their next record: the smallest on top.
   auto after = [ranked](const Head& a, const Head& b) {
     return RecordBeforeWithNext((*b.run)[b.next], b.nextKey, (*a.run)[a.next], a.nextKey, ranked);
   };
@@ -295,6 +368,7 @@ void TFinalSort::Merge(Share& share) {
 void TFinalSort::Finished() {
   for (TSortRun* run : runs_)
     run->Clear();
+  segments_.clear();
   done_.store(true, std::memory_order_release);
 }
 

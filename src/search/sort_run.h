@@ -5,8 +5,11 @@
 //              (TSortRun), and the directories it met;
 //   ranking    once every thread has left the walk, the last one to leave
 //              ranks all the directories by their texts (RankDirs);
-//   sorting    each thread puts the ranks into its records and sorts its run;
-//   merging    the runs are cut at common keys into one share per thread,
+//   sorting    each thread sorts its records a block at a time as the walk
+//              goes, and once it is over its last block; then puts the
+//              ranks into its records, which only reorders runs of equal
+//              names within a block;
+//   merging    the blocks are cut at common keys into one share per thread,
 //              each merged into whole blocks of the list, each chunk of
 //              records given back as soon as the merge has passed it;
 //   the result the caller takes the blocks into the list in order, which
@@ -17,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,9 +34,19 @@ class TObject;
 
 // The sort records one thread collects, in chunks of fixed size so that
 // growing never copies them and the merge can give them back as it goes.
+// They are sorted as they come, a block at a time, on the thread that
+// collects them, so that little is left to sort once the walk ends; until
+// the directories are ranked, a record holds its directory's number where
+// the rank goes, which keeps each directory's entries together among
+// equal names.
 class TSortRun {
  public:
   static constexpr size_t kChunk = 256;
+  static constexpr size_t kSortedBlock = 64 * 1024;
+
+  // `sortedBlock`: records sorted at a time (a multiple of kChunk).
+  explicit TSortRun(size_t sortedBlock = kSortedBlock)
+      : block_(sortedBlock < kChunk ? kChunk : sortedBlock / kChunk * kChunk) {}
 
   // Throws std::bad_alloc when the heap has no room for another chunk;
   // the records already pushed stay.
@@ -40,28 +54,36 @@ class TSortRun {
     if (size_ % kChunk == 0)
       AddChunk();
     chunks_[size_ / kChunk][size_ % kChunk] = record;
-    ++size_;
+    if (++size_ - sorted_ == block_)
+      SortTail();
   }
-  // A directory the thread met, to be ranked with the others. Throws
-  // std::bad_alloc.
-  void AddDir(TEntryDir* dir) { dirs_.push_back(dir); }
+  // A directory the thread met, to be ranked with the others; it gets its
+  // number (in its Rank, until it is ranked). Before the records of its
+  // entries. Throws std::bad_alloc.
+  void AddDir(TEntryDir* dir);
 
   size_t Size() const { return size_; }
   TSortRecord& operator[](size_t i) { return chunks_[i / kChunk][i % kChunk]; }
   const TSortRecord& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
-  // Puts the directories' ranks into the records and sorts them by
-  // RecordBefore.
-  void Sort();
   // Gives back every record (the entries stay where they are).
   void Clear();
 
  private:
   friend class TFinalSort;
   void AddChunk();
+  // Sorts the records not sorted yet, as one block; notes in each record
+  // whether its name is the one before it.
+  void SortTail();
+
+  // A directory's number: its run's and its own within the run.
+  static constexpr int kOwnBits = 27;
 
   std::vector<std::unique_ptr<TSortRecord[]>> chunks_;
   size_t size_ = 0;
+  size_t sorted_ = 0;
+  size_t block_;
+  std::uint32_t index_ = 0;  // among the walk's runs
   std::vector<TEntryDir*> dirs_;
 };
 
@@ -99,12 +121,20 @@ class TFinalSort {
 
  private:
   using Block = std::vector<tv::TObject*>;
+  // One sorted block of a run.
+  struct Segment {
+    TSortRun* run;
+    size_t begin, end;
+  };
   struct Share;
 
   // The last of a stage's threads does the stage's single work; the
   // others wait for it when `wait`.
   void Arrive(int stage, void (TFinalSort::*last)(), bool wait);
   void RankAll();
+  // Puts the ranks into the records of `run` and orders each run of equal
+  // names by them.
+  void RankRecords(TSortRun& run);
   void CutShares();
   void Merge(Share& share);
   void Finished();
@@ -124,6 +154,7 @@ class TFinalSort {
   std::atomic<bool> done_{false};
   std::atomic<bool> outOfMemory_{false};
 
+  std::vector<Segment> segments_;
   std::vector<Share> shares_;
   // Kept aside while the walk runs (ReserveBytes).
   void* reserve_ = nullptr;

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "dos/drives.h"
 #include "support/temp_tree.h"
 
@@ -152,6 +155,38 @@ TEST_F(CurrentDirTest, NamesTheDosFormCannotSayAreEnteredWhole) {
 
 // A chain of directories whose host path passes PATH_MAX: the walk's steps
 // (one name down, ".." up) never need the whole path.
+// A place is entered again by its host names and only while they lead to
+// the directory it was; else nothing changes.
+TEST_F(CurrentDirTest, APlaceIsEnteredAgainOnlyWhileItIsTheSameDirectory) {
+  tree_.Dir("c/a\\b");
+  tree_.Dir("c/a\\b/x");
+  ASSERT_TRUE(dos::ChDirChild("a\\b").Ok());
+  ASSERT_TRUE(dos::ChDirChild("x").Ok());
+  dos::DirPlace place = dos::CurrentPlace();
+  EXPECT_EQ(dos::PlaceText(place), "C:\\a\\b\\x");
+  EXPECT_EQ(place.Dirs, (std::vector<std::string>{"a\\b", "x"}));
+
+  ASSERT_TRUE(dos::ChDir("D:\\X").Ok());
+  ASSERT_TRUE(dos::EnterPlace(place).Ok());
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+  EXPECT_EQ(dos::GetDir(), "C:\\a\\b\\x");
+  struct stat here {
+  }, there{};
+  ASSERT_EQ(stat(".", &here), 0);
+  ASSERT_EQ(stat(tree_.Path("c/a\\b/x").c_str(), &there), 0);
+  EXPECT_EQ(here.st_ino, there.st_ino);
+
+  // Another directory under the same name is not the place.
+  ASSERT_TRUE(dos::ChDir("D:\\X").Ok());
+  // (The old one kept under another name: its inode is not free for the new.)
+  ASSERT_EQ(rename(tree_.Path("c/a\\b/x").c_str(), tree_.Path("c/a\\b/old").c_str()), 0);
+  tree_.Dir("c/a\\b/x");
+  dos::Status replaced = dos::EnterPlace(place);
+  EXPECT_EQ(replaced.Code, dos::DosError::PathNotFound);
+  EXPECT_EQ(dos::GetDir(), "D:\\X");
+  EXPECT_EQ(dos::CurrentDrive(), 'D');
+}
+
 TEST_F(CurrentDirTest, StepsWorkBeyondTheHostPathLimit) {
   const std::string name(200, 'd');
   const int depth = PATH_MAX / 200 + 5;

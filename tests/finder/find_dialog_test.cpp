@@ -287,6 +287,27 @@ TEST_F(FindDialogTest, TheCounterShowsTheCountAndLeavesTheBroadcastForOthers) {
   EXPECT_EQ(drivers.display.Attr(at.x, at.y), 0x1F);
 }
 
+TEST_F(FindDialogTest, AGrowingCountKeepsItsSizeBeforeThePlus) {
+  auto* dialog = new TDialog(TRect(0, 0, 20, 5), "");
+  auto* counter = new TCountView(TRect(1, 1, 6, 2));
+  dialog->Insert(counter);
+  TProgram::DeskTop->Insert(dialog);
+  const struct {
+    const char* count;
+    const char* shown;
+  } cases[] = {
+      {"7", "   7+"},      {"1234", "1234+"},    {"12345", " 12k+"},    {"138394", "138k+"},
+      {"999999", "999k+"}, {"1234567", "1.2M+"}, {"12345678", " 12M+"}, {"1000000000", "1.0G+"},
+  };
+  TPoint at = counter->MakeGlobal({0, 0});
+  for (const auto& c : cases) {
+    counter->CountText = c.count;
+    counter->Growing = true;
+    counter->DrawView();
+    EXPECT_EQ(drivers.display.Text(at.x, at.y, 5), c.shown) << c.count;
+  }
+}
+
 TEST(CountView, ShowsCountsInFiveColumns) {
   const struct {
     const char* count;

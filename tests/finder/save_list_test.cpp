@@ -118,6 +118,24 @@ TEST_F(SaveListTest, AFailureSaysWhyAndLeavesWhatWasThere) {
   EXPECT_NE(shown.find("is a directory."), std::string::npos) << shown;
 }
 
+TEST_F(SaveListTest, WhatIsNotAFileIsRefusedWithoutAQuestionAndKept) {
+  std::string pipe = tree.Path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string shown;
+  // The first box shown is the one looked at; a Yes goes to a question.
+  Save(pipe, kbEnter, [&] {
+    if (shown.empty())
+      shown = Screen();
+    drivers.input.PushKey(KeyCodeForChar('y'));
+    drivers.input.PushKey(kbEnter);
+  });
+  EXPECT_EQ(shown.find("Replace"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("is not a regular file."), std::string::npos) << shown;
+  struct stat st {};
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(SaveListTest, CancelSavesNothing) {
   std::string path = tree.Path("never.txt");
   drivers.input.PushText(path);

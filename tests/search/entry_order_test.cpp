@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -117,14 +118,12 @@ std::vector<const TFileEntry*> Items(const TFileCollection& list) {
 }
 
 // The final sort as the walk's threads run it: one thread per run.
-void SortOnThreads(std::vector<TSortRun>& runs, TFileCollection& list) {
-  std::vector<TSortRun*> pointers;
-  for (TSortRun& run : runs)
-    pointers.push_back(&run);
-  TFinalSort sort(pointers);
+void SortOnThreads(TFinalSort& sort,
+                   std::vector<std::unique_ptr<TSortRun>>& runs,
+                   TFileCollection& list) {
   std::vector<std::thread> threads;
-  for (TSortRun& run : runs)
-    threads.emplace_back([&sort, &run] { sort.Run(run); });
+  for (auto& run : runs)
+    threads.emplace_back([&sort, &run] { sort.Run(*run); });
   for (std::thread& thread : threads)
     thread.join();
   ASSERT_TRUE(sort.Done());
@@ -150,20 +149,29 @@ TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
     for (TFileEntry* e : order)
       inserted.Insert(e);
 
-    // The walk's threads took the directories in any order; each has a run.
-    std::vector<TSortRun> runs((big ? 3 : 1) + random() % 6);
+    // The walk's threads took the directories in any order; each has a
+    // run, sorted a block at a time as it grows (small blocks here, so
+    // that there are many).
+    std::vector<std::unique_ptr<TSortRun>> runs;
+    std::vector<TSortRun*> pointers;
+    size_t block = round % 3 == 0 ? TSortRun::kSortedBlock : TSortRun::kChunk << (round % 4);
+    for (size_t i = (big ? 3 : 1) + random() % 6; i > 0; --i) {
+      runs.push_back(std::make_unique<TSortRun>(block));
+      pointers.push_back(runs.back().get());
+    }
+    TFinalSort sort(pointers);
     std::vector<size_t> dirOrder(walk.dirs.size());
     for (size_t i = 0; i < dirOrder.size(); ++i)
       dirOrder[i] = i;
     std::shuffle(dirOrder.begin(), dirOrder.end(), random);
     for (size_t d : dirOrder) {
-      runs[random() % runs.size()].AddDir(walk.dirs[d]);
+      runs[random() % runs.size()]->AddDir(walk.dirs[d]);
       // A directory's matches may be made by any thread.
       for (TFileEntry* e : walk.entries[d])
-        runs[random() % runs.size()].Push(MakeSortRecord(e));
+        runs[random() % runs.size()]->Push(MakeSortRecord(e));
     }
     TFileCollection merged(500, 100);
-    SortOnThreads(runs, merged);
+    SortOnThreads(sort, runs, merged);
 
     if (big) {
       EXPECT_GT(inserted.Count(), 3 << 15);  // enough to be shared out

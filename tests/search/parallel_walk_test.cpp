@@ -115,9 +115,10 @@ TEST_F(WalkTest, ReturningToAVanishedDirectoryStopsAtItsNearestAncestor) {
   tree.Dir("GONE");
   tree.Dir("GONE/DEEPER");
   ASSERT_TRUE(dos::ChDir("C:\\GONE\\DEEPER").Ok());
+  dos::DirPlace start = dos::CurrentPlace();
   ASSERT_TRUE(dos::ChDir("C:\\").Ok());
   rmdir(tree.Path("GONE/DEEPER").c_str());
-  ReturnToDir("C:\\GONE\\DEEPER", problems);
+  ReturnToDir(start, problems);
   EXPECT_EQ(dos::GetDir(), "C:\\GONE");
   EXPECT_EQ(problems.LostStartDir, "C:\\GONE\\DEEPER");
   EXPECT_NE(SearchProblemsText(problems).find("Cannot return to C:\\GONE\\DEEPER"),

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -256,6 +257,27 @@ bool CheckTerminal(const char* term, std::string& error) {
   return true;
 }
 
+// Whether a step of the set-up failed (with errno `why`) for the limit on
+// open files, and then that reason in `error`: ncurses would blame the
+// terminal type. Its errno is not to be trusted, so whether a descriptor
+// is left is seen for itself.
+bool DescriptorLimitReached(int why, std::string& error) {
+  if (why != EMFILE) {
+    int spare = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (spare >= 0) {
+      close(spare);
+      return false;
+    }
+    if (errno != EMFILE)
+      return false;
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  error = "too few file descriptors: the limit (ulimit -n) is " +
+          std::to_string(static_cast<unsigned long long>(limit.rlim_cur));
+  return true;
+}
+
 bool MakeWakePipe() {
   if (pipe(gWake) != 0)
     return false;
@@ -300,14 +322,17 @@ bool OpenTerminal(std::string& error) {
   if (!CheckTerminal(term, error))
     return false;
   if (tcgetattr(STDOUT_FILENO, &gShellModes) != 0 || !MakeWakePipe()) {
-    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    int why = errno;
+    if (!DescriptorLimitReached(why, error))
+      error = std::string("cannot set up the terminal: ") + std::strerror(why);
     CloseWakePipe();
     return false;
   }
 
   gScreen = newterm(term, stdout, stdin);
   if (gScreen == nullptr) {
-    error = "cannot open terminal type '" + std::string(term) + "'";
+    if (!DescriptorLimitReached(errno, error))
+      error = "cannot open terminal type '" + std::string(term) + "'";
     CloseWakePipe();
     return false;
   }

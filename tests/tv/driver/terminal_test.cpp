@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ struct StartCase {
   int cols;
   int rows;
   std::string error;  // empty: the terminal opens
+  int fileLimit = 0;  // the limit on open files (ulimit -n), or none
 };
 
 struct Outcome {
@@ -74,13 +76,23 @@ Outcome OpenInChild(const StartCase& c,
       setenv("TERM", c.term, 1);
     else
       unsetenv("TERM");
+    int reportFd = report[1];
+    if (c.fileLimit > 0) {
+      // Only the terminal and the report are open: the report as the
+      // standard error.
+      dup2(report[1], STDERR_FILENO);
+      reportFd = STDERR_FILENO;
+      close_range(3, ~0U, 0);
+      rlimit limit{static_cast<rlim_t>(c.fileLimit), static_cast<rlim_t>(c.fileLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     std::string error;
     bool ok = OpenTerminal(error);
     if (ok && signal)
       raise(signal);
     std::string text = !ok ? error : opened ? opened() : "ok";
     CloseTerminal();
-    ssize_t ignored = write(report[1], text.data(), text.size());
+    ssize_t ignored = write(reportFd, text.data(), text.size());
     (void)ignored;
     _exit(0);
   }
@@ -124,6 +136,11 @@ TEST(TerminalTest, StartUpChecks) {
        "terminal type 'dumb' cannot place the cursor"},
       {"too narrow", true, true, "xterm", 63, 25, small + "63x25; at least 64x18 is needed"},
       {"too low", true, true, "xterm", 80, 17, small + "80x17; at least 64x18 is needed"},
+      // Too few descriptors for what the terminal's set-up opens.
+      {"ulimit -n 5", true, true, "xterm", 80, 25,
+       "too few file descriptors: the limit (ulimit -n) is 5", 5},
+      {"ulimit -n 4", true, true, "xterm", 80, 25,
+       "too few file descriptors: the limit (ulimit -n) is 4", 4},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
