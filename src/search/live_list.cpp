@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "search/entry_order.h"
 #include "search/file_entry.h"
 
 namespace {
@@ -49,6 +50,19 @@ void TLiveList::Start() {
   thread_ = std::thread([this] { Run(); });
 }
 
+TLiveList::Record TLiveList::MakeRecord(TFileEntry* entry) {
+  std::string_view name = entry->Name();
+  return {NamePrefixKey(name), NamePrefixKey(name, 8), entry};
+}
+
+bool TLiveList::Before(const Record& a, const Record& b) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  if (a.Prefix2 != b.Prefix2)
+    return a.Prefix2 < b.Prefix2;
+  return EntryBefore(*a.Entry, *b.Entry);
+}
+
 void TLiveList::Add(std::span<TFileEntry* const> entries) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (behind_)
@@ -76,8 +90,8 @@ bool TLiveList::Take() {
 int TLiveList::IndexOf(const TFileEntry& entry) const {
   if (!shown_)
     return -1;
-  TSortRecord key = MakeSortRecord(const_cast<TFileEntry*>(&entry));
-  auto at = std::lower_bound(shown_->begin(), shown_->end(), key, RecordBeforeByText);
+  Record key = MakeRecord(const_cast<TFileEntry*>(&entry));
+  auto at = std::lower_bound(shown_->begin(), shown_->end(), key, Before);
   if (at == shown_->end() || at->Entry != &entry)
     return -1;
   return static_cast<int>(at - shown_->begin());
@@ -135,14 +149,14 @@ bool TLiveList::Merge(std::vector<TFileEntry*>& batch) {
     fresh.clear();
     fresh.reserve(batch.size());
     for (TFileEntry* entry : batch)
-      fresh.push_back(MakeSortRecord(entry));
+      fresh.push_back(MakeRecord(entry));
     // Sorted in blocks, then the blocks merged pairwise into the scratch
     // list and back, each a short step, so that a stop is seen soon.
     const size_t n = fresh.size();
     for (size_t at = 0; at < n; at += kBlock) {
       if (stopping())
         return false;
-      SortRecords(fresh.begin() + at, fresh.begin() + std::min(n, at + kBlock), false);
+      std::sort(fresh.begin() + at, fresh.begin() + std::min(n, at + kBlock), Before);
     }
     if (n > kBlock)
       scratch_.resize(n);
@@ -152,7 +166,7 @@ bool TLiveList::Merge(std::vector<TFileEntry*>& batch) {
           return false;
         size_t mid = std::min(n, at + width), end = std::min(n, at + 2 * width);
         std::merge(fresh.begin() + at, fresh.begin() + mid, fresh.begin() + mid,
-                   fresh.begin() + end, scratch_.begin() + at, RecordBeforeByText);
+                   fresh.begin() + end, scratch_.begin() + at, Before);
       }
       fresh.swap(scratch_);
     }
@@ -164,7 +178,7 @@ bool TLiveList::Merge(std::vector<TFileEntry*>& batch) {
     for (size_t made = 0; a != aEnd || b != fresh.end(); ++made) {
       if (made % kBlock == 0 && stopping())
         return false;
-      if (b == fresh.end() || (a != aEnd && !RecordBeforeByText(*b, *a)))
+      if (b == fresh.end() || (a != aEnd && !Before(*b, *a)))
         next->push_back(*a++);
       else
         next->push_back(*b++);

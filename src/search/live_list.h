@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "search/entry_order.h"
-
 class TFileEntry;
 
 // The list of a running search as far as it has come, in the list's own
@@ -20,9 +18,7 @@ class TFileEntry;
 //   Add      the walking threads hand on their fresh entries, in no order,
 //            into a pending batch (under the lock, a copy of pointers);
 //   merging  a thread of its own takes the batch a few times a second,
-//            sorts it (as the final sort does, by the directories' texts
-//            instead of their ranks, which come only at the walk's end) and
-//            merges it with the last list into a new one,
+//            sorts it and merges it with the last list into a new one,
 //            which it publishes; as the list grows it merges less often,
 //            so that merging costs a small part of the search;
 //   Take     the screen's thread takes the newest list published: no copy,
@@ -59,10 +55,21 @@ class TLiveList {
   // The heap ran out for the live list: it shows less than was found.
   bool Behind() const;
 
+  // One line: the name's first sixteen bytes beside the entry, so that
+  // most comparisons need not visit it. The final sort's records are not
+  // used here: they order directories by ranks that the walk's threads
+  // write until its end.
+  struct Record {
+    std::uint64_t Prefix;
+    std::uint64_t Prefix2;
+    TFileEntry* Entry;
+  };
+  static Record MakeRecord(TFileEntry* entry);
+  // EntryBefore, ties included.
+  static bool Before(const Record& a, const Record& b);
+
  private:
-  // The final sort's records (entry_order.h), ordered by the directories'
-  // texts: their ranks come only once the walk has ended.
-  using Lines = std::vector<TSortRecord>;
+  using Lines = std::vector<Record>;
   void Run();
   // Merges `batch` into the last list and publishes the new list; false,
   // and nothing published, when a stop came meanwhile.
