@@ -47,7 +47,7 @@ test: format-check layer-check build-tests
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@# The search's threads once more under ThreadSanitizer; only its tests.
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
-	  -R '^(ParallelWalk|TFileSearch|OneSort|Search|WalkTest|WalkBudget|SmallHeap|PseudoMounts|TFileCollection|FinderModel|LiveModel|TLiveList)'
+	  -R '^(ParallelWalk|TFileSearch|OneSort|Search|WalkTest|WalkBudget|SmallHeap|PseudoMounts|TFileCollection|FinderModel|LiveModel|TLiveList|ListWriter)'
 
 bench: test-deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -95,20 +95,33 @@ std::string TFileEntry::SortKey() const {
   return key;
 }
 
-std::string HostPathOf(const TFileEntry& entry) {
+bool THostPathMaker::Append(std::string& out, const TFileEntry& entry) {
   // The start's text, then each directory's own host name: taken name by
   // name, a backslash inside a name is never taken for a separator.
-  std::vector<const TEntryDir*> below;
+  below_.clear();
   const TEntryDir* dir = entry.Place();
   for (; dir != nullptr && dir->Parent != nullptr; dir = dir->Parent)
-    below.push_back(dir);
-  std::string path = dos::HostPath(dir != nullptr ? dir->OwnName() : std::string_view(), "");
-  if (path.empty())
-    return path;
-  for (auto d = below.rbegin(); d != below.rend(); ++d) {
-    path += (*d)->OwnName();
-    path += '/';
+    below_.push_back(dir);
+  // The entries of one walk share where it began, and so its host path.
+  if (!known_ || dir != start_) {
+    start_ = dir;
+    startPath_ = dos::HostPath(dir != nullptr ? dir->OwnName() : std::string_view(), "");
+    known_ = true;
   }
-  path += entry.Name();
+  if (startPath_.empty())
+    return false;
+  out += startPath_;
+  for (auto d = below_.rbegin(); d != below_.rend(); ++d) {
+    out += (*d)->OwnName();
+    out += '/';
+  }
+  out += entry.Name();
+  return true;
+}
+
+std::string HostPathOf(const TFileEntry& entry) {
+  THostPathMaker maker;
+  std::string path;
+  maker.Append(path, entry);
   return path;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_time.h"
 #include "dos/find.h"
@@ -91,3 +92,19 @@ class TFileEntry : public tv::TObject {
 // so a name that holds a backslash (which a DOS path cannot tell from a
 // separator) still leads to its own file. "" when the drive is not mounted.
 std::string HostPathOf(const TFileEntry& entry);
+
+// HostPathOf for many entries in a row (a list written out): the host path
+// of the directory where their walk began is looked up once. Use it while
+// the entries' list lives.
+class THostPathMaker {
+ public:
+  // Appends the entry's host path to `out`; false, with nothing appended,
+  // when its drive is not mounted.
+  bool Append(std::string& out, const TFileEntry& entry);
+
+ private:
+  bool known_ = false;
+  const TEntryDir* start_ = nullptr;
+  std::string startPath_;
+  std::vector<const TEntryDir*> below_;
+};

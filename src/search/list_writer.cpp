@@ -2,18 +2,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "dos/atomic_file.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 
 namespace {
-
-// Written out in pieces of about this size.
-constexpr size_t kChunk = 1 << 20;
 
 bool NeedsQuotes(std::string_view field) {
   return field.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -33,23 +36,70 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
-// Calls `write` with the list's records, a chunk at a time.
+// Entries that one thread puts in text at a time.
+constexpr int kBlock = 16384;
+
+// The records of entries [from, to) of `files`, appended to `out`; false
+// when the heap ran out on the way.
+bool FormatBlock(const TFileCollection& files,
+                 int from,
+                 int to,
+                 TListFormat format,
+                 std::string& out) {
+  try {
+    THostPathMaker paths;
+    for (int i = from; i < to; ++i)
+      AppendListRecord(out, *static_cast<const TFileEntry*>(files.At(i)), format, paths);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Calls `write` with the list's records in their order, a few blocks at a
+// time, each block put in text on a thread of its own: a long list goes
+// out as fast as it can be written.
 template <typename Write>
-bool ForEachChunk(const TFileCollection* files, TListFormat format, Write&& write) {
-  std::string chunk;
-  chunk.reserve(kChunk + 4096);
-  if (format == TListFormat::kCsv)
-    chunk += CsvHeader();
+bool ForEachChunk(const TFileCollection* files,
+                  TListFormat format,
+                  std::string& error,
+                  Write&& write) {
+  if (format == TListFormat::kCsv && !write(CsvHeader()))
+    return false;
   int count = files ? files->Count() : 0;
-  for (int i = 0; i < count; ++i) {
-    AppendListRecord(chunk, *static_cast<const TFileEntry*>(files->At(i)), format);
-    if (chunk.size() >= kChunk) {
-      if (!write(chunk))
+  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::string> texts(threads);
+  std::unique_ptr<bool[]> formatted(new bool[threads]);
+  for (int start = 0; start < count; start += kBlock * threads) {
+    std::vector<std::thread> helpers;
+    auto block = [&](int t) {
+      int from = start + t * kBlock;
+      texts[t].clear();
+      formatted[t] = FormatBlock(*files, from, std::min(count, from + kBlock), format, texts[t]);
+    };
+    for (int t = 1; t < threads && start + t * kBlock < count; ++t) {
+      try {
+        helpers.emplace_back(block, t);
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: this one does the rest
+      }
+    }
+    int started = static_cast<int>(helpers.size());
+    block(0);
+    for (std::thread& helper : helpers)
+      helper.join();
+    for (int t = started + 1; t < threads && start + t * kBlock < count; ++t)
+      block(t);
+    for (int t = 0; t < threads && start + t * kBlock < count; ++t) {
+      if (!formatted[t]) {
+        error = "not enough memory";
         return false;
-      chunk.clear();
+      }
+      if (!write(texts[t]))
+        return false;
     }
   }
-  return chunk.empty() || write(chunk);
+  return true;
 }
 
 }  // namespace
@@ -58,13 +108,17 @@ std::string_view CsvHeader() {
   return "name,modified,size,directory\n";
 }
 
-void AppendListRecord(std::string& out, const TFileEntry& entry, TListFormat format) {
-  std::string path = HostPathOf(entry);
+void AppendListRecord(std::string& out,
+                      const TFileEntry& entry,
+                      TListFormat format,
+                      THostPathMaker& paths) {
   if (format != TListFormat::kCsv) {
-    out += path;
+    paths.Append(out, entry);
     out += format == TListFormat::kNul ? '\0' : '\n';
     return;
   }
+  std::string path;
+  paths.Append(path, entry);
   size_t slash = path.rfind('/');
   std::string_view dir = slash == std::string::npos ? std::string_view()
                          : slash == 0               ? std::string_view("/")
@@ -85,7 +139,7 @@ void AppendListRecord(std::string& out, const TFileEntry& entry, TListFormat for
 }
 
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
-  return ForEachChunk(files, format, [&](std::string_view bytes) {
+  return ForEachChunk(files, format, error, [&](std::string_view bytes) {
     while (!bytes.empty()) {
       ssize_t n = write(fd, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR)
@@ -107,7 +161,7 @@ bool SaveFileList(const TFileCollection* files,
   dos::TAtomicFile file;
   if (!file.Open(path, error))
     return false;
-  if (!ForEachChunk(files, format,
+  if (!ForEachChunk(files, format, error,
                     [&](std::string_view bytes) { return file.Write(bytes, error); }))
     return false;
   return file.Commit(error);

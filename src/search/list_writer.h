@@ -5,6 +5,7 @@
 
 class TFileCollection;
 class TFileEntry;
+class THostPathMaker;
 
 // The forms in which a list of found files goes to other programs.
 enum class TListFormat {
@@ -16,10 +17,14 @@ enum class TListFormat {
 // The CSV header line, with its line end.
 std::string_view CsvHeader();
 
-// Appends the record of one entry in `format`. CSV fields that hold a
-// comma, a quote, a line end or a carriage return are quoted, their quotes
-// doubled; the bytes of names are kept as they are, valid UTF-8 or not.
-void AppendListRecord(std::string& out, const TFileEntry& entry, TListFormat format);
+// Appends the record of one entry in `format`, its host path made by
+// `paths`. CSV fields that hold a comma, a quote, a line end or a carriage
+// return are quoted, their quotes doubled; the bytes of names are kept as
+// they are, valid UTF-8 or not.
+void AppendListRecord(std::string& out,
+                      const TFileEntry& entry,
+                      TListFormat format,
+                      THostPathMaker& paths);
 
 // Writes every entry of `files` (none for null), in the list's order, to
 // the descriptor `fd`. False with `error` saying why when a write fails.

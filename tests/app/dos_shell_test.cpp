@@ -249,17 +249,9 @@ TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
 // the moment the terminal is handed over until it is taken back, the
 // finder ignores them.
 TEST_F(DosShellTest, InterruptsAtEachSwitchOfTheTerminalAreIgnored) {
-  CountedInterrupts interrupts;
   fs::path script =
       Script("shell", "touch \"" + drivers.marker.string() + "\"\n", fs::perms::owner_all);
-  drivers.interruptsAtSwitch = true;
-  RunWith(script.string());
-  drivers.interruptsAtSwitch = false;
-  EXPECT_TRUE(fs::exists(drivers.marker));
-  EXPECT_EQ(interrupts.Seen(), 0);
-  EXPECT_TRUE(interrupts.Counting(SIGINT));
-  EXPECT_TRUE(interrupts.Counting(SIGQUIT));
-  ExpectBackAsBefore();
+  ExpectInterruptsAtEachSwitchIgnored([&] { RunWith(script.string()); });
 }
 
 TEST_F(DosShellTest, TheMenuCommandRunsTheShellAndIsCleared) {

@@ -17,6 +17,7 @@
 #include "app/dos_shell.h"
 #include "app/finder_app.h"
 #include "app/run_editor.h"
+#include "support/pseudo_terminal.h"
 #include "tv/app/services.h"
 #include "tv/driver/ncurses_display.h"
 #include "tv/driver/ncurses_input.h"
@@ -66,11 +67,9 @@ constexpr int kHandOffs = 150;
 }
 
 TEST(HandOffPty, AStreamOfInterruptKeysNeverEndsTheFinder) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slaveName;
+  int master = testing_support::OpenPseudoTerminal(slaveName);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  std::string slaveName = ptsname(master);
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t pid = fork();

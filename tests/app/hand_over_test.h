@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/finder_app.h"
+#include "counted_interrupts.h"
 #include "fixed_readings.h"
 #include "shell_drivers.h"
 #include "tv/app/program.h"
@@ -48,6 +51,22 @@ class HandOverTest : public ::testing::Test {
     EXPECT_TRUE(tv::VideoActive());
     EXPECT_TRUE(tv::EventsActive());
     EXPECT_TRUE(tv::SysErrorActive());
+  }
+
+  // Runs `handOff`, a hand-off of the terminal to a child that leaves the
+  // marker, with Ctrl+C and Ctrl+\ arriving at each switch of the terminal
+  // (see ShellDrivers): none may reach the finder, whose own handling of
+  // them is back afterwards, with the screen as before.
+  void ExpectInterruptsAtEachSwitchIgnored(const std::function<void()>& handOff) {
+    CountedInterrupts interrupts;
+    drivers.interruptsAtSwitch = true;
+    handOff();
+    drivers.interruptsAtSwitch = false;
+    EXPECT_TRUE(std::filesystem::exists(drivers.marker));
+    EXPECT_EQ(interrupts.Seen(), 0);
+    EXPECT_TRUE(interrupts.Counting(SIGINT));
+    EXPECT_TRUE(interrupts.Counting(SIGQUIT));
+    ExpectBackAsBefore();
   }
 
   std::filesystem::path dir_;

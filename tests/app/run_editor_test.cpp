@@ -164,16 +164,8 @@ TEST_F(RunEditorTest, CtrlCAndCtrlBackslashReachOnlyTheEditor) {
 }
 
 TEST_F(RunEditorTest, InterruptsAtEachSwitchOfTheTerminalAreIgnored) {
-  CountedInterrupts interrupts;
   ScopedEnv visual("VISUAL", Editor().string());
-  drivers.interruptsAtSwitch = true;
-  Edit("/tmp/x.txt");
-  drivers.interruptsAtSwitch = false;
-  EXPECT_TRUE(fs::exists(drivers.marker));
-  EXPECT_EQ(interrupts.Seen(), 0);
-  EXPECT_TRUE(interrupts.Counting(SIGINT));
-  EXPECT_TRUE(interrupts.Counting(SIGQUIT));
-  ExpectBackAsBefore();
+  ExpectInterruptsAtEachSwitchIgnored([&] { Edit("/tmp/x.txt"); });
 }
 
 // An editor whose path holds a blank is named with shell quoting; the file

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <string>
 
+#include "support/pseudo_terminal.h"
+
 namespace {
 
 TEST(Exec, RunsByPathWithArgumentsAndReportsTheExit) {
@@ -126,11 +128,9 @@ TEST(Exec, AChildThatStopsItselfGoesOn) {
 // the caller's group again: else the program that handed the terminal
 // over could no longer use it.
 TEST(Exec, TheTerminalLeftToAGroupThatIsGoneComesBack) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slaveName;
+  int master = testing_support::OpenPseudoTerminal(slaveName);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  std::string slaveName = ptsname(master);
   pid_t pid = fork();
   if (pid == 0) {
     setsid();

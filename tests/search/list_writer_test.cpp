@@ -15,8 +15,10 @@
 
 #include "dos/drives.h"
 #include "search/file_collection.h"
+#include "search/file_entry.h"
 #include "search/file_search.h"
 #include "search/list_writer.h"
+#include "support/file_entries.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -145,6 +147,25 @@ TEST_F(ListWriterTest, WritingToADescriptorThatFailsSaysWhy) {
   EXPECT_FALSE(WriteFileList(result.Files.get(), TListFormat::kLines, fd, error));
   EXPECT_EQ(error, "No space left on device");
   close(fd);
+}
+
+TEST(ListWriter, ALongListComesOutWholeInItsOrder) {
+  // Enough entries for several blocks on several threads, in directories
+  // of their own, checked against each entry's HostPathOf.
+  TempTree tree;
+  ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}}).Ok());
+  TFileCollection files(100, 100);
+  std::string expected;
+  for (int i = 0; i < 70000; ++i) {
+    auto entry =
+        MakeEntry("f" + std::to_string(i) + ".txt", "C:\\d" + std::to_string(i % 7) + "\\");
+    expected += HostPathOf(*entry) + "\n";
+    files.Append(entry.release());
+  }
+  std::string path = tree.Path("long.txt"), error;
+  ASSERT_TRUE(SaveFileList(&files, TListFormat::kLines, path, error)) << error;
+  EXPECT_TRUE(Contents(path) == expected);
+  EXPECT_EQ(Contents(path).size(), expected.size());
 }
 
 }  // namespace

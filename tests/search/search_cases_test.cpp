@@ -39,6 +39,14 @@ class SearchCasesTest : public ::testing::Test, protected TwoDrives {
 };
 
 TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
+  // For the examples of the help and the README.
+  c.File("WORK/README");
+  c.File("WORK/README.md");
+  c.File("WORK/trail.");
+  c.Dir("WORK/.git");
+  c.File("WORK/.git/HEAD.TXT");
+  c.Dir("WORK/.git/.cache");
+  c.File("WORK/.git/.cache/OLD.TXT");
   using Lines = std::vector<std::string>;
   const struct {
     const char* mask;
@@ -67,6 +75,21 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
       {"C:\\SRC/UTIL\\*.PAS", "C:\\SRC\\UTIL", {"C:\\SRC\\UTIL\\B.PAS"}},
       {"/*.BAT", "C:\\", {"C:\\AUTOEXEC.BAT", "C:\\SRC\\MAKE.BAT"}},
       {"SRC/*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
+      // The help's examples. "*" alone: names without an extension, an
+      // empty one included.
+      {"README*", "C:\\WORK", {"C:\\WORK\\README"}},
+      {"TRAIL*", "C:\\WORK", {"C:\\WORK\\trail."}},
+      // A hidden directory below the start is listed but not entered (the
+      // first row above); a mask that starts inside one searches it, and
+      // no hidden directory below it.
+      {"*.git", "C:\\WORK", {"C:\\WORK\\.git"}},
+      {"C:\\WORK\\.git\\*.TXT", "C:\\WORK\\.git", {"C:\\WORK\\.git\\HEAD.TXT"}},
+      // Only a directory part at the very start of a relative mask is
+      // ignored; a drive and a colon name where the search starts, below
+      // that drive's current directory.
+      {"SUB\\*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
+      {"..\\*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
+      {"C:SUB\\*.TXT", "C:\\WORK\\SUB", {"C:\\WORK\\SUB\\DEEP.TXT"}},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Search(k.mask), "") << k.mask;
@@ -75,46 +98,6 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
     EXPECT_EQ(std::to_string(result.Count), std::to_string(k.found.size())) << k.mask;
     EXPECT_EQ(result.Count, result.Files->Count()) << k.mask;
     EXPECT_EQ(result.StartDir, "C:\\WORK") << k.mask;
-    EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
-  }
-}
-
-// What the help and the README say of masks, each example as a search.
-TEST_F(SearchCasesTest, TheHelpsExamplesOfMasks) {
-  c.File("WORK/README");
-  c.File("WORK/README.md");
-  c.File("WORK/trail.");
-  c.Dir("WORK/.git");
-  c.File("WORK/.git/HEAD.TXT");
-  c.Dir("WORK/.git/.cache");
-  c.File("WORK/.git/.cache/OLD.TXT");
-  using Lines = std::vector<std::string>;
-  const struct {
-    const char* mask;
-    const char* title;  // the directory the walk started in
-    Lines found;
-  } cases[] = {
-      // "*" alone: names without an extension, an empty one included.
-      {"README*", "C:\\WORK", {"C:\\WORK\\README"}},
-      {"TRAIL*", "C:\\WORK", {"C:\\WORK\\trail."}},
-      // A hidden directory below the start is listed but not entered...
-      {"*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
-      {"*.git", "C:\\WORK", {"C:\\WORK\\.git"}},
-      // ...but a mask that starts inside one searches it, and no hidden
-      // directory below it.
-      {"C:\\WORK\\.git\\*.TXT", "C:\\WORK\\.git", {"C:\\WORK\\.git\\HEAD.TXT"}},
-      // Only a directory part at the very start of a relative mask is
-      // ignored...
-      {"SUB\\*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
-      {"..\\*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
-      // ...a drive and a colon name where the search starts: below that
-      // drive's current directory.
-      {"C:SUB\\*.TXT", "C:\\WORK\\SUB", {"C:\\WORK\\SUB\\DEEP.TXT"}},
-  };
-  for (const auto& k : cases) {
-    EXPECT_EQ(Search(k.mask), "") << k.mask;
-    EXPECT_EQ(Found(), k.found) << k.mask;
-    EXPECT_EQ(started, k.title) << k.mask;
     EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
   }
 }

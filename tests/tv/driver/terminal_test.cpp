@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pseudo_terminal.h"
+
 namespace tv {
 namespace {
 
@@ -54,11 +56,9 @@ std::string ReadAll(int fd) {
 Outcome OpenInChild(const StartCase& c,
                     int signal = 0,
                     const std::function<std::string()>& opened = {}) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slaveName;
+  int master = testing_support::OpenPseudoTerminal(slaveName);
   EXPECT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  std::string slaveName = ptsname(master);
   int report[2];
   EXPECT_EQ(pipe(report), 0);
   pid_t pid = fork();
