@@ -5,8 +5,15 @@ JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
 TSAN_BUILD := build/tsan
+FUZZ_BUILD := build/fuzz
+# The test programs that run threads: the search's, and the finder's, whose
+# screen thread stops workers that are still running.
+TSAN_SUITES := search_tests;finder_tests
+# Seconds each fuzz target runs in `make test` (both at once).
+FUZZ_SECONDS ?= 20
 
-.PHONY: run test build build-tests deps test-deps bench clean format format-check layer-check install
+.PHONY: run test build build-tests deps test-deps bench clean format format-check layer-check \
+	install tidy fuzz
 
 # What the program's build needs; the tests, the format check and the
 # benchmarks need more (test-deps).
@@ -36,18 +43,35 @@ build-tests: build test-deps
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUARVEL_TSAN=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target search_tests
+	  -DQUARVEL_TSAN=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON \
+	  "-DQUARVEL_SUITES=$(TSAN_SUITES)" >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(subst ;, ,$(TSAN_SUITES))
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQUARVEL_FUZZ=ON -DQUARVEL_TESTS=OFF \
+	  -DQUARVEL_WERROR=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target key_decoder_fuzz mask_fuzz
 
 # Unit and view tests run sanitized, then again in the optimised build that
 # users run (the optimiser changes what a fault looks like), together with
 # the end-to-end tests that drive the program `make run` starts.
-test: format-check layer-check build-tests
+test: format-check layer-check build-tests tidy
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@# The search's threads once more under ThreadSanitizer; only its tests.
-	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
-	  -R '^(ParallelWalk|TFileSearch|OneSort|Search|WalkTest|WalkBudget|SmallHeap|PseudoMounts|TFileCollection|FinderModel|LiveModel|TLiveList|ListWriter)'
+	@# The threads once more under ThreadSanitizer: the search's tests and
+	@# the finder's.
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz
+
+# clang-tidy over src/ with the checks of .clang-tidy, every finding fatal,
+# on the compile commands of the optimised build.
+tidy: build test-deps
+	@bash tools/run-clang-tidy.sh $(BUILD) $(JOBS)
+
+# The fuzz targets, each for FUZZ_SECONDS and both at once, from the corpus
+# that earlier runs kept; a finding stops `make test` with the input that
+# caused it, kept under $(FUZZ_BUILD)/findings.
+fuzz:
+	@bash tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) key_decoder mask
 
 bench: test-deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \

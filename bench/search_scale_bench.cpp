@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/find_command.h"
+#include "bench/scale_tree.h"
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "finder/file_list_box.h"
@@ -46,129 +47,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-struct Tree {
-  const char* name;
-  std::string root;
-  int dirs;        // directories of files (0: all in the root)
-  int files;       // in all
-  int matchEvery;  // one file in this many is a .TXT
-};
-
-// Names as a source tree or a photo archive has them: a few stems, a
-// number, an extension.
-std::string FileName(int i, int inDir, bool match) {
-  static const char* const kStems[] = {"report", "IMG_",   "notes", "data-", "Chapter ",
-                                       "log",    "README", "index", "test_", "a"};
-  static const char* const kOther[] = {".c", ".h", ".JPG", ".log", ".md", ".py", ".json"};
-  std::string name = kStems[i % 10] + std::to_string(i / 10 % 5000) + "_" + std::to_string(inDir);
-  return name + (match ? ".TXT" : kOther[i % 7]);
-}
-
-void MakeTree(const Tree& tree) {
-  std::string done = tree.root + "/.complete";
-  if (access(done.c_str(), F_OK) == 0)
-    return;
-  std::fprintf(stderr, "making %s...\n", tree.root.c_str());
-  std::string command = "rm -rf '" + tree.root + "'";
-  if (std::system(command.c_str()) != 0)
-    std::perror("rm");
-  mkdir(tree.root.c_str(), 0755);
-  int root = open(tree.root.c_str(), O_RDONLY | O_DIRECTORY);
-  int perDir = tree.dirs > 0 ? tree.files / tree.dirs : tree.files;
-  int made = 0;
-  for (int d = 0; d < std::max(tree.dirs, 1); ++d) {
-    std::string dir;
-    if (tree.dirs > 0) {
-      // 100 top directories, each with its share of subdirectories.
-      std::string top = "project" + std::to_string(d % 100);
-      mkdirat(root, top.c_str(), 0755);
-      dir = top + "/module " + std::to_string(d / 100) + "/";
-      mkdirat(root, dir.c_str(), 0755);
-    }
-    for (int f = 0; f < perDir; ++f, ++made) {
-      // Unique within a directory: the number runs on.
-      bool match = made % tree.matchEvery == 0;
-      std::string name = dir + FileName(made, f, match);
-      close(openat(root, name.c_str(), O_WRONLY | O_CREAT, 0644));
-    }
-  }
-  close(openat(root, ".complete", O_WRONLY | O_CREAT, 0644));
-  close(root);
-}
-
-// The program's screen without a terminal, a finder dialog on it.
-struct Finder {
-  Finder() {
-    tv::InstallDrivers(&display, &input);
-    app = std::make_unique<tv::TApplication>();
-    dialog = new tv::TDialog(tv::TRect(0, 0, 62, 15), "bench");
-    auto* bar = new tv::TScrollBar(tv::TRect(59, 4, 60, 11));
-    dialog->Insert(bar);
-    list = new TFileListBox(tv::TRect(2, 4, 59, 11), 1, bar);
-    dialog->Insert(list);
-    tv::TProgram::DeskTop->Insert(dialog);
-  }
-  ~Finder() {
-    app.reset();
-    tv::InstallDrivers(nullptr, nullptr);
-  }
-  // Runs the list's search through the program's loop until it is over;
-  // Esc stops it, as in the finder. An empty look waits a moment, as the
-  // terminal's poll does.
-  void Search(const std::string& mask) {
-    list->SearchFiles(mask);
-    while (list->Model().Running()) {
-      tv::TEvent event;
-      app->GetEvent(event);
-      if (event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbEsc)
-        list->Model().Stop();
-      if (event.what == tv::evNothing)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  // The last list goes, before a clock starts.
-  void Drop() {
-    list->NewList(nullptr);
-    list->Model().TakeList(nullptr);
-  }
-  tv::THeadlessDisplay display;
-  tv::THeadlessInput input;
-  std::unique_ptr<tv::TApplication> app;
-  tv::TDialog* dialog = nullptr;
-  TFileListBox* list = nullptr;
-};
-
-// Samples the heap held while `run` runs; gives the highest value seen.
-std::int64_t PeakHeld(const std::function<void()>& run) {
-  std::atomic<bool> done{false};
-  std::atomic<std::int64_t> peak{dos::HeapHeld()};
-  std::thread sampler([&] {
-    while (!done) {
-      std::int64_t now = dos::HeapHeld();
-      if (now > peak)
-        peak = now;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
-  run();
-  done = true;
-  sampler.join();
-  return std::max(peak.load(), dos::HeapHeld());
-}
-
-struct Stats {
-  double best, median;
-};
-Stats Of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2]};
-}
+using namespace bench;
 
 void Compare(const Tree& tree) {
   MakeTree(tree);

@@ -11,6 +11,9 @@ packages=(g++ cmake ninja-build pkg-config make libncurses-dev)
 # also read the man page the way users do.
 if [[ ${1:-} == --tests ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux locales clang-format git man-db)
+  # clang-tidy checks the sources; clang with its runtime builds the fuzz
+  # targets (libFuzzer).
+  packages+=(clang-tidy clang libclang-rt-dev)
 fi
 
 missing=()

@@ -185,6 +185,18 @@ bool CommandLineMask(const std::string& given,
       return false;
     }
     mask = dosDir + given.substr(slash + 1);
+  } else if (!dos::HasDrive(given) && !given.starts_with('\\')) {
+    // A mask of the working directory: that directory, and no other, must
+    // be on a drive (else the drive's root would be searched in its place).
+    std::string real = RealDir(".");
+    if (real.empty()) {
+      error = std::string("cannot search the working directory: ") + std::strerror(errno);
+      return false;
+    }
+    if (DosDirOfHost(real).empty()) {
+      error = "no drive holds " + real + " (see QUARVEL_DRIVES)";
+      return false;
+    }
   }
   if (tv::TextWidth(mask) <= maxLength)
     return true;

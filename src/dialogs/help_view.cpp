@@ -51,9 +51,9 @@ void THelpView::Draw() {
   for (int y = 0; y < Size.y; ++y) {
     tv::TDrawBuffer b;
     b.MoveChar(0, ' ', normal, Size.x);
-    size_t i = static_cast<size_t>(TopLine + y);
-    if (i < Lines.size()) {
-      const THelpLine& line = Lines[i];
+    int i = TopLine + y;
+    if (i >= 0 && static_cast<size_t>(i) < Lines.size()) {
+      const THelpLine& line = Lines[static_cast<size_t>(i)];
       b.MoveStr(kMargin, line.Text, line.Heading ? heading : normal, Size.x - 2 * kMargin);
     }
     WriteLine(0, y, Size.x, 1, b);

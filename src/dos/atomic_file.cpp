@@ -33,27 +33,27 @@ void TAtomicFile::Discard() {
   }
 }
 
-bool TAtomicFile::Open(const std::string& given, std::string& error) {
+bool TAtomicFile::Open(const std::string& path, std::string& error) {
   Discard();
   // Through a link, the file it names is replaced and the link stays.
-  std::string path = given;
+  std::string target = path;
   struct stat st {};
-  if (lstat(given.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char real[PATH_MAX];
-    if (realpath(given.c_str(), real))
-      path = real;
+    if (realpath(path.c_str(), real))
+      target = real;
   }
   // A device, a pipe or a socket is no file to put another in the place of.
-  bool replacing = stat(path.c_str(), &st) == 0;
+  bool replacing = stat(target.c_str(), &st) == 0;
   if (replacing && !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
     return false;
   }
-  path_ = path;
+  path_ = target;
   // Beside the file, so that the rename stays within its file system.
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = dir + "." + base + "." + std::to_string(getpid()) + "." +
                        std::to_string(gTempCount.fetch_add(1)) + ".new";

@@ -62,7 +62,8 @@ Status OpenChildDir(int dirFd,
                     std::string& actual,
                     bool* readable) {
   // A name is one component: a slash would reach past this directory.
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != name.npos)
+  if (name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
     return Status::Failure(DosError::PathNotFound, ENOENT);
   std::string exact(name);
   UniqueFd fd(OpenDirHandle(dirFd, exact.c_str(), readable));

@@ -240,6 +240,7 @@ std::string Printer::StartCommand() {
   childErrors_ = ScratchFile();
 
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& arg : command)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

@@ -12,7 +12,7 @@ TSearchMask SplitMask(const std::string& mask) {
   return split;
 }
 
-std::string TrimLeft(std::string text) {
+std::string TrimLeft(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
 }

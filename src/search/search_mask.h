@@ -18,7 +18,7 @@ struct TSearchMask {
 // backslash does: "/tmp/*.txt" and "c:/include/*.h" are absolute.
 TSearchMask SplitMask(const std::string& mask);
 
-std::string TrimLeft(std::string text);
+std::string TrimLeft(const std::string& text);
 std::string TrimRight(std::string text);
 
 // Whether a mask leaves the walk where the user stands: true unless,

@@ -66,7 +66,7 @@ class TSearchQuery : public TWalkVisitor {
 
   // The walk's visitor.
   void Prepare(int threads) override;
-  void* OpenedDir(const TWalkDir& dir, int thread) override;
+  void* OpenedDir(const TWalkDir& walked, int thread) override;
   unsigned Visit(TWalkEntry& entry) override;
   void Take(TWalkEntry& entry, const struct stat& st) override;
   void Pause(int thread) override;

@@ -33,7 +33,6 @@ class RunIterator {
   RunIterator& operator+=(difference_type n) { return i_ += n, *this; }
   RunIterator& operator-=(difference_type n) { return i_ -= n, *this; }
   friend RunIterator operator+(RunIterator it, difference_type n) { return it += n; }
-  friend RunIterator operator+(difference_type n, RunIterator it) { return it += n; }
   friend RunIterator operator-(RunIterator it, difference_type n) { return it -= n; }
   friend difference_type operator-(const RunIterator& a, const RunIterator& b) {
     return a.i_ - b.i_;

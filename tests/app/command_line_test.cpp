@@ -2,6 +2,8 @@
 // there becomes the finder's.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -102,6 +104,27 @@ TEST_F(CommandLineMaskTest, ADirectoryThatIsMissingOrOnNoDriveIsRefused) {
   ASSERT_TRUE(dos::MountDrives({{'D', tree.Path("data")}}).Ok());
   EXPECT_FALSE(CommandLineMask(tree.Path("etc/*.c"), 44, mask, error));
   EXPECT_EQ(error, "no drive holds " + tree.Path("etc") + " (see QUARVEL_DRIVES)");
+}
+
+// A mask of the working directory searches nothing else: where that
+// directory is gone or on no drive, the mask is refused (searching the
+// drive's root instead would hand a script the files of another tree).
+TEST_F(CommandLineMaskTest, AMaskOfAWorkingDirectoryGoneOrOnNoDriveIsRefused) {
+  std::string mask, error;
+  ASSERT_TRUE(dos::MountDrives({{'D', tree.Path("data")}}).Ok());
+  ASSERT_EQ(chdir(tree.Path("etc").c_str()), 0);
+  for (const char* given : {"*.conf", "deep\\*.conf"}) {
+    EXPECT_FALSE(CommandLineMask(given, 44, mask, error)) << given;
+    EXPECT_EQ(error, "no drive holds " + tree.Path("etc") + " (see QUARVEL_DRIVES)") << given;
+  }
+  tree.Dir("data/gone");
+  ASSERT_EQ(chdir(tree.Path("data/gone").c_str()), 0);
+  ASSERT_EQ(rmdir(tree.Path("data/gone").c_str()), 0);
+  EXPECT_FALSE(CommandLineMask("*.conf", 44, mask, error));
+  EXPECT_EQ(error, "cannot search the working directory: No such file or directory");
+  // A mask that names where it starts does not depend on it.
+  for (const char* given : {"D:\\*.db", "\\*.db"})
+    EXPECT_TRUE(CommandLineMask(given, 44, mask, error)) << given << ": " << error;
 }
 
 TEST_F(CommandLineMaskTest, AMaskTooLongForTheLineIsSearchedFromItsDirectory) {

@@ -33,7 +33,7 @@ template <typename T, typename... Args>
 void InsertNew(TGroup& group, Args&&... args) {
   auto view = std::make_unique<T>(std::forward<Args>(args)...);
   group.Insert(view.get());
-  view.release();
+  view.release();  // NOLINT(bugprone-unused-return-value): the group owns it now
 }
 
 constexpr int kButtonWidth = 10;

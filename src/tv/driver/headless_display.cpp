@@ -1,5 +1,7 @@
 #include "tv/driver/headless_display.h"
 
+#include <algorithm>
+
 #include "tv/core/clipboard.h"
 #include "tv/core/grapheme_table.h"
 #include "tv/core/text.h"
@@ -54,6 +56,7 @@ std::string THeadlessDisplay::Row(int y) const {
 
 std::vector<std::string> THeadlessDisplay::Rows() const {
   std::vector<std::string> rows;
+  rows.reserve(static_cast<size_t>(std::max(size_.y, 0)));
   for (int y = 0; y < size_.y; ++y)
     rows.push_back(Row(y));
   return rows;

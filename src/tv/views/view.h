@@ -34,8 +34,8 @@ class TView : public TObject {
 
   // The bounds and, when the view casts one, its shadow.
   TRect ShadedBounds() const;
-  // The two strips of the shadow of a view at `bounds`: at the right and below.
-  static std::array<TRect, 2> ShadowStrips(const TRect& bounds);
+  // The two strips of the shadow of a view at `r`: at the right and below.
+  static std::array<TRect, 2> ShadowStrips(const TRect& r);
 
   // Writing into the view, clipped to what is visible of it.
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf);
