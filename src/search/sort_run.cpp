@@ -292,42 +292,100 @@ void TFinalSort::CutShares() {
 
 void TFinalSort::Merge(Share& share) {
   bool ranked = ranked_;
-  // Each segment's next record, with its name's next bytes at hand, so
-  // that a comparison of two heads seldom visits an entry.
+  // Each segment's next record, copied out with its name's next bytes, so
+  // that choosing the next entry looks at the heads alone and seldom at an
+  // entry.
   struct Head {
+    TSortRecord record;
+    // The name's bytes 8 to 16 and 16 to 24, and its length.
+    std::uint64_t second, third;
+    size_t size;
     TSortRun* run;
     size_t next, end, from;
-    std::uint64_t nextKey;
+    bool done;
     void Load() {
+      done = next == end;
+      if (done)
+        return;
       const TSortRun& r = *run;
-      nextKey = NextNameKey(r[next]);
+      record = r[next];
+      std::string_view name = record.Entry->Name();
+      second = NamePrefixKey(name, 8);
+      third = NamePrefixKey(name, 16);
+      size = name.size();
       if (next + 1 < end)
         __builtin_prefetch(r[next + 1].Entry);
     }
   };
   std::vector<Head> heads;
+  // A tournament of the heads: each node the loser of its match, so that
+  // replacing the winner replays only its own way up.
+  std::vector<size_t> tree;
   size_t count = 0;
+  size_t leaves = 1;
   try {
     heads.reserve(segments_.size());
     for (size_t s = 0; s < segments_.size(); ++s)
       if (share.begin[s] < share.end[s]) {
-        heads.push_back({segments_[s].run, share.begin[s], share.end[s], share.begin[s], 0});
+        heads.push_back(
+            {{}, 0, 0, 0, segments_[s].run, share.begin[s], share.end[s], share.begin[s], false});
         heads.back().Load();
         count += share.end[s] - share.begin[s];
       }
+    while (leaves < heads.size())
+      leaves *= 2;
+    tree.resize(leaves);
     // The first blocks are smaller, a few more of them.
     share.blocks.reserve((count + kBlock - 1) / kBlock + 4);
   } catch (const std::bad_alloc&) {
     share.failed = true;
     return;
   }
-  // A heap of the segments by their next record: the smallest on top.
-  auto after = [ranked](const Head& a, const Head& b) {
-    return RecordBeforeWithNext((*b.run)[b.next], b.nextKey, (*a.run)[a.next], a.nextKey, ranked);
+  // Past the heads, leaves that are always done.
+  auto before = [&](size_t a, size_t b) {
+    bool aDone = a >= heads.size() || heads[a].done;
+    bool bDone = b >= heads.size() || heads[b].done;
+    if (aDone || bDone)
+      return !aDone;
+    const Head& x = heads[a];
+    const Head& y = heads[b];
+    if (x.record.Prefix != y.record.Prefix)
+      return x.record.Prefix < y.record.Prefix;
+    if (x.second != y.second)
+      return x.second < y.second;
+    if (x.third != y.third)
+      return x.third < y.third;
+    // The first 24 bytes agree: a name of 24 bytes or fewer is the other's
+    // prefix, or the same name; only longer ones are compared on.
+    if (x.size <= 24 || y.size <= 24) {
+      if (x.size != y.size)
+        return x.size < y.size;
+    } else if (int c = x.record.Entry->Name().substr(24).compare(y.record.Entry->Name().substr(24));
+               c != 0) {
+      return c < 0;
+    }
+    return SameNameBefore(x.record, y.record, ranked);
   };
-  std::make_heap(heads.begin(), heads.end(), after);
+  // The first round, from the leaves up; `won` holds the winner below
+  // each node while it is played.
+  size_t winner = 0;
+  try {
+    std::vector<size_t> won(2 * leaves);
+    for (size_t i = 0; i < leaves; ++i)
+      won[leaves + i] = i;
+    for (size_t n = leaves; n-- > 1;) {
+      size_t a = won[2 * n], b = won[2 * n + 1];
+      bool aWins = before(a, b);
+      tree[n] = aWins ? b : a;
+      won[n] = aWins ? a : b;
+    }
+    winner = won[1];
+  } catch (const std::bad_alloc&) {
+    share.failed = true;
+    return;
+  }
   Block block;
-  while (!heads.empty()) {
+  while (count > 0 && !heads[winner].done) {
     if (block.size() == block.capacity()) {
       try {
         // Blocks grow to their full size, so that a full heap needs little
@@ -342,23 +400,22 @@ void TFinalSort::Merge(Share& share) {
         break;
       }
     }
-    std::pop_heap(heads.begin(), heads.end(), after);
-    Head& head = heads.back();
-    TSortRun& run = *head.run;
-    block.push_back(run[head.next].Entry);
+    Head& head = heads[winner];
+    block.push_back(head.record.Entry);
     --count;
     ++head.next;
     // A chunk that lies wholly in this share goes once it has been passed;
     // one shared with the share before goes at the end.
     size_t chunk = (head.next - 1) / TSortRun::kChunk;
     if (head.next % TSortRun::kChunk == 0 && chunk * TSortRun::kChunk >= head.from)
-      run.chunks_[chunk].reset();
-    if (head.next == head.end) {
-      heads.pop_back();
-    } else {
-      head.Load();
-      std::push_heap(heads.begin(), heads.end(), after);
-    }
+      head.run->chunks_[chunk].reset();
+    head.Load();
+    // The new record plays its way up against the losers.
+    size_t at = winner;
+    for (size_t n = (leaves + winner) / 2; n >= 1; n /= 2)
+      if (before(tree[n], at))
+        std::swap(tree[n], at);
+    winner = at;
   }
   if (!block.empty())
     share.blocks.push_back(std::move(block));  // room reserved above
