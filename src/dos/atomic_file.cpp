@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/write_all.h"
+
 namespace dos {
 
 namespace {
@@ -81,20 +83,6 @@ bool TAtomicFile::Write(std::string_view bytes, std::string& error) {
     return false;
   }
   return WriteAll(fd_, bytes, error);
-}
-
-bool WriteAll(int fd, std::string_view bytes, std::string& error) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : ENOSPC);
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 bool TAtomicFile::Commit(std::string& error) {

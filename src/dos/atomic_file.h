@@ -5,10 +5,6 @@
 
 namespace dos {
 
-// Writes all of `bytes` to the descriptor `fd`, again after an interrupted
-// write; false with `error` saying why when they could not all be written.
-bool WriteAll(int fd, std::string_view bytes, std::string& error);
-
 // A file written whole before it takes the place of the old one: the bytes
 // go to a new file beside `path`, which Commit flushes to the disk and
 // renames over `path`. Until then, and whenever anything fails, the file at

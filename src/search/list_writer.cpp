@@ -1,11 +1,7 @@
 #include "search/list_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "dos/atomic_file.h"
+#include "dos/write_all.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/list_order.h"
