@@ -141,6 +141,25 @@ struct Finder {
   TFileListBox* list = nullptr;
 };
 
+// A search of `mask` on the finder, Esc pressed once `after` seconds have
+// passed: the milliseconds from the key to the stopped list on the screen,
+// or -1 when the search was over first.
+inline double EscAfter(Finder& finder, const std::string& mask, double after) {
+  finder.Drop();
+  Clock::time_point begun = Clock::now();
+  Clock::time_point pressed{};
+  finder.input.OnEmpty = [&] {
+    if (pressed == Clock::time_point{} && Seconds(begun, Clock::now()) >= after) {
+      pressed = Clock::now();
+      finder.input.PushKey(tv::kbEsc);
+    }
+  };
+  finder.Search(mask);
+  Clock::time_point shown = Clock::now();
+  finder.input.OnEmpty = nullptr;
+  return pressed == Clock::time_point{} ? -1 : 1000 * Seconds(pressed, shown);
+}
+
 // Samples the heap held while `run` runs; gives the highest value seen.
 inline std::int64_t PeakHeld(const std::function<void()>& run) {
   std::atomic<bool> done{false};
