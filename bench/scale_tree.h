@@ -120,6 +120,12 @@ struct Finder {
   // Esc stops it, as in the finder. An empty look waits as long as the
   // terminal's poll does while a job runs.
   void Search(const std::string& mask) {
+    // A long search polls the input far more often than a test's script
+    // does: with a step (that does nothing) for each empty poll, the input
+    // never takes it for a script that has run out.
+    bool idle = !input.OnEmpty;
+    if (idle)
+      input.OnEmpty = [] {};
     list->SearchFiles(mask);
     while (list->Model().Running()) {
       tv::TEvent event;
@@ -129,6 +135,8 @@ struct Finder {
       if (event.what == tv::evNothing)
         std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
     }
+    if (idle)
+      input.OnEmpty = nullptr;
   }
   // The last list goes, before a clock starts.
   void Drop() {
