@@ -36,6 +36,8 @@ void AppendCsvField(std::string& out, std::string_view field) {
 
 // Entries that one thread puts in text at a time.
 constexpr int kBlock = 16384;
+// ...and at a time when the heap has no room for a block.
+constexpr int kPiece = 64;
 
 // The records of entries [from, to), `at` giving each, appended to `out`;
 // false when the heap ran out on the way.
@@ -73,6 +75,8 @@ bool ForEachChunk(int count, const At& at, TListFormat format, std::string& erro
         helpers.emplace_back(block, t);
       } catch (const std::system_error&) {
         break;  // no thread to be had: this one does the rest
+      } catch (const std::bad_alloc&) {
+        break;
       }
     }
     int started = static_cast<int>(helpers.size());
@@ -82,12 +86,25 @@ bool ForEachChunk(int count, const At& at, TListFormat format, std::string& erro
     for (int t = started + 1; t < threads && start + t * kBlock < count; ++t)
       block(t);
     for (int t = 0; t < threads && start + t * kBlock < count; ++t) {
-      if (!formatted[t]) {
-        error = "not enough memory";
-        return false;
+      if (formatted[t]) {
+        if (!write(texts[t]))
+          return false;
+        continue;
       }
-      if (!write(texts[t]))
-        return false;
+      // Short of memory (a search that ran out leaves little): the block
+      // goes out a few records at a time.
+      std::string().swap(texts[t]);
+      int from = start + t * kBlock;
+      int to = std::min(count, from + kBlock);
+      for (int piece = from; piece < to; piece += kPiece) {
+        std::string text;
+        if (!FormatBlock(*files, piece, std::min(to, piece + kPiece), format, text)) {
+          error = "not enough memory";
+          return false;
+        }
+        if (!write(text))
+          return false;
+      }
     }
   }
   return true;
