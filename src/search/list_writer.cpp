@@ -98,7 +98,7 @@ bool ForEachChunk(int count, const At& at, TListFormat format, std::string& erro
       int to = std::min(count, from + kBlock);
       for (int piece = from; piece < to; piece += kPiece) {
         std::string text;
-        if (!FormatBlock(*files, piece, std::min(to, piece + kPiece), format, text)) {
+        if (!FormatBlock(at, piece, std::min(to, piece + kPiece), format, text)) {
           error = "not enough memory";
           return false;
         }
