@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -56,9 +57,15 @@ bool FormatBlock(const TFileCollection& files,
   }
 }
 
-// Calls `write` with the list's records in their order, a few blocks at a
-// time, each block put in text on a thread of its own: a long list goes
-// out as fast as it can be written.
+// Blocks put in text ahead of the one being written, per thread: enough
+// to keep the threads busy while a block goes out, little enough memory.
+constexpr int kAheadPerThread = 2;
+
+// Calls `write` with the list's records in their order, a block at a time.
+// Helper threads put the blocks in text, each taking the next block not yet
+// taken, while this thread writes out the finished ones in order: the
+// writing overlaps the formatting, and a thread that the machine runs late
+// holds up only its own block.
 template <typename Write>
 bool ForEachChunk(const TFileCollection* files,
                   TListFormat format,
@@ -67,39 +74,87 @@ bool ForEachChunk(const TFileCollection* files,
   if (format == TListFormat::kCsv && !write(CsvHeader()))
     return false;
   int count = files ? files->Count() : 0;
+  int blocks = (count + kBlock - 1) / kBlock;
+  if (blocks == 0)
+    return true;
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  std::vector<std::string> texts(threads);
-  std::unique_ptr<bool[]> formatted(new bool[threads]);
-  for (int start = 0; start < count; start += kBlock * threads) {
-    std::vector<std::thread> helpers;
-    auto block = [&](int t) {
-      int from = start + t * kBlock;
-      texts[t].clear();
-      formatted[t] = FormatBlock(*files, from, std::min(count, from + kBlock), format, texts[t]);
-    };
-    for (int t = 1; t < threads && start + t * kBlock < count; ++t) {
-      try {
-        helpers.emplace_back(block, t);
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: this one does the rest
-      }
+  threads = std::min(threads, blocks);
+  // A block's slot holds its text from when a helper takes it until it is
+  // written; block b uses slot b % slots.
+  int slots = std::max(1, threads * kAheadPerThread);
+  struct Slot {
+    std::string text;
+    int block = -1;  // the block whose text is done in it, -1 when none
+    bool formatted = false;
+  };
+  std::vector<Slot> slot(static_cast<size_t>(slots));
+  std::mutex lock;
+  std::condition_variable changed;
+  int nextBlock = 0;  // the next block a helper takes
+  int written = 0;    // blocks written so far
+  bool stop = false;  // the writing failed: helpers take no more blocks
+
+  auto formatBlock = [&](int b, std::string& text) {
+    int from = b * kBlock;
+    text.clear();
+    return FormatBlock(*files, from, std::min(count, from + kBlock), format, text);
+  };
+  auto helper = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      // The next block, once its slot's earlier block has been written.
+      changed.wait(hold,
+                   [&] { return stop || nextBlock >= blocks || nextBlock < written + slots; });
+      if (stop || nextBlock >= blocks)
+        return;
+      int b = nextBlock++;
+      Slot& s = slot[static_cast<size_t>(b % slots)];
+      std::string text = std::move(s.text);
+      hold.unlock();
+      bool ok = formatBlock(b, text);
+      hold.lock();
+      s.text = std::move(text);
+      s.formatted = ok;
+      s.block = b;
+      changed.notify_all();
     }
-    int started = static_cast<int>(helpers.size());
-    block(0);
-    for (std::thread& helper : helpers)
-      helper.join();
-    for (int t = started + 1; t < threads && start + t * kBlock < count; ++t)
-      block(t);
-    for (int t = 0; t < threads && start + t * kBlock < count; ++t) {
-      if (!formatted[t]) {
-        error = "not enough memory";
-        return false;
-      }
-      if (!write(texts[t]))
-        return false;
+  };
+
+  std::vector<std::thread> helpers;
+  for (int t = 0; t < threads; ++t) {
+    try {
+      helpers.emplace_back(helper);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one formats what is left
     }
   }
-  return true;
+  bool ok = true;
+  for (int b = 0; b < blocks && ok; ++b) {
+    Slot& s = slot[static_cast<size_t>(b % slots)];
+    std::unique_lock<std::mutex> hold(lock);
+    if (helpers.empty()) {
+      s.formatted = formatBlock(b, s.text);
+      s.block = b;
+    } else {
+      changed.wait(hold, [&] { return s.block == b; });
+    }
+    if (!s.formatted) {
+      error = "not enough memory";
+      ok = false;
+    }
+    hold.unlock();
+    // The slot is not handed on before `written` moves past it.
+    if (ok && !write(std::string_view(s.text)))
+      ok = false;
+    hold.lock();
+    written = b + 1;
+    if (!ok)
+      stop = true;
+    changed.notify_all();
+  }
+  for (std::thread& t : helpers)
+    t.join();
+  return ok;
 }
 
 }  // namespace
