@@ -50,8 +50,7 @@ int RunListCommand(const TCommandLine& line) {
   }
   // Nothing searched at all, or a list cut short, is a failure; directories
   // left out on the way are only told.
-  if (!result.Problems.StartDir.empty() || result.Problems.OutOfMemory ||
-      !result.Problems.BrokenAt.empty())
+  if (!result.Problems.StartDir.empty() || result.Problems.OutOfMemory)
     return 2;
   return result.Count > 0 ? 0 : 1;
 }

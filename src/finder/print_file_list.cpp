@@ -15,9 +15,11 @@ namespace {
 void Print(TPrintout& printout, dos::Printer& printer) {
   if (!AskYesNo("Print file names?"))
     return;
-  // Each line is written, and checked, as soon as it is made.
-  for (std::string piece; printout.Next(piece);)
-    if (!printer.Write(piece))
+  // Each block of lines is written, and checked, as soon as it is made. A
+  // write that fails part-way goes on, after Retry, from its first byte not
+  // written; after Cancel nothing more is written.
+  for (std::string block; printout.Next(block);)
+    if (!printer.Write(block))
       return;
   printer.EndPrintout();
 }

@@ -6,26 +6,32 @@
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 
-TPrintout::TPrintout(const TFileCollection* list) : list_(list) {}
+TPrintout::TPrintout(const TFileCollection* list, std::size_t blockBytes)
+    : list_(list), blockBytes_(blockBytes) {}
 
-TPrintout::TPrintout(std::vector<const TFileEntry*> lines) : lines_(std::move(lines)) {}
+TPrintout::TPrintout(std::vector<const TFileEntry*> lines, std::size_t blockBytes)
+    : lines_(std::move(lines)), blockBytes_(blockBytes) {}
 
-bool TPrintout::Next(std::string& piece) {
-  piece.clear();
+int TPrintout::Count() const {
+  return list_ != nullptr ? list_->Count() : static_cast<int>(lines_.size());
+}
+
+bool TPrintout::Next(std::string& block) {
+  block.clear();
   if (done_)
     return false;
-  const TFileEntry* entry = nullptr;
-  if (list_ != nullptr && next_ < list_->Count())
-    entry = static_cast<const TFileEntry*>(list_->At(next_++));
-  else if (list_ == nullptr && next_ < static_cast<int>(lines_.size()))
-    entry = lines_[static_cast<size_t>(next_++)];
-  if (entry != nullptr) {
-    piece = PrintableText(EntryLineText(*entry));
-    piece += "\r\n";
-    return true;
+  const int count = Count();
+  while (next_ < count && block.size() < blockBytes_) {
+    const TFileEntry* entry = list_ != nullptr ? static_cast<const TFileEntry*>(list_->At(next_))
+                                               : lines_[static_cast<size_t>(next_)];
+    ++next_;
+    block += PrintableText(EntryLineText(*entry));
+    block += "\r\n";
   }
-  done_ = true;
-  piece.assign(1, '\f');
+  if (next_ == count) {
+    done_ = true;
+    block += '\f';
+  }
   return true;
 }
 

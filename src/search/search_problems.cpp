@@ -19,8 +19,6 @@ std::string SearchProblemsText(const TSearchProblems& p) {
   }
   if (p.OutOfMemory)
     line("Out of memory: the list holds the files found until then.");
-  if (!p.BrokenAt.empty())
-    line("The search stopped in " + p.BrokenAt + ": " + p.BrokenReason + ".");
   if (p.SkippedDirs == 1)
     line("Could not search " + p.FirstSkipped + ": " + p.FirstSkippedReason + ".");
   else if (p.SkippedDirs > 1)

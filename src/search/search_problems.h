@@ -24,9 +24,6 @@ struct TSearchProblems {
   // The limit on open files (ulimit -n) left too few descriptors to search
   // at all: that limit; 0 when it did not.
   int DescriptorLimit = 0;
-  // A change back to a parent failed: the walk ended there.
-  std::string BrokenAt;
-  std::string BrokenReason;
   // The heap ran out: the list holds what was found until then.
   bool OutOfMemory = false;
   // The directory the search started in could not be entered again; the
@@ -39,9 +36,8 @@ struct TSearchProblems {
   bool TrailingBlank = false;
 
   bool Any() const {
-    return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit ||
-           !BrokenAt.empty() || OutOfMemory || !LostStartDir.empty() || LeadingBlank ||
-           TrailingBlank;
+    return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit || OutOfMemory ||
+           !LostStartDir.empty() || LeadingBlank || TrailingBlank;
   }
 };
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -204,13 +206,19 @@ class FileSizeLimit {
   explicit FileSizeLimit(rlim_t bytes) {
     saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    Move(bytes);
   }
   ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved_);
     std::signal(SIGXFSZ, saved_signal_);
+  }
+  // Files may grow up to `bytes` from now on (no limit but the old one for
+  // RLIM_INFINITY).
+  void Move(rlim_t bytes) {
+    rlimit limit = saved_;
+    if (bytes != RLIM_INFINITY)
+      limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
   }
 
  private:
@@ -233,6 +241,62 @@ TEST_F(PrintFileListTest, PrintoutStopsAtTheFirstFailedWrite) {
   EXPECT_TRUE(Shows(screens[1], "File too large"));
   // No later line, no form feed.
   EXPECT_EQ(ReadAll(path), first);
+}
+
+// A printer that fails part-way through a write, at any byte: Retry goes on
+// from the first byte not written, so the printout is whole, no line lost
+// or doubled, whether it fails once or again and again.
+TEST_F(PrintFileListTest, RetryAfterAWriteFailedPartWayGoesOnFromTheFirstByteNotWritten) {
+  TFileCollection list(10, 10);
+  std::string expected;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "N" + std::to_string(10000 + i) + ".TXT";
+    list.Insert(MakeEntry(name, "C:\\DIR\\").release());
+    expected += name + "   03/15/2021 14:05 C:\\DIR\\\r\n";
+  }
+  expected += '\f';
+  const rlim_t line = expected.find('\n') + 1;
+  const rlim_t block = 64 << 10;  // TPrintout's blocks: about 120 KB is two
+  const rlim_t end = expected.size();
+  // Where the file stands still, one failure after another.
+  const std::vector<std::vector<rlim_t>> schedules = {
+      {1},
+      {line / 2},
+      {line},
+      {block - 3},
+      {block + line + 7},
+      {end - 1},
+      {10, 20, 30, line, block, block + 1, end - 2},
+  };
+  for (const std::vector<rlim_t>& stops : schedules) {
+    std::string what = "stops at";
+    for (rlim_t stop : stops)
+      what += " " + std::to_string(stop);
+    std::string path = tree.Path("out");
+    std::remove(path.c_str());
+    FileSizeLimit limit(stops[0]);
+    // Yes, then Retry at each box, the file let grow to the next stop.
+    std::vector<std::function<void()>> steps = {Key(kbEnter)};
+    for (size_t i = 0; i < stops.size(); ++i) {
+      rlim_t next = i + 1 < stops.size() ? stops[i + 1] : RLIM_INFINITY;
+      steps.push_back([this, &limit, next] {
+        limit.Move(next);
+        drivers.input.PushKey(kbEnter);  // Retry has the focus
+      });
+    }
+    Steps(steps);
+    Print(&list, path);
+    limit.Move(RLIM_INFINITY);
+    EXPECT_EQ(screens.size(), stops.size() + 1) << what;
+    for (size_t i = 1; i < screens.size(); ++i)
+      EXPECT_TRUE(Shows(screens[i], "File too large")) << what << ", box " << i;
+    std::string printed = ReadAll(path);
+    EXPECT_EQ(printed.size(), expected.size()) << what;
+    EXPECT_TRUE(printed == expected)
+        << what << ": first difference at byte "
+        << std::mismatch(printed.begin(), printed.end(), expected.begin(), expected.end()).first -
+               printed.begin();
+  }
 }
 
 }  // namespace
