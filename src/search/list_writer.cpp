@@ -49,8 +49,16 @@ bool FormatBlock(const TFileCollection& files,
                  std::string& out) {
   try {
     THostPathMaker paths;
-    for (int i = from; i < to; ++i)
+    // The entries of a sorted list lie all over the heap: each is fetched
+    // a few entries ahead, and its directory once it has come.
+    constexpr int kAhead = 16;
+    for (int i = from; i < to; ++i) {
+      if (i + kAhead < to)
+        __builtin_prefetch(files.At(i + kAhead));
+      if (i + kAhead / 2 < to)
+        __builtin_prefetch(static_cast<const TFileEntry*>(files.At(i + kAhead / 2))->Place());
       AppendListRecord(out, *static_cast<const TFileEntry*>(files.At(i)), format, paths);
+    }
     return true;
   } catch (const std::bad_alloc&) {
     return false;
