@@ -10,20 +10,16 @@
 #include "app/terminal_loan.h"
 #include "dos/environment.h"
 #include "dos/exec.h"
+#include "dos/write_all.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 
 namespace {
 
 void WriteStandardOutput(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+  // Nothing to be done about a terminal that takes no more.
+  std::string ignored;
+  dos::WriteAll(STDOUT_FILENO, text, ignored);
 }
 
 // Runs the interpreter that COMSPEC names; empty when it ran (or there is

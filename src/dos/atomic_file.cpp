@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/write_all.h"
+
 namespace dos {
 
 namespace {
@@ -80,17 +82,7 @@ bool TAtomicFile::Write(std::string_view bytes, std::string& error) {
     error = std::strerror(EBADF);
     return false;
   }
-  while (!bytes.empty()) {
-    ssize_t n = write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : ENOSPC);
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  return WriteAll(fd_, bytes, error);
 }
 
 bool TAtomicFile::Commit(std::string& error) {

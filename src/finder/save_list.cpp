@@ -63,7 +63,7 @@ class TSaveListDialog : public TDialog {
 };
 
 // A name as the user gives it, as a host path: "~/" stands for the home;
-// a relative name is taken from the directory the finder stands in.
+// a relative name is taken from the current directory.
 std::string HostPathFor(const std::string& name) {
   if (name.starts_with("~/")) {
     const char* home = std::getenv("HOME");

@@ -227,21 +227,33 @@ void FillRank(TSortRecord& record) {
 
 namespace {
 
-template <bool kRanked>
-bool Before(const TSortRecord& a, const TSortRecord& b) {
+// What the keys alone tell of two records.
+enum class KeyOrder { kBefore, kAfter, kLongAlike, kSameName };
+KeyOrder ByKeys(const TSortRecord& a, const TSortRecord& b) {
   if (a.Prefix != b.Prefix)
-    return a.Prefix < b.Prefix;
+    return a.Prefix < b.Prefix ? KeyOrder::kBefore : KeyOrder::kAfter;
   // The first eight bytes agree: a name of eight bytes or fewer is then
   // the other's prefix, or the same name.
   bool aLong = (a.Rest & kLongName) != 0;
   bool bLong = (b.Rest & kLongName) != 0;
   if (aLong != bLong)
-    return bLong;
-  if (aLong) {
-    std::string_view an = a.Entry->Name().substr(8);
-    std::string_view bn = b.Entry->Name().substr(8);
-    if (int c = CompareBytes(an, bn); c != 0)
-      return c < 0;
+    return bLong ? KeyOrder::kBefore : KeyOrder::kAfter;
+  return aLong ? KeyOrder::kLongAlike : KeyOrder::kSameName;
+}
+
+template <bool kRanked>
+bool Before(const TSortRecord& a, const TSortRecord& b) {
+  switch (ByKeys(a, b)) {
+    case KeyOrder::kBefore:
+      return true;
+    case KeyOrder::kAfter:
+      return false;
+    case KeyOrder::kLongAlike:
+      if (int c = CompareBytes(a.Entry->Name().substr(8), b.Entry->Name().substr(8)); c != 0)
+        return c < 0;
+      break;
+    case KeyOrder::kSameName:
+      break;
   }
   return SameNameBefore(a, b, kRanked);
 }
@@ -268,37 +280,18 @@ bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b) {
   return Before<false>(a, b);
 }
 
-bool RecordBeforeWithNext(const TSortRecord& a,
-                          std::uint64_t aNext,
-                          const TSortRecord& b,
-                          std::uint64_t bNext,
-                          bool ranked) {
-  if (a.Prefix != b.Prefix)
-    return a.Prefix < b.Prefix;
-  bool aLong = (a.Rest & kLongName) != 0;
-  bool bLong = (b.Rest & kLongName) != 0;
-  if (aLong != bLong)
-    return bLong;
-  if (aLong && aNext != bNext)
-    return aNext < bNext;
-  return ranked ? Before<true>(a, b) : Before<false>(a, b);
-}
-
-std::uint64_t NextNameKey(const TSortRecord& record) {
-  return (record.Rest & kLongName) != 0 ? NamePrefixKey(record.Entry->Name(), 8) : 0;
-}
-
 namespace entry_order_detail {
 
 bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
-  if (a.Prefix != b.Prefix)
-    return a.Prefix < b.Prefix;
-  bool aLong = (a.Rest & kLongName) != 0;
-  bool bLong = (b.Rest & kLongName) != 0;
-  if (aLong != bLong)
-    return bLong;
-  if (aLong)
-    return false;  // the next bytes decide
+  switch (ByKeys(a, b)) {
+    case KeyOrder::kBefore:
+      return true;
+    case KeyOrder::kAfter:
+    case KeyOrder::kLongAlike:  // the next bytes decide
+      return false;
+    case KeyOrder::kSameName:
+      break;
+  }
   return SameNameBefore(a, b, ranked);
 }
 

@@ -67,18 +67,6 @@ constexpr std::uint64_t kSameName = std::uint64_t{1} << 62;
 bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked);
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
-// RecordBefore with the names' next eight bytes at hand (NextNameKey), so
-// that only names that agree in sixteen bytes are visited; `ranked` as
-// for SortRecords.
-bool RecordBeforeWithNext(const TSortRecord& a,
-                          std::uint64_t aNext,
-                          const TSortRecord& b,
-                          std::uint64_t bNext,
-                          bool ranked);
-// The name's bytes eight to sixteen (NamePrefixKey), 0 for a name of eight
-// bytes or fewer, whose record says so without a visit.
-std::uint64_t NextNameKey(const TSortRecord& record);
-
 // Sorts records by RecordBefore (by RecordBeforeByText unless `ranked`),
 // eight bytes of the names at a time: the records are sorted by their
 // keys, then each group whose names agree in the bytes so far gets the

@@ -1,12 +1,8 @@
 #include "search/list_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "dos/atomic_file.h"
+#include "dos/write_all.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 
@@ -202,19 +199,8 @@ void AppendListRecord(std::string& out,
 }
 
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
-  return ForEachChunk(files, format, error, [&](std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t n = write(fd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        error = std::strerror(n < 0 ? errno : ENOSPC);
-        return false;
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-  });
+  return ForEachChunk(files, format, error,
+                      [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
 }
 
 bool SaveFileList(const TFileCollection* files,

@@ -54,7 +54,7 @@ Order OrderOf(bool ranked) {
 constexpr std::uint64_t kLowWord = 0xFFFFFFFF;
 // Only a name longer than eight bytes is visited to tell it from the one
 // before.
-constexpr std::uint64_t kLong = std::uint64_t{1} << 63;
+constexpr std::uint64_t kLong = entry_order_detail::kLongName;
 
 constexpr size_t kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
 constexpr size_t kFirstBlock = 256;

@@ -25,6 +25,8 @@ for ((i = 0; i < 44; i++)); do e2e_keys BSpace; done
 e2e_type 'C:\*.*'
 e2e_keys Enter
 e2e_wait_for "# Records: 180k" 120
+# The live count gets there before the search has ended.
+e2e_wait_gone "Searching" 60
 check "no memory message" "$(e2e_screen | grep -c 'Out of memory')" "0"
 check_contains "the first point entry, in the first level" "$(e2e_row 9)" ".            "
 check_contains "its directory" "$(e2e_row 9)" " C:\\d\\ "

@@ -215,8 +215,6 @@ TEST(OneSort, IntegerKeysAgreeWithThePlainComparison) {
       ASSERT_EQ(RecordBefore(ra, rb), EntryBefore(*a, *b))
           << a->Name() << " " << a->Dir() << " | " << b->Name() << " " << b->Dir();
       ASSERT_EQ(RecordBeforeByText(ra, rb), EntryBefore(*a, *b));
-      ASSERT_EQ(RecordBeforeWithNext(ra, NextNameKey(ra), rb, NextNameKey(rb), true),
-                EntryBefore(*a, *b));
     }
     // Sorted eight bytes of the names at a time, as by the whole comparison.
     std::vector<TSortRecord> records;
