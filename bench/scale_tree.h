@@ -21,6 +21,7 @@
 #include "finder/file_list_box.h"
 #include "tv/app/application.h"
 #include "tv/app/services.h"
+#include "tv/core/job.h"
 #include "tv/driver/headless_display.h"
 #include "tv/driver/headless_input.h"
 #include "tv/views/desktop.h"
@@ -116,8 +117,8 @@ struct Finder {
     tv::InstallDrivers(nullptr, nullptr);
   }
   // Runs the list's search through the program's loop until it is over;
-  // Esc stops it, as in the finder. An empty look waits a moment, as the
-  // terminal's poll does.
+  // Esc stops it, as in the finder. An empty look waits as long as the
+  // terminal's poll does while a job runs.
   void Search(const std::string& mask) {
     list->SearchFiles(mask);
     while (list->Model().Running()) {
@@ -126,7 +127,7 @@ struct Finder {
       if (event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbEsc)
         list->Model().Stop();
       if (event.what == tv::evNothing)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
     }
   }
   // The last list goes, before a clock starts.

@@ -15,6 +15,7 @@
 // Not a Google Benchmark: the alternation with `find` is the point.
 // Usage: search_scale_bench [1m|300k|200k|stop|live|all]
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@
 #include "search/finder_model.h"
 #include "tv/app/application.h"
 #include "tv/app/services.h"
+#include "tv/core/job.h"
 #include "tv/driver/headless_display.h"
 #include "tv/driver/headless_input.h"
 #include "tv/views/desktop.h"
@@ -96,7 +98,7 @@ void StopAndProgress(const Tree& tree) {
   std::string mask = "C:\\*.TXT";
   finder.Search(mask);
   std::vector<double> quiet, live;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 9; ++round) {
     finder.Drop();
     auto a = Clock::now();
     TSearchResult result = RunFileSearch(mask);
@@ -159,26 +161,41 @@ void Live(const Tree& tree) {
   dos::MountDrives({{'C', tree.root}});
   std::string mask = "C:\\*.TXT";
   finder.Search(mask);  // the cache warm
-  std::vector<double> quiet, live;
-  for (int round = 0; round < 5; ++round) {
+  // The processor time of the whole program too: on a busy machine the
+  // time on the clock says more of the others than of the search.
+  auto cpu = [] {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  };
+  std::vector<double> quiet, live, quietCpu, liveCpu;
+  for (int round = 0; round < 9; ++round) {
     finder.Drop();
+    double c = cpu();
     auto a = Clock::now();
     TSearchResult result = RunFileSearch(mask);
     auto b = Clock::now();
+    quietCpu.push_back(cpu() - c);
     quiet.push_back(Seconds(a, b));
     result = TSearchResult();
     finder.Drop();
+    c = cpu();
     a = Clock::now();
     finder.Search(mask);
     b = Clock::now();
+    liveCpu.push_back(cpu() - c);
     live.push_back(Seconds(a, b));
   }
-  Stats q = Of(quiet), l = Of(live);
+  Stats q = Of(quiet), l = Of(live), qc = Of(quietCpu), lc = Of(liveCpu);
   std::printf(
       "%-5s no list shown best %.3f s median %.3f s; live list best %.3f s median %.3f s: "
       "cost %+.1f%% (medians), %+.1f%% (best)\n",
       tree.name, q.best, q.median, l.best, l.median, 100 * (l.median / q.median - 1),
       100 * (l.best / q.best - 1));
+  std::printf(
+      "%-5s processor time: no list shown median %.3f s, live list median %.3f s: %+.1f%%\n",
+      tree.name, qc.median, lc.median, 100 * (lc.median / qc.median - 1));
 
   // Keys and refreshes, through the loop as the program runs it: a Down
   // every 20 ms while the search runs.

@@ -42,13 +42,20 @@ void TakeTerminalBack(int tty) {
 // A child that stopped: one that stopped itself (an editor whose suspend
 // reaches only itself) would leave the finder waiting for ever on a blank
 // screen, so it goes on at once. One stopped for touching the terminal
-// from the background (the finder's job was put there) waits, as the
-// finder does, until the job is in the foreground again.
+// from the background (the finder's job was put there) goes on only once
+// the job is in the foreground again: the system stops the whole job for
+// it, and the report of the child's stop may come only after the job was
+// brought back and continued; should the finder's group still be in the
+// background, the finder waits, stopped, as its job does.
 void ResumeStopped(pid_t pid, int stopSignal) {
-  if (stopSignal == SIGTTIN || stopSignal == SIGTTOU)
-    raise(SIGSTOP);
-  // A child that leads a group of its own is continued with its group.
   pid_t group = getpgid(pid);
+  int tty = Terminal();
+  if ((stopSignal == SIGTTIN || stopSignal == SIGTTOU) && tty >= 0) {
+    pid_t fg = tcgetpgrp(tty);
+    if (fg > 0 && fg != getpgrp() && fg != group)
+      raise(SIGSTOP);
+  }
+  // A child that leads a group of its own is continued with its group.
   kill(group == pid && group != getpgrp() ? -pid : pid, SIGCONT);
 }
 

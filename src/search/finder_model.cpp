@@ -145,8 +145,10 @@ void TFinderModel::End() {
   TSearchResult result = search_->Finish();
   search_.reset();
   list_ = std::move(result.Files);
-  // The whole list holds every entry the live list showed.
-  live_.reset();
+  // The whole list holds every entry the live list showed; the live list
+  // ends on its own thread, and goes with the next search.
+  if (live_)
+    live_->Stop();
   problems_ = std::move(result.Problems);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;
@@ -164,13 +166,13 @@ void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state)
 }
 
 int TFinderModel::Count() const {
-  if (live_)
+  if (live_ && Running())
     return live_->Count();
   return list_ ? list_->Count() : 0;
 }
 
 const TFileEntry& TFinderModel::At(int item) const {
-  if (live_)
+  if (live_ && Running())
     return live_->At(item);
   return *static_cast<const TFileEntry*>(list_->At(item));
 }
@@ -184,7 +186,7 @@ std::vector<const TFileEntry*> TFinderModel::Lines() const {
 }
 
 int TFinderModel::IndexOf(const TFileEntry& entry) const {
-  if (live_)
+  if (live_ && Running())
     return live_->IndexOf(entry);
   if (!list_)
     return -1;

@@ -117,7 +117,8 @@ class TFinderModel : public tv::TJob {
   TParallelWalk::Options options_;
   std::vector<TWatcher*> watchers_;
   std::unique_ptr<TFileSearch> search_;
-  // Beside a running search; it goes before the entries it points at.
+  // Beside a running search, and shown while it runs; it goes before the
+  // entries it points at (with the next search, or the model).
   std::unique_ptr<TLiveList> live_;
   std::unique_ptr<TFileCollection> list_;
   std::uint64_t generation_ = 0;

@@ -36,6 +36,8 @@ void AppendCsvField(std::string& out, std::string_view field) {
 
 // Entries that one thread puts in text at a time.
 constexpr int kBlock = 16384;
+// ...and at a time when the heap has no room for a block.
+constexpr int kPiece = 64;
 
 // The records of entries [from, to) of `files`, appended to `out`; false
 // when the heap ran out on the way.
@@ -60,6 +62,32 @@ bool FormatBlock(const TFileCollection& files,
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// Block `b` of the `count` entries of `files` written a few records at a
+// time: short of memory (a search that ran out leaves little), a whole
+// block may not fit. `text` is the block's slot, freed first.
+template <typename Write>
+bool WriteInPieces(const TFileCollection& files,
+                   int b,
+                   int count,
+                   TListFormat format,
+                   std::string& text,
+                   std::string& error,
+                   Write& write) {
+  std::string().swap(text);
+  int from = b * kBlock;
+  int to = std::min(count, from + kBlock);
+  for (int piece = from; piece < to; piece += kPiece) {
+    std::string part;
+    if (!FormatBlock(files, piece, std::min(to, piece + kPiece), format, part)) {
+      error = "not enough memory";
+      return false;
+    }
+    if (!write(std::string_view(part)))
+      return false;
+  }
+  return true;
 }
 
 // Blocks put in text ahead of the one being written, per thread: enough
@@ -131,6 +159,8 @@ bool ForEachChunk(const TFileCollection* files,
       helpers.emplace_back(helper);
     } catch (const std::system_error&) {
       break;  // no thread to be had: this one formats what is left
+    } catch (const std::bad_alloc&) {
+      break;
     }
   }
   bool ok = true;
@@ -143,14 +173,12 @@ bool ForEachChunk(const TFileCollection* files,
     } else {
       changed.wait(hold, [&] { return s.block == b; });
     }
-    if (!s.formatted) {
-      error = "not enough memory";
-      ok = false;
-    }
     hold.unlock();
     // The slot is not handed on before `written` moves past it.
-    if (ok && !write(std::string_view(s.text)))
-      ok = false;
+    if (s.formatted)
+      ok = write(std::string_view(s.text));
+    else
+      ok = WriteInPieces(*files, b, count, format, s.text, error, write);
     hold.lock();
     written = b + 1;
     if (!ok)

@@ -1,5 +1,7 @@
 #include "search/live_list.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -16,19 +18,32 @@ constexpr auto kEvery = std::chrono::milliseconds(200);
 // ...and, once merging takes longer, waits this many times a merge's time
 // before the next: merging then costs at most a tenth of one thread.
 constexpr int kWaitPerMerge = 9;
+// Records sorted or merged in one step, between looks at a stop.
+constexpr size_t kBlock = 1 << 14;
+
+// The processor time this thread has used.
+Clock::duration ThreadTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
+                                                     std::chrono::nanoseconds(now.tv_nsec));
+}
 
 }  // namespace
 
 TLiveList::TLiveList() : every_(kEvery) {}
 
 TLiveList::~TLiveList() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-    wake_.notify_all();
-  }
+  Stop();
   if (thread_.joinable())
     thread_.join();
+}
+
+void TLiveList::Stop() {
+  stopping_.store(true, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(mutex_);
+  stop_ = true;
+  wake_.notify_all();
 }
 
 void TLiveList::Start() {
@@ -62,7 +77,7 @@ void TLiveList::Add(std::span<TFileEntry* const> entries) {
 
 bool TLiveList::Take() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (version_ == shownVersion_)
+  if (stop_ || version_ == shownVersion_)
     return false;
   // The one shown until now is freed on the merging thread; one that the
   // merging thread has not freed yet is simply given up here.
@@ -98,32 +113,76 @@ void TLiveList::Run() {
     batch.swap(pending_);
     pending_.clear();
     lock.unlock();
+    // A list no one holds any more is the next one's room: no fresh pages
+    // to fault in for every merge.
+    if (retired && retired.use_count() == 1)
+      spare_ = std::const_pointer_cast<Lines>(std::move(retired));
     retired.reset();
     if (!batch.empty()) {
-      Clock::time_point start = Clock::now();
-      Merge(batch);
-      every_ = std::max<Clock::duration>(kEvery, kWaitPerMerge * (Clock::now() - start));
+      // What merging costs is this thread's own time, not the time others
+      // take from it on a busy machine.
+      Clock::duration start = ThreadTime();
+      if (!Merge(batch))
+        break;
+      every_ = std::max<Clock::duration>(kEvery, kWaitPerMerge * (ThreadTime() - start));
     }
     batch.clear();
     lock.lock();
   }
+  // Its lists go on this thread as it ends, not on the screen's.
+  if (!lock.owns_lock())
+    lock.lock();
+  std::shared_ptr<const Lines> published = std::move(published_);
+  std::shared_ptr<const Lines> retired = std::move(retired_);
+  std::vector<TFileEntry*> pending = std::move(pending_);
+  lock.unlock();
+  last_.reset();
+  spare_.reset();
+  fresh_ = {};
+  scratch_ = {};
 }
 
-void TLiveList::Merge(std::vector<TFileEntry*>& batch) {
+bool TLiveList::Merge(std::vector<TFileEntry*>& batch) {
+  auto stopping = [this] { return stopping_.load(std::memory_order_relaxed); };
   try {
-    Lines fresh;
+    Lines& fresh = fresh_;
+    fresh.clear();
     fresh.reserve(batch.size());
     for (TFileEntry* entry : batch)
       fresh.push_back(MakeRecord(entry));
-    std::sort(fresh.begin(), fresh.end(), Before);
-    auto next = std::make_shared<Lines>();
-    size_t before = last_ ? last_->size() : 0;
-    next->reserve(before + fresh.size());
-    if (last_)
-      std::merge(last_->begin(), last_->end(), fresh.begin(), fresh.end(),
-                 std::back_inserter(*next), Before);
-    else
-      next->assign(fresh.begin(), fresh.end());
+    // Sorted in blocks, then the blocks merged pairwise into the scratch
+    // list and back, each a short step, so that a stop is seen soon.
+    const size_t n = fresh.size();
+    for (size_t at = 0; at < n; at += kBlock) {
+      if (stopping())
+        return false;
+      std::sort(fresh.begin() + at, fresh.begin() + std::min(n, at + kBlock), Before);
+    }
+    if (n > kBlock)
+      scratch_.resize(n);
+    for (size_t width = kBlock; width < n; width *= 2) {
+      for (size_t at = 0; at < n; at += 2 * width) {
+        if (stopping())
+          return false;
+        size_t mid = std::min(n, at + width), end = std::min(n, at + 2 * width);
+        std::merge(fresh.begin() + at, fresh.begin() + mid, fresh.begin() + mid,
+                   fresh.begin() + end, scratch_.begin() + at, Before);
+      }
+      fresh.swap(scratch_);
+    }
+    std::shared_ptr<Lines> next = spare_ ? std::move(spare_) : std::make_shared<Lines>();
+    next->clear();
+    next->reserve((last_ ? last_->size() : 0) + n);
+    auto a = last_ ? last_->begin() : fresh.end(), aEnd = last_ ? last_->end() : fresh.end();
+    auto b = fresh.begin();
+    for (size_t made = 0; a != aEnd || b != fresh.end(); ++made) {
+      if (made % kBlock == 0 && stopping())
+        return false;
+      if (b == fresh.end() || (a != aEnd && !Before(*b, *a)))
+        next->push_back(*a++);
+      else
+        next->push_back(*b++);
+    }
     last_ = next;
     std::lock_guard<std::mutex> lock(mutex_);
     published_ = std::move(next);
@@ -134,4 +193,5 @@ void TLiveList::Merge(std::vector<TFileEntry*>& batch) {
     behind_ = true;
     pending_ = {};
   }
+  return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -34,6 +35,9 @@ class TLiveList {
 
   // Starts the merging thread. Throws when no thread can be started.
   void Start();
+  // The search is over: the merging thread drops what it was doing and
+  // ends soon, freeing its lists; the list taken last stays. Never waits.
+  void Stop();
 
   // On any thread, any number at once. Past the heap's end the live list
   // falls behind (it shows what it had) and the search goes on.
@@ -51,21 +55,25 @@ class TLiveList {
   // The heap ran out for the live list: it shows less than was found.
   bool Behind() const;
 
-  // One line of the list: the name's first sixteen bytes beside the entry,
-  // so that most comparisons need not visit the entry.
+  // One line: the name's first sixteen bytes beside the entry, so that
+  // most comparisons need not visit it. The final sort's records are not
+  // used here: they order directories by ranks that the walk's threads
+  // write until its end.
   struct Record {
     std::uint64_t Prefix;
     std::uint64_t Prefix2;
     TFileEntry* Entry;
   };
   static Record MakeRecord(TFileEntry* entry);
+  // EntryBefore, ties included.
   static bool Before(const Record& a, const Record& b);
 
  private:
   using Lines = std::vector<Record>;
   void Run();
-  // Merges `batch` into the last list; the new list, published.
-  void Merge(std::vector<TFileEntry*>& batch);
+  // Merges `batch` into the last list and publishes the new list; false,
+  // and nothing published, when a stop came meanwhile.
+  bool Merge(std::vector<TFileEntry*>& batch);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -77,9 +85,16 @@ class TLiveList {
   std::uint64_t version_ = 0;
   bool behind_ = false;
   bool stop_ = false;
+  // Also read by the merging thread without the lock, as it merges.
+  std::atomic<bool> stopping_{false};
 
-  // The merging thread's own: the list it merges into next.
+  // The merging thread's own: the list it merges into next, a list given
+  // back to write the next one into, and the fresh records with their
+  // scratch room, all kept from one merge to the next.
   std::shared_ptr<const Lines> last_;
+  std::shared_ptr<Lines> spare_;
+  Lines fresh_;
+  Lines scratch_;
   std::chrono::steady_clock::duration every_;
 
   // The screen's thread's own: the list it shows.

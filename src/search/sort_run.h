@@ -42,7 +42,7 @@ class TObject;
 class TSortRun {
  public:
   static constexpr size_t kChunk = 256;
-  static constexpr size_t kSortedBlock = 64 * 1024;
+  static constexpr size_t kSortedBlock = 16 * 1024;
 
   // `sortedBlock`: records sorted at a time (a multiple of kChunk).
   explicit TSortRun(size_t sortedBlock = kSortedBlock)

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include "support/pseudo_terminal.h"
@@ -148,6 +149,72 @@ TEST(Exec, TheTerminalLeftToAGroupThatIsGoneComesBack) {
   close(master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: perl did not run; 1: the terminal stayed with it";
+}
+
+// Waits at most 20 seconds for `pid` to change state as `options` asks
+// (WUNTRACED: also to stop); false when it did not.
+bool AwaitChange(pid_t pid, int& status, int options) {
+  for (int waited = 0; waited < 20000; waited += 10) {
+    if (waitpid(pid, &status, options | WNOHANG) == pid)
+      return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A job put in the background whose child reads the terminal: the job
+// stops for it, and once in the foreground again it goes on with its
+// child to the end, although the report of the child's stop reaches the
+// caller only then.
+TEST(Exec, AJobInTheBackgroundWaitsForTheTerminalWithItsChild) {
+  std::string slaveName;
+  int master = testing_support::OpenPseudoTerminal(slaveName);
+  ASSERT_GE(master, 0);
+  std::string file = "/tmp/quarvel-exec-read-" + std::to_string(getpid());
+  pid_t shell = fork();
+  if (shell == 0) {
+    // As a user's shell: the session and the terminal's foreground.
+    setsid();
+    int slave = open(slaveName.c_str(), O_RDWR);
+    dup2(slave, STDIN_FILENO);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      dos::ExecResult result =
+          dos::Exec("/bin/sh", {"-c", "read line; echo \"$line\" > \"$0\"", file});
+      _exit(result.Started() && result.ExitCode == 0 ? 0 : 1);
+    }
+    setpgid(job, job);
+    int status = 0;
+    // The job stops once its child has read from the background...
+    if (!AwaitChange(job, status, WUNTRACED) || !WIFSTOPPED(status)) {
+      kill(-job, SIGKILL);
+      _exit(2);
+    }
+    // ...and, brought to the foreground, goes on to its end.
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
+    if (!AwaitChange(job, status, 0)) {
+      kill(-job, SIGKILL);
+      _exit(3);
+    }
+    _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 4);
+  }
+  // The line the child reads, once it reads in the foreground.
+  usleep(100000);
+  ASSERT_EQ(write(master, "typed\n", 6), 6);
+  int status = 0;
+  waitpid(shell, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "2: the job did not stop with its child; 3: it did not end; 4: it failed";
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "typed");
+  unlink(file.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "dos/drives.h"
+#include "dos/heap.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
@@ -183,6 +185,30 @@ TEST(ListWriter, AWriteThatFailsStopsALongListWhileBlocksAreStillBeingMade) {
   EXPECT_FALSE(WriteFileList(&files, TListFormat::kLines, fd, error));
   EXPECT_EQ(error, "No space left on device");
   close(fd);
+}
+
+// A search that ran out of memory keeps what it found: the heap left is
+// small then, and the list must still go out whole on it.
+TEST(ListWriter, AListGoesOutWholeOnALittleHeapLeft) {
+  TempTree tree;
+  ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}}).Ok());
+  TFileCollection files(100, 100);
+  std::string expected;
+  for (int i = 0; i < 40000; ++i) {
+    auto entry = MakeEntry("f" + std::to_string(i) + ".txt", "C:\\d\\");
+    expected += HostPathOf(*entry) + "\n";
+    files.Append(entry.release());
+  }
+  std::string path = tree.Path("out.txt"), error;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld() + (64 << 10));
+  bool written = WriteFileList(&files, TListFormat::kLines, fd, error);
+  dos::SetHeapLimit(limit);
+  close(fd);
+  EXPECT_TRUE(written) << error;
+  EXPECT_TRUE(Contents(path) == expected);
 }
 
 }  // namespace

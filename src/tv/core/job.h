@@ -11,7 +11,7 @@ namespace tv {
 class TJob {
  public:
   // How long the loop's wait for input may last while a job is scheduled.
-  static constexpr int kServeMs = 40;
+  static constexpr int kServeMs = 10;
 
   TJob() = default;
   virtual ~TJob();
