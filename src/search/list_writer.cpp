@@ -126,6 +126,9 @@ bool ForEachChunk(const TFileCollection* files,
   int nextBlock = 0;  // the next block a helper takes
   int written = 0;    // blocks written so far
   bool stop = false;  // the writing failed: helpers take no more blocks
+  // A block did not fit in the heap: helpers take no more, and this thread
+  // writes the blocks that none took a few records at a time.
+  bool shortOfMemory = false;
 
   auto formatBlock = [&](int b, std::string& text) {
     int from = b * kBlock;
@@ -136,16 +139,20 @@ bool ForEachChunk(const TFileCollection* files,
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
       // The next block, once its slot's earlier block has been written.
-      changed.wait(hold,
-                   [&] { return stop || nextBlock >= blocks || nextBlock < written + slots; });
-      if (stop || nextBlock >= blocks)
+      changed.wait(hold, [&] {
+        return stop || shortOfMemory || nextBlock >= blocks || nextBlock < written + slots;
+      });
+      if (stop || shortOfMemory || nextBlock >= blocks)
         return;
       int b = nextBlock++;
       Slot& s = slot[static_cast<size_t>(b % slots)];
       std::string text = std::move(s.text);
       hold.unlock();
       bool ok = formatBlock(b, text);
+      if (!ok)
+        std::string().swap(text);  // its room goes to the pieces
       hold.lock();
+      shortOfMemory = shortOfMemory || !ok;
       s.text = std::move(text);
       s.formatted = ok;
       s.block = b;
@@ -171,7 +178,9 @@ bool ForEachChunk(const TFileCollection* files,
       s.formatted = formatBlock(b, s.text);
       s.block = b;
     } else {
-      changed.wait(hold, [&] { return s.block == b; });
+      changed.wait(hold, [&] { return s.block == b || (shortOfMemory && nextBlock <= b); });
+      if (s.block != b)
+        s.formatted = false;  // taken by none: done here in pieces
     }
     hold.unlock();
     // The slot is not handed on before `written` moves past it.
