@@ -15,7 +15,14 @@
 
 namespace {
 
-std::vector<dos::SearchRec> Records(int count, std::vector<std::string>& dirs) {
+// What the walk learns of a found file.
+struct Record {
+  std::uint32_t Time = 0;
+  std::int64_t Size = 0;
+  std::string Name;
+};
+
+std::vector<Record> Records(int count, std::vector<std::string>& dirs) {
   static const char* kStems[] = {"README",     "main",   "index", "config",    "test_util",
                                  "Makefile",   "report", "notes", "IMG_",      "setup",
                                  "CMakeLists", "module", "data",  "changelog", "LICENSE",
@@ -28,14 +35,13 @@ std::vector<dos::SearchRec> Records(int count, std::vector<std::string>& dirs) {
     for (int sub = 0; sub < 5; ++sub)
       dirs.push_back("C:\\home\\user\\src\\project" + std::to_string(project) + "\\module" +
                      std::to_string(sub) + "\\");
-  std::vector<dos::SearchRec> records(count);
-  for (dos::SearchRec& rec : records) {
+  std::vector<Record> records(count);
+  for (Record& rec : records) {
     std::string name = kStems[random() % std::size(kStems)];
     if (random() % 3 != 0)  // many names repeat, many are numbered
       name += std::to_string(random() % 2000);
     name += kExts[random() % std::size(kExts)];
     rec.Name = std::move(name);
-    rec.Attr = dos::faArchive;
     rec.Size = random() % 1'000'000;
     dos::DateTime dt{static_cast<std::uint16_t>(2000 + random() % 25),
                      static_cast<std::uint16_t>(1 + random() % 12),
@@ -52,13 +58,14 @@ void BM_InsertEntries(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   dos::SetHeapLimit(16ll << 30);  // measure the need, not the default limit
   std::vector<std::string> dirs;
-  std::vector<dos::SearchRec> records = Records(count, dirs);
+  std::vector<Record> records = Records(count, dirs);
   std::int64_t entryBytes = 0;
   for (auto _ : state) {
     std::int64_t before = dos::HeapHeld();
     auto* list = new TFileCollection(500, 100);
     for (int i = 0; i < count; ++i)
-      list->Insert(new TFileEntry(records[i], dirs[i % dirs.size()]));
+      list->Insert(
+          new TFileEntry(records[i].Name, records[i].Time, records[i].Size, dirs[i % dirs.size()]));
     benchmark::DoNotOptimize(list->At(count / 2));
     entryBytes = dos::HeapHeld() - before;
     state.PauseTiming();

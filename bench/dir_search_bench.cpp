@@ -15,7 +15,6 @@
 #include "bench/find_command.h"
 #include "dos/current_dir.h"
 #include "dos/drives.h"
-#include "dos/find.h"
 #include "dos/heap.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"

@@ -120,6 +120,12 @@ struct Finder {
   // Esc stops it, as in the finder. An empty look waits as long as the
   // terminal's poll does while a job runs.
   void Search(const std::string& mask) {
+    // A long search polls the input far more often than a test's script
+    // does: with a step (that does nothing) for each empty poll, the input
+    // never takes it for a script that has run out.
+    bool idle = !input.OnEmpty;
+    if (idle)
+      input.OnEmpty = [] {};
     list->SearchFiles(mask);
     while (list->Model().Running()) {
       tv::TEvent event;
@@ -129,6 +135,8 @@ struct Finder {
       if (event.what == tv::evNothing)
         std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
     }
+    if (idle)
+      input.OnEmpty = nullptr;
   }
   // The last list goes, before a clock starts.
   void Drop() {
@@ -141,6 +149,25 @@ struct Finder {
   tv::TDialog* dialog = nullptr;
   TFileListBox* list = nullptr;
 };
+
+// A search of `mask` on the finder, Esc pressed once `after` seconds have
+// passed: the milliseconds from the key to the stopped list on the screen,
+// or -1 when the search was over first.
+inline double EscAfter(Finder& finder, const std::string& mask, double after) {
+  finder.Drop();
+  Clock::time_point begun = Clock::now();
+  Clock::time_point pressed{};
+  finder.input.OnEmpty = [&] {
+    if (pressed == Clock::time_point{} && Seconds(begun, Clock::now()) >= after) {
+      pressed = Clock::now();
+      finder.input.PushKey(tv::kbEsc);
+    }
+  };
+  finder.Search(mask);
+  Clock::time_point shown = Clock::now();
+  finder.input.OnEmpty = nullptr;
+  return pressed == Clock::time_point{} ? -1 : 1000 * Seconds(pressed, shown);
+}
 
 // Samples the heap held while `run` runs; gives the highest value seen.
 inline std::int64_t PeakHeld(const std::function<void()>& run) {

@@ -119,24 +119,13 @@ void StopAndProgress(const Tree& tree) {
 
   double whole = q.median;
   for (double at : {0.15, 0.3, 0.5, 0.7, 0.9, 0.97}) {
-    finder.Drop();
-    auto start = Clock::now();
-    Clock::time_point pressed{};
-    finder.input.OnEmpty = [&] {
-      if (pressed == Clock::time_point{} && Seconds(start, Clock::now()) >= at * whole) {
-        pressed = Clock::now();
-        finder.input.PushKey(tv::kbEsc);
-      }
-    };
-    finder.Search(mask);
-    auto shown = Clock::now();
-    finder.input.OnEmpty = nullptr;
-    if (pressed == Clock::time_point{})
+    double ms = EscAfter(finder, mask, at * whole);
+    if (ms < 0)
       std::printf("%-5s Esc at %3.0f%%: the search was over first (%d found)\n", tree.name,
                   at * 100, finder.list->Range);
     else
       std::printf("%-5s Esc at %3.0f%%: stopped list on the screen after %.1f ms (%d found)\n",
-                  tree.name, at * 100, 1000 * Seconds(pressed, shown), finder.list->Range);
+                  tree.name, at * 100, ms, finder.list->Range);
   }
   dos::MountDrives({});
 }

@@ -23,10 +23,8 @@
 // Usage: search_targets_bench [1m|core|10m|stop|print|all|make]
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,21 +49,6 @@ using namespace bench;
 
 const char* Verdict(double value, double target) {
   return value <= target ? "met" : "NOT met";
-}
-
-// Runs `find ROOT -iname PATTERN` with its output into `out` (a file).
-int RunFindInto(const char* root, const char* pattern, const char* out) {
-  const char* argv[] = {"find", root, "-iname", pattern, nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc == 0)
-    waitpid(pid, &status, 0);
-  return rc;
 }
 
 // Pins the calling thread, and so the search's workers it starts and the
@@ -233,24 +216,12 @@ void StopAndClock(const Tree& tree) {
 
   double worst = 0;
   for (double at : {0.02, 0.1, 0.25, 0.4, 0.55, 0.7, 0.8, 0.9, 0.95, 0.99}) {
-    finder.Drop();
-    Clock::time_point begun = Clock::now();
-    Clock::time_point pressed{};
-    finder.input.OnEmpty = [&] {
-      if (pressed == Clock::time_point{} && Seconds(begun, Clock::now()) >= at * whole) {
-        pressed = Clock::now();
-        finder.input.PushKey(tv::kbEsc);
-      }
-    };
-    finder.Search(mask);
-    auto shown = Clock::now();
-    finder.input.OnEmpty = nullptr;
-    if (pressed == Clock::time_point{}) {
+    double ms = EscAfter(finder, mask, at * whole);
+    if (ms < 0) {
       std::printf("stop  Esc at %3.0f%%: the search was over first (%d found)\n", at * 100,
                   finder.list->Range);
       continue;
     }
-    double ms = 1000 * Seconds(pressed, shown);
     worst = std::max(worst, ms);
     std::printf("stop  Esc at %3.0f%%: stopped list on the screen after %.1f ms (%d found)\n",
                 at * 100, ms, finder.list->Range);
@@ -271,10 +242,10 @@ void Printing(const Tree& tree) {
   // The question is answered Yes at once.
   finder.input.OnEmpty = [&] { finder.input.PushKey(tv::kbEnter); };
   std::vector<double> ours, theirs;
-  RunFindInto(tree.root.c_str(), "*.TXT", theirsOut.c_str());
+  RunFind(tree.root.c_str(), "*.TXT", theirsOut.c_str());
   for (int round = 0; round < 5; ++round) {
     auto a = Clock::now();
-    RunFindInto(tree.root.c_str(), "*.TXT", theirsOut.c_str());
+    RunFind(tree.root.c_str(), "*.TXT", theirsOut.c_str());
     auto b = Clock::now();
     theirs.push_back(Seconds(a, b));
     std::remove(out.c_str());

@@ -4,8 +4,9 @@
 //                        directories, from QUARVEL_DRIVES) and each
 //                        drive's current directory
 //   path, host_path      DOS paths split and parsed, and mapped to host paths
-//   find                 the directory search (FindFirst, FindNext) with
-//                        wildcard, attributes, dos_time and pseudo_mounts
+//   dir_reader           a directory's entries, read through a descriptor;
+//                        with wildcard, attributes, dos_time and
+//                        pseudo_mounts what the walk needs of each
 //   environment, exec    variables (COMSPEC always set) and child programs
 //   heap                 the heap limit and the bytes handed out
 //   printer              LPT1's destination, with critical_error to ask
@@ -15,8 +16,8 @@
 // How data flows: a DOS path ("C:\SRC\*.C") is split and made absolute
 // against the current drive and directory, its drive looked up in the mount
 // table to give a host directory, and that directory opened and listed
-// through its descriptor; each entry comes back as a search record with
-// the DOS name, attributes, packed date and size.
+// through its descriptor; each entry comes back with its name and type, and
+// what a search takes is given its attributes, packed date and size.
 
 #include <optional>
 #include <string>

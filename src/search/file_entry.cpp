@@ -37,9 +37,12 @@ std::string TEntryDir::Text() const {
 
 // An entry made from a directory text owns one block: its directory (the
 // text as a start with no parent), the text, then the name.
-TFileEntry::TFileEntry(const dos::SearchRec& rec, const std::string& dir)
-    : Size(rec.Size), time_(rec.Time) {
-  std::string_view name = std::string_view(rec.Name).substr(0, kMaxName);
+TFileEntry::TFileEntry(std::string_view name,
+                       std::uint32_t packedTime,
+                       std::int64_t size,
+                       const std::string& dir)
+    : Size(size), time_(packedTime) {
+  name = name.substr(0, kMaxName);
   auto* block = new char[sizeof(TEntryDir) + dir.size() + name.size()];
   char* text = block + sizeof(TEntryDir);
   auto* place = new (block) TEntryDir;

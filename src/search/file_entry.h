@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "dos/dos_time.h"
-#include "dos/find.h"
 #include "tv/core/object.h"
 
 class TEntryArena;
@@ -46,10 +45,12 @@ struct TEntryDir {
 // and time packed.
 class TFileEntry : public tv::TObject {
  public:
-  // Takes the name, packed date-time and size of the search record (its
-  // attribute is not used) and the directory text, "C:\WORK\SUB\"; the
-  // entry holds copies of its own.
-  TFileEntry(const dos::SearchRec& rec, const std::string& dir);
+  // An entry of its own: the name, the packed date-time, the size and the
+  // directory text, "C:\WORK\SUB\", copied into one block it owns.
+  TFileEntry(std::string_view name,
+             std::uint32_t packedTime,
+             std::int64_t size,
+             const std::string& dir);
   // An entry in `arena`, its name right behind it, in a directory that
   // lives as long as the arena; both go with the list that takes the arena.
   // Throws std::bad_alloc when the heap has no room.

@@ -1,4 +1,4 @@
-#include "dos/find.h"
+#include "support/dos_find.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "dos/find.h"
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
 #include "search/file_collection.h"

@@ -249,6 +249,42 @@ TEST_F(FindDialogTest, ListingTwiceKeepsOnlyTheSecondResult) {
       });
 }
 
+TEST_F(FindDialogTest, AReopenedFinderShowsTheLastSearchUntilANewOneReplacesIt) {
+  RunFinder(
+      [&] {
+        drivers.input.PushText("C:\\SRC\\*.PAS");
+        drivers.input.PushKey(kbEnter);
+      },
+      [] {});
+  ASSERT_EQ(dos::GetDir(), "C:\\WORK");
+  // Opened again: the last mask, its directory as the title, its list and
+  // its count.
+  RunFinder([] {},
+            [&] {
+              EXPECT_EQ(Dialog()->MaskLine->Data, "C:\\SRC\\*.PAS");
+              EXPECT_NE(DialogRow(0).find(" C:\\SRC "), std::string::npos);
+              EXPECT_EQ(ListLines(),
+                        (std::vector<std::string>{"A.PAS        03/04/2021 05:06 C:\\SRC\\"}));
+              EXPECT_EQ(DialogRow(12, 54, 5), "   1 ");
+            });
+  // A new search replaces it, and the next finder shows that one.
+  RunFinder(
+      [&] {
+        drivers.input.PushText("*.c");
+        drivers.input.PushKey(kbEnter);
+      },
+      [] {});
+  RunFinder([] {},
+            [&] {
+              EXPECT_EQ(Dialog()->MaskLine->Data, "*.c");
+              EXPECT_NE(DialogRow(0).find(" C:\\WORK "), std::string::npos);
+              EXPECT_EQ(
+                  ListLines(),
+                  (std::vector<std::string>{"prog.c       03/04/2021 05:06 C:\\WORK\\SUB\\"}));
+              EXPECT_EQ(DialogRow(12, 54, 5), "   1 ");
+            });
+}
+
 TEST_F(FindDialogTest, EscCancelAndTheCloseIconEndTheDialog) {
   for (int way = 0; way < 3; ++way) {
     drivers.input.OnEmpty = [&, way] {

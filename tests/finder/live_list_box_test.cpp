@@ -17,6 +17,7 @@
 #include "search/finder_model.h"
 #include "support/entry_lines.h"
 #include "support/headless_app.h"
+#include "support/slow_walk.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
@@ -34,14 +35,10 @@ class LiveListBoxTest : public ::testing::Test {
       tree.File("D" + std::to_string(d) + "/F" + std::to_string(d % 17) + ".TXT", "text\n");
     }
     tree.MountAsC();
-    // Slow enough to be seen growing several times.
-    options.Threads = 2;
-    options.AfterRead = [](const std::string&) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    };
   }
   TempTree tree;
-  TParallelWalk::Options options;
+  // Slow enough to be seen growing several times.
+  TParallelWalk::Options options = SlowWalk();
   testing_support::HeadlessDrivers drivers;
   TApplication app;
 };

@@ -2,15 +2,14 @@
 // the chosen line, the focused control and the hot keys still stand out.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "dos/current_dir.h"
 #include "finder/file_list_box.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
+#include "support/finder_run.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
@@ -45,25 +44,7 @@ class MonochromeTest : public ::testing::Test {
   // Runs the finder: Enter lists, then, once the search is over, `keys`;
   // `look` runs once they are used up, then Esc closes the dialog.
   void RunFinder(std::initializer_list<uint16_t> keys, const std::function<void()>& look) {
-    drivers.input.PushKey(kbEnter);
-    bool typed = false;
-    drivers.input.OnEmpty = [&] {
-      auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
-      if (dialog && dialog->FileListBox->Model().Running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return;
-      }
-      if (!typed) {
-        typed = true;
-        for (uint16_t key : keys)
-          drivers.input.PushKey(key);
-        return;
-      }
-      drivers.input.OnEmpty = nullptr;
-      look();
-      drivers.input.PushKey(kbEsc);
-    };
-    OpenFindDialog("*.txt");
+    testing_support::ListThenType(drivers, keys, look);
   }
   uint8_t DialogAttr(int x, int y) const {
     TPoint at = TProgram::DeskTop->Current->MakeGlobal({x, y});

@@ -18,12 +18,7 @@ TFileEntry* Entry(const std::string& name,
                   const std::string& dir,
                   dos::DateTime dt,
                   std::int64_t size = 0) {
-  dos::SearchRec rec;
-  rec.Name = name;
-  rec.Time = dos::PackTime(dt);
-  rec.Size = size;
-  rec.Attr = dos::faArchive;
-  return new TFileEntry(rec, dir);
+  return new TFileEntry(name, dos::PackTime(dt), size, dir);
 }
 
 std::vector<std::string> Lines(const TFileCollection& c) {

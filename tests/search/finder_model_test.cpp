@@ -16,6 +16,7 @@
 #include "search/entry_order.h"
 #include "search/file_entry.h"
 #include "support/entry_lines.h"
+#include "support/slow_walk.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -237,13 +238,10 @@ class LiveModelTest : public ::testing::Test {
     tree.File("X/Y/SAME.TXT");
     tree.File("X\\Y/SAME.TXT");
     tree.MountAsC();
-    options.Threads = 2;
-    options.AfterRead = [](const std::string&) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    };
   }
   TempTree tree;
-  TParallelWalk::Options options;
+  // Slow enough to be seen growing several times.
+  TParallelWalk::Options options = SlowWalk();
 };
 
 // At each refresh: the lines shown, which must be sorted and keep every

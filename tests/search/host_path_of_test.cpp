@@ -55,12 +55,10 @@ TEST(HostPathOf, AnEntryMadeFromADirectoryTextUsesThatText) {
   tree.Dir("SRC");
   tree.File("SRC/A.PAS", "pascal");
   ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}}).Ok());
-  dos::SearchRec rec;
-  rec.Name = "A.PAS";
-  TFileEntry entry(rec, "C:\\SRC\\");
+  TFileEntry entry("A.PAS", 0, 0, "C:\\SRC\\");
   EXPECT_EQ(HostPathOf(entry), tree.Root() + "/SRC/A.PAS");
   EXPECT_EQ(Contents(HostPathOf(entry)), "pascal");
-  TFileEntry elsewhere(rec, "Q:\\SRC\\");
+  TFileEntry elsewhere("A.PAS", 0, 0, "Q:\\SRC\\");
   EXPECT_EQ(HostPathOf(elsewhere), "");
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dos/dos_time.h"
-#include "dos/find.h"
 #include "search/file_entry.h"
 
 // 15 March 2021, 14:05:06.
@@ -16,9 +15,5 @@ inline std::unique_ptr<TFileEntry> MakeEntry(const std::string& name,
                                              const std::string& dir,
                                              std::int64_t size = 0,
                                              dos::DateTime time = kMarch15) {
-  dos::SearchRec rec;
-  rec.Name = name;
-  rec.Time = dos::PackTime(time);
-  rec.Size = size;
-  return std::make_unique<TFileEntry>(rec, dir);
+  return std::make_unique<TFileEntry>(name, dos::PackTime(time), size, dir);
 }

@@ -11,9 +11,9 @@
 
 #include "dos/attributes.h"
 #include "dos/current_dir.h"
-#include "dos/find.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
+#include "support/dos_find.h"
 
 inline void ReferenceWalk(const std::string& pattern, TFileCollection& list) {
   // An explicit stack of the subdirectories still to visit at each level.
@@ -30,7 +30,7 @@ inline void ReferenceWalk(const std::string& pattern, TFileCollection& list) {
     if (!pattern.empty())
       for (dos::Status s = dos::FindFirst(pattern, dos::faAnyFile, rec); s.Ok();
            s = dos::FindNext(rec))
-        list.Insert(new TFileEntry(rec, dir));
+        list.Insert(new TFileEntry(rec.Name, rec.Time, rec.Size, dir));
     Level level;
     for (dos::Status s =
              dos::FindFirst("*.*", dos::faDirectory, rec, dos::FindDetail::NamesAndTypes);

@@ -1,5 +1,10 @@
 #pragma once
 
+// The DOS directory search as the plain walk uses it (FindFirst, FindNext),
+// a directory read whole at each step: the yardstick that the reference
+// walk compares the program's walk with. The program itself walks with
+// descriptors (search/parallel_walk) and never uses it.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "dos/find.h"
+#include "support/dos_find.h"
 
 #include <dirent.h>
 #include <fcntl.h>
