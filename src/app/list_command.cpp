@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "dos/write_all.h"
+#include "search/file_entry.h"
 #include "search/file_search.h"
 #include "search/list_order.h"
 #include "search/list_writer.h"
@@ -28,6 +30,23 @@ void Complain(const std::string& text) {
   }
 }
 
+// The list in the order `view` shows, to standard output, a chunk at a time.
+bool WriteOrdered(const TOrderedList& view, TListFormat format, std::string& error) {
+  std::string chunk;
+  if (format == TListFormat::kCsv)
+    chunk += CsvHeader();
+  THostPathMaker paths;
+  for (int i = 0; i < view.Count(); ++i) {
+    AppendListRecord(chunk, *view.At(i), format, paths);
+    if (chunk.size() >= (1u << 20)) {
+      if (!dos::WriteAll(STDOUT_FILENO, chunk, error))
+        return false;
+      chunk.clear();
+    }
+  }
+  return dos::WriteAll(STDOUT_FILENO, chunk, error);
+}
+
 }  // namespace
 
 int RunListCommand(const TCommandLine& line) {
@@ -46,7 +65,7 @@ int RunListCommand(const TCommandLine& line) {
   if (line.Search.Order != TListOrder::Name) {
     TOrderedList view;
     view.Reorder(result.Files.get(), line.Search.Order);
-    written = WriteFileList(view, format, STDOUT_FILENO, error);
+    written = WriteOrdered(view, format, error);
   } else {
     written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
   }

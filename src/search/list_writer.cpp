@@ -1,8 +1,9 @@
 #include "search/list_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
-#include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -12,7 +13,6 @@
 #include "dos/write_all.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/list_order.h"
 
 namespace {
 
@@ -39,87 +39,164 @@ constexpr int kBlock = 16384;
 // ...and at a time when the heap has no room for a block.
 constexpr int kPiece = 64;
 
-// The records of entries [from, to), `at` giving each, appended to `out`;
-// false when the heap ran out on the way.
-template <typename At>
-bool FormatBlock(const At& at, int from, int to, TListFormat format, std::string& out) {
+// The records of entries [from, to) of `files`, appended to `out`; false
+// when the heap ran out on the way.
+bool FormatBlock(const TFileCollection& files,
+                 int from,
+                 int to,
+                 TListFormat format,
+                 std::string& out) {
   try {
     THostPathMaker paths;
-    for (int i = from; i < to; ++i)
-      AppendListRecord(out, at(i), format, paths);
+    // The entries of a sorted list lie all over the heap: each is fetched
+    // a few entries ahead, and its directory once it has come.
+    constexpr int kAhead = 16;
+    for (int i = from; i < to; ++i) {
+      if (i + kAhead < to)
+        __builtin_prefetch(files.At(i + kAhead));
+      if (i + kAhead / 2 < to)
+        __builtin_prefetch(static_cast<const TFileEntry*>(files.At(i + kAhead / 2))->Place());
+      AppendListRecord(out, *static_cast<const TFileEntry*>(files.At(i)), format, paths);
+    }
     return true;
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-// Calls `write` with the records of `count` entries in their order (`at`
-// gives each), a few blocks at a time, each block put in text on a thread
-// of its own: a long list goes out as fast as it can be written.
-template <typename At, typename Write>
-bool ForEachChunk(int count, const At& at, TListFormat format, std::string& error, Write&& write) {
-  if (format == TListFormat::kCsv && !write(CsvHeader()))
-    return false;
-  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  std::vector<std::string> texts(threads);
-  std::unique_ptr<bool[]> formatted(new bool[threads]);
-  for (int start = 0; start < count; start += kBlock * threads) {
-    std::vector<std::thread> helpers;
-    auto block = [&](int t) {
-      int from = start + t * kBlock;
-      texts[t].clear();
-      formatted[t] = FormatBlock(at, from, std::min(count, from + kBlock), format, texts[t]);
-    };
-    for (int t = 1; t < threads && start + t * kBlock < count; ++t) {
-      try {
-        helpers.emplace_back(block, t);
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: this one does the rest
-      } catch (const std::bad_alloc&) {
-        break;
-      }
+// Block `b` of the `count` entries of `files` written a few records at a
+// time: short of memory (a search that ran out leaves little), a whole
+// block may not fit. `text` is the block's slot, freed first.
+template <typename Write>
+bool WriteInPieces(const TFileCollection& files,
+                   int b,
+                   int count,
+                   TListFormat format,
+                   std::string& text,
+                   std::string& error,
+                   Write& write) {
+  std::string().swap(text);
+  int from = b * kBlock;
+  int to = std::min(count, from + kBlock);
+  for (int piece = from; piece < to; piece += kPiece) {
+    std::string part;
+    if (!FormatBlock(files, piece, std::min(to, piece + kPiece), format, part)) {
+      error = "not enough memory";
+      return false;
     }
-    int started = static_cast<int>(helpers.size());
-    block(0);
-    for (std::thread& helper : helpers)
-      helper.join();
-    for (int t = started + 1; t < threads && start + t * kBlock < count; ++t)
-      block(t);
-    for (int t = 0; t < threads && start + t * kBlock < count; ++t) {
-      if (formatted[t]) {
-        if (!write(texts[t]))
-          return false;
-        continue;
-      }
-      // Short of memory (a search that ran out leaves little): the block
-      // goes out a few records at a time.
-      std::string().swap(texts[t]);
-      int from = start + t * kBlock;
-      int to = std::min(count, from + kBlock);
-      for (int piece = from; piece < to; piece += kPiece) {
-        std::string text;
-        if (!FormatBlock(at, piece, std::min(to, piece + kPiece), format, text)) {
-          error = "not enough memory";
-          return false;
-        }
-        if (!write(text))
-          return false;
-      }
-    }
+    if (!write(std::string_view(part)))
+      return false;
   }
   return true;
 }
 
-// The same for the list's entries in its order.
+// Blocks put in text ahead of the one being written, per thread: enough
+// to keep the threads busy while a block goes out, little enough memory.
+constexpr int kAheadPerThread = 2;
+
+// Calls `write` with the list's records in their order, a block at a time.
+// Helper threads put the blocks in text, each taking the next block not yet
+// taken, while this thread writes out the finished ones in order: the
+// writing overlaps the formatting, and a thread that the machine runs late
+// holds up only its own block.
 template <typename Write>
 bool ForEachChunk(const TFileCollection* files,
                   TListFormat format,
                   std::string& error,
                   Write&& write) {
-  auto at = [files](int i) -> const TFileEntry& {
-    return *static_cast<const TFileEntry*>(files->At(i));
+  if (format == TListFormat::kCsv && !write(CsvHeader()))
+    return false;
+  int count = files ? files->Count() : 0;
+  int blocks = (count + kBlock - 1) / kBlock;
+  if (blocks == 0)
+    return true;
+  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  threads = std::min(threads, blocks);
+  // A block's slot holds its text from when a helper takes it until it is
+  // written; block b uses slot b % slots.
+  int slots = std::max(1, threads * kAheadPerThread);
+  struct Slot {
+    std::string text;
+    int block = -1;  // the block whose text is done in it, -1 when none
+    bool formatted = false;
   };
-  return ForEachChunk(files ? files->Count() : 0, at, format, error, write);
+  std::vector<Slot> slot(static_cast<size_t>(slots));
+  std::mutex lock;
+  std::condition_variable changed;
+  int nextBlock = 0;  // the next block a helper takes
+  int written = 0;    // blocks written so far
+  bool stop = false;  // the writing failed: helpers take no more blocks
+  // A block did not fit in the heap: helpers take no more, and this thread
+  // writes the blocks that none took a few records at a time.
+  bool shortOfMemory = false;
+
+  auto formatBlock = [&](int b, std::string& text) {
+    int from = b * kBlock;
+    text.clear();
+    return FormatBlock(*files, from, std::min(count, from + kBlock), format, text);
+  };
+  auto helper = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      // The next block, once its slot's earlier block has been written.
+      changed.wait(hold, [&] {
+        return stop || shortOfMemory || nextBlock >= blocks || nextBlock < written + slots;
+      });
+      if (stop || shortOfMemory || nextBlock >= blocks)
+        return;
+      int b = nextBlock++;
+      Slot& s = slot[static_cast<size_t>(b % slots)];
+      std::string text = std::move(s.text);
+      hold.unlock();
+      bool ok = formatBlock(b, text);
+      if (!ok)
+        std::string().swap(text);  // its room goes to the pieces
+      hold.lock();
+      shortOfMemory = shortOfMemory || !ok;
+      s.text = std::move(text);
+      s.formatted = ok;
+      s.block = b;
+      changed.notify_all();
+    }
+  };
+
+  std::vector<std::thread> helpers;
+  for (int t = 0; t < threads; ++t) {
+    try {
+      helpers.emplace_back(helper);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one formats what is left
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
+  bool ok = true;
+  for (int b = 0; b < blocks && ok; ++b) {
+    Slot& s = slot[static_cast<size_t>(b % slots)];
+    std::unique_lock<std::mutex> hold(lock);
+    if (helpers.empty()) {
+      s.formatted = formatBlock(b, s.text);
+      s.block = b;
+    } else {
+      changed.wait(hold, [&] { return s.block == b || (shortOfMemory && nextBlock <= b); });
+      if (s.block != b)
+        s.formatted = false;  // taken by none: done here in pieces
+    }
+    hold.unlock();
+    // The slot is not handed on before `written` moves past it.
+    if (s.formatted)
+      ok = write(std::string_view(s.text));
+    else
+      ok = WriteInPieces(*files, b, count, format, s.text, error, write);
+    hold.lock();
+    written = b + 1;
+    if (!ok)
+      stop = true;
+    changed.notify_all();
+  }
+  for (std::thread& t : helpers)
+    t.join();
+  return ok;
 }
 
 }  // namespace
@@ -160,12 +237,6 @@ void AppendListRecord(std::string& out,
 
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
   return ForEachChunk(files, format, error,
-                      [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
-}
-
-bool WriteFileList(const TOrderedList& view, TListFormat format, int fd, std::string& error) {
-  auto at = [&view](int i) -> const TFileEntry& { return *view.At(i); };
-  return ForEachChunk(view.Count(), at, format, error,
                       [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
 }
 

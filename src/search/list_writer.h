@@ -5,7 +5,6 @@
 
 class TFileCollection;
 class TFileEntry;
-class TOrderedList;
 class THostPathMaker;
 
 // The forms in which a list of found files goes to other programs.
@@ -30,8 +29,6 @@ void AppendListRecord(std::string& out,
 // Writes every entry of `files` (none for null), in the list's order, to
 // the descriptor `fd`. False with `error` saying why when a write fails.
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error);
-// The same in the order `view` shows.
-bool WriteFileList(const TOrderedList& view, TListFormat format, int fd, std::string& error);
 
 // Saves the list at `path` in `format`: written whole to a new file and
 // renamed over `path`, so that a failure leaves what was there before.

@@ -151,23 +151,40 @@ TEST_F(ListWriterTest, WritingToADescriptorThatFailsSaysWhy) {
   close(fd);
 }
 
-TEST(ListWriter, ALongListComesOutWholeInItsOrder) {
-  // Enough entries for several blocks on several threads, in directories
-  // of their own, checked against each entry's HostPathOf.
-  TempTree tree;
-  ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}}).Ok());
-  TFileCollection files(100, 100);
-  std::string expected;
+// Enough entries for several blocks on several threads, in directories of
+// their own; `expected` gets each entry's HostPathOf, a line each.
+void FillLongList(TFileCollection& files, std::string& expected) {
   for (int i = 0; i < 70000; ++i) {
     auto entry =
         MakeEntry("f" + std::to_string(i) + ".txt", "C:\\d" + std::to_string(i % 7) + "\\");
     expected += HostPathOf(*entry) + "\n";
     files.Append(entry.release());
   }
+}
+
+TEST(ListWriter, ALongListComesOutWholeInItsOrder) {
+  TempTree tree;
+  ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}}).Ok());
+  TFileCollection files(100, 100);
+  std::string expected;
+  FillLongList(files, expected);
   std::string path = tree.Path("long.txt"), error;
   ASSERT_TRUE(SaveFileList(&files, TListFormat::kLines, path, error)) << error;
   EXPECT_TRUE(Contents(path) == expected);
   EXPECT_EQ(Contents(path).size(), expected.size());
+}
+
+TEST(ListWriter, AWriteThatFailsStopsALongListWhileBlocksAreStillBeingMade) {
+  TempTree tree;
+  ASSERT_TRUE(dos::MountDrives({{'C', tree.Root()}}).Ok());
+  TFileCollection files(100, 100);
+  std::string expected, error;
+  FillLongList(files, expected);
+  int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(WriteFileList(&files, TListFormat::kLines, fd, error));
+  EXPECT_EQ(error, "No space left on device");
+  close(fd);
 }
 
 // A search that ran out of memory keeps what it found: the heap left is
