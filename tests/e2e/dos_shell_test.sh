@@ -73,10 +73,28 @@ e2e_wait_for "Type EXIT to return..."
 e2e_wait_for "shell\$"
 e2e_type "sleep 30; echo after-sleep"
 e2e_keys Enter
-wait_until 5 pgrep -f '^sleep 30$' >/dev/null || true
-e2e_keys C-c
-wait_until 3 sh -c "! pgrep -f '^sleep 30\$' >/dev/null" ||
-  { echo "FAIL: Ctrl+C did not stop the command"; E2E_FAILED=1; }
+# Ctrl+C goes to the terminal's foreground group: wait until the shell has
+# handed the terminal to the command (ps marks it with "+"), or the key
+# could reach the shell itself while the command is still being started.
+sleep_pid=""
+foreground_sleep() {
+  local pid
+  for pid in $(pgrep -x -f 'sleep 30'); do
+    if [[ $(ps -o stat= -p "$pid" 2>/dev/null) == *+* ]]; then
+      sleep_pid=$pid
+      return 0
+    fi
+  done
+  return 1
+}
+if wait_until 10 foreground_sleep; then
+  e2e_keys C-c
+  wait_until 5 sh -c "! kill -0 $sleep_pid 2>/dev/null" ||
+    { echo "FAIL: Ctrl+C did not stop the command"; E2E_FAILED=1; }
+else
+  echo "FAIL: the command never held the terminal"
+  E2E_FAILED=1
+fi
 e2e_keys C-'\'
 e2e_type "echo still-here"
 e2e_keys Enter

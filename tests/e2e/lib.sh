@@ -44,7 +44,9 @@ trap e2e_cleanup EXIT
 e2e_start() {
   local width=80 height=25
   if [[ ${1:-} =~ ^[0-9]+$ ]]; then width=$1 height=$2; shift 2; fi
-  local envs=("TERM=xterm-256color" "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "$@")
+  # The mask history goes to the test's own state directory, never the user's.
+  local envs=("TERM=xterm-256color" "LANG=C.UTF-8" "LC_ALL=C.UTF-8"
+              "XDG_STATE_HOME=$E2E_TMP/state" "$@")
   E2E_SOCKETS+=("$E2E_SOCKET")
   e2e_tmux -f /dev/null new-session -d -x "$width" -y "$height" \
     "${E2E_PREFIX:-}env ${envs[*]} '$QUARVEL_BIN' ${E2E_ARGS:-}; echo \$? > '$E2E_TMP/exit'; sleep 600"
