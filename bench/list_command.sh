@@ -8,15 +8,13 @@ set -euo pipefail
 
 build=${1:?usage: list_command.sh <build directory>}
 bin=$(cd "$(dirname "$build/bin/quarvel")" && pwd)/quarvel
-tree=/tmp/quarvel-bench-scale/1m
-if [[ ! -f $tree/.complete ]]; then
-  echo "making the 1M tree (search_scale_bench 1m)..."
-  "$build/bench/search_scale_bench" 1m >/dev/null
-fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/timing.sh"
+ensure_1m_tree "$build"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-farm-bench -n 7 --warmup 2 --timeout 600 \
-  --vs "sh -c 'exec find $tree -iname \"*\" >$out/find.txt'" \
-  -- sh -c "cd '$tree' && exec '$bin' --list '*.*' >'$out/list.txt'"
+alternate "--list '*.*' vs find -iname" 7 \
+  "cd '$tree' && '$bin' --list '*.*' >'$out/list.txt'" \
+  "find '$tree' -iname '*' >'$out/find.txt'"
 echo "lines: $(wc -l <"$out/list.txt") listed, $(wc -l <"$out/find.txt") found by find"

@@ -10,11 +10,7 @@ build=${1:?usage: option_filters.sh <build directory>}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bin=$(cd "$(dirname "$build/bin/quarvel")" && pwd)/quarvel
 source "$here/timing.sh"
-tree=/tmp/quarvel-bench-scale/1m
-if [[ ! -f $tree/.complete ]]; then
-  echo "making the 1M tree (search_scale_bench 1m)..."
-  "$build/bench/search_scale_bench" 1m >/dev/null
-fi
+ensure_1m_tree "$build"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 q="cd '$tree' && '$bin' --list '*.*'"

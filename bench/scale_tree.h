@@ -44,6 +44,17 @@ struct Tree {
   int matchEvery;  // one file in this many is a .TXT
 };
 
+// Where the scale benchmarks keep their trees between runs (made here when
+// missing), and the 1M all-match tree that several of them search.
+inline std::string ScaleTreesDir() {
+  std::string base = "/tmp/quarvel-bench-scale";
+  mkdir(base.c_str(), 0755);
+  return base;
+}
+inline Tree OneMillionTree(const std::string& base) {
+  return {"1m", base + "/1m", 10000, 1000000, 1};
+}
+
 // Names as a source tree or a photo archive has them: a few stems, a
 // number, an extension.
 inline std::string FileName(int i, int inDir, bool match) {

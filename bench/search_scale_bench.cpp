@@ -246,9 +246,8 @@ void Live(const Tree& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string base = "/tmp/quarvel-bench-scale";
-  mkdir(base.c_str(), 0755);
-  const Tree k1m{"1m", base + "/1m", 10000, 1000000, 1};
+  std::string base = ScaleTreesDir();
+  const Tree k1m = OneMillionTree(base);
   const Tree k300k{"300k", base + "/300k", 10000, 300000, 33};
   const Tree k200k{"200k", base + "/200k", 0, 200000, 1};
   std::string which = argc > 1 ? argv[1] : "all";

@@ -274,9 +274,8 @@ void Printing(const Tree& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string base = "/tmp/quarvel-bench-scale";
-  mkdir(base.c_str(), 0755);
-  const Tree k1m{"1m", base + "/1m", 10000, 1000000, 1};
+  std::string base = ScaleTreesDir();
+  const Tree k1m = OneMillionTree(base);
   const char* big = std::getenv("QUARVEL_BENCH_10M");
   const Tree k10m{"10m", big != nullptr && *big ? big : "/var/tmp/quarvel-bench-10m", 10000,
                   10000000, 1};

@@ -27,3 +27,13 @@ alternate() {
     "$name" "$(best "${as[@]}")" "$(median "${as[@]}")" "$(best "${bs[@]}")" \
     "$(median "${bs[@]}")" "$(best "${ratios[@]}")" "$(median "${ratios[@]}")"
 }
+
+# ensure_1m_tree BUILD: sets $tree to the 1M tree of the scale benchmarks,
+# made by BUILD's search_scale_bench when it is not there yet.
+ensure_1m_tree() {
+  tree=/tmp/quarvel-bench-scale/1m
+  if [[ ! -f $tree/.complete ]]; then
+    echo "making the 1M tree (search_scale_bench 1m)..."
+    "$1/bench/search_scale_bench" 1m >/dev/null
+  fi
+}
