@@ -144,6 +144,11 @@ TEST(WalkBudget, ALimitTooLowToWalkAtAllIsSaidInPlainWords) {
   tree.File("A/X.TXT");
   tree.MountAsC();
   std::string text = ChildText([] {
+    // The sanitizers check a type the first time they meet it through a
+    // pipe of their own; a search at the full limit lets them meet every
+    // type the walk uses while there is room for that pipe.
+    TSearchProblems warm;
+    QueryWalkHere("*.TXT", warm);
     // Room for the start directory and not one thread more.
     int limit = TDescriptorBudget::OpenNow() + 3;
     rlimit low{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
