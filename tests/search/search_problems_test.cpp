@@ -172,9 +172,9 @@ TEST_F(SearchProblemsTest, ASearchKeepsTheHostsReasonForTheCommandLine) {
     const char* mask;
     const char* line;
   };
-  for (const Case& c : {Case{"C:\\NOPE\\*.*", "cannot search C:\\NOPE: No such file or directory"},
-                        Case{"C:\\work\\plain\\*.*",
-                             "cannot search C:\\work\\plain: Not a directory"}}) {
+  for (const Case& c :
+       {Case{"C:\\NOPE\\*.*", "cannot search C:\\NOPE: No such file or directory"},
+        Case{"C:\\work\\plain\\*.*", "cannot search C:\\work\\plain: Not a directory"}}) {
     TSearchResult result = RunFileSearch(c.mask);
     EXPECT_EQ(SearchProblemLines(result.Problems, ""), std::vector<std::string>{c.line}) << c.mask;
   }
