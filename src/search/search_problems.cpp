@@ -52,7 +52,7 @@ void HintLines(const TSearchProblems& p, std::vector<std::string>& lines) {
                     " finds only names without a point; try " + p.PointMask +
                     ".* for names with one");
   if (p.Brackets)
-    lines.push_back(
+    lines.emplace_back(
         "nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
         "one character, or several masks separated by ;");
   if (!p.IgnoredDir.empty())
