@@ -13,12 +13,14 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
-// The prefilter's pieces: at least this long, at most this many.
+// The prefilter's pieces are at least this long.
 constexpr int kMinAtom = 3;
-constexpr size_t kMostAtoms = 4;
 // The longest plain text looked for: its tail must fit the carry.
 constexpr size_t kMaxNeedle = TScanBuffer::kCarry / 2;
 // RE2's memory for one pattern's programs and its DFA cache: a pattern
@@ -62,6 +64,81 @@ bool EqualFolded(const char* text, const std::string& lowerNeedle) {
   return true;
 }
 
+// Two bytes of a needle at their places in it, each lower-cased by
+// or'ing 0x20 when case does not matter and it is a letter. Two bytes at
+// their distance are rarer by far than one: a common byte alone ('_' in
+// code) would stop the scan every few words.
+struct BytePair {
+  size_t at1, at2;
+  char want1, want2;
+  char or1, or2;
+};
+
+bool PairAt(const char* base, size_t i, const BytePair& p) {
+  return static_cast<char>(base[i + p.at1] | p.or1) == p.want1 &&
+         static_cast<char>(base[i + p.at2] | p.or2) == p.want2;
+}
+
+// The first place from `i` to `last` where a needle may begin (its pair
+// stands there), or one past `last`.
+size_t NextPair(const char* base, size_t i, size_t last, const BytePair& p) {
+#ifdef __SSE2__
+  // Sixteen places at once.
+  const __m128i want1 = _mm_set1_epi8(p.want1);
+  const __m128i want2 = _mm_set1_epi8(p.want2);
+  const __m128i or1 = _mm_set1_epi8(p.or1);
+  const __m128i or2 = _mm_set1_epi8(p.or2);
+  for (; i + 16 <= last + 1; i += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + p.at1));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + p.at2));
+    a = _mm_cmpeq_epi8(_mm_or_si128(a, or1), want1);
+    b = _mm_cmpeq_epi8(_mm_or_si128(b, or2), want2);
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
+    if (mask != 0)
+      return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i <= last; ++i)
+    if (PairAt(base, i, p))
+      return i;
+  return last + 1;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, thirty-two places at once, on processors that have AVX2.
+__attribute__((target("avx2"))) size_t NextPairAvx2(const char* base,
+                                                    size_t i,
+                                                    size_t last,
+                                                    const BytePair& p) {
+  const __m256i want1 = _mm256_set1_epi8(p.want1);
+  const __m256i want2 = _mm256_set1_epi8(p.want2);
+  const __m256i or1 = _mm256_set1_epi8(p.or1);
+  const __m256i or2 = _mm256_set1_epi8(p.or2);
+  for (; i + 32 <= last + 1; i += 32) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + p.at1));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + p.at2));
+    a = _mm256_cmpeq_epi8(_mm256_or_si256(a, or1), want1);
+    b = _mm256_cmpeq_epi8(_mm256_or_si256(b, or2), want2);
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+    if (mask != 0)
+      return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  return NextPair(base, i, last, p);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+size_t NextPairAvx2(const char* base, size_t i, size_t last, const BytePair& p) {
+  return NextPair(base, i, last, p);
+}
+bool HasAvx2() {
+  return false;
+}
+#endif
+
 RE2::Options RegexOptions(const TTextQuery& query) {
   RE2::Options options;
   options.set_log_errors(false);
@@ -81,8 +158,11 @@ bool NamesNul(const std::string& pattern) {
 
 }  // namespace
 
-TScanBuffer::TScanBuffer() : data_(new char[kCarry + kBlock]) {}
-TScanBuffer::~TScanBuffer() = default;
+TScanBuffer::TScanBuffer()
+    : data_(static_cast<char*>(::operator new(kCarry + kBlock, std::align_val_t(kAlign)))) {}
+TScanBuffer::~TScanBuffer() {
+  ::operator delete(data_, std::align_val_t(kAlign));
+}
 
 TTextMatcher::~TTextMatcher() = default;
 
@@ -159,22 +239,43 @@ void TTextMatcher::MakeFilter(const std::string& pattern) {
       return;
     scans.push_back(std::move(scan));
   }
-  filter_ = std::move(filter);
+  // The prefilter's answer for each set of pieces found, once and for all.
+  std::vector<int> found;
+  std::vector<int> potential;
+  for (unsigned set = 0; set < (1u << scans.size()); ++set) {
+    found.clear();
+    for (size_t i = 0; i < scans.size(); ++i)
+      if ((set & (1u << i)) != 0)
+        found.push_back(static_cast<int>(i));
+    filter->AllPotentials(found, &potential);
+    mayMatch_[set] = !potential.empty();
+  }
+  filtered_ = true;
   atoms_ = std::move(scans);
 }
 
 bool TTextMatcher::MayMatch(std::string_view text, size_t from) const {
-  if (!filter_)
+  if (!filtered_)
     return true;
-  std::vector<int> found;
+  // The pieces are looked for one at a time, and the scan ends as soon as
+  // the answer is known whatever the others are: more pieces found never
+  // turn a yes into a no. Most blocks lack the first piece an expression
+  // needs, and are scanned once.
+  const unsigned all = (1u << atoms_.size()) - 1;
+  unsigned found = 0;
+  unsigned looked = 0;
   for (size_t i = 0; i < atoms_.size(); ++i) {
     size_t at = 0;
-    if (atoms_[i]->FindPlain(text, from, at))
-      found.push_back(static_cast<int>(i));
+    looked |= 1u << i;
+    if (atoms_[i]->FindPlain(text, from, at)) {
+      found |= 1u << i;
+      if (mayMatch_[found])
+        return true;
+    } else if (!mayMatch_[found | (all & ~looked)]) {
+      return false;
+    }
   }
-  std::vector<int> potential;
-  filter_->AllPotentials(found, &potential);
-  return !potential.empty();
+  return mayMatch_[found];
 }
 
 bool TTextMatcher::FindPlain(std::string_view text, size_t from, size_t& at) const {
@@ -192,7 +293,7 @@ bool TTextMatcher::FindPlain(std::string_view text, size_t from, size_t& at) con
   const char c2 = needle_[rare2_];
   const bool f1 = fold_ && IsAsciiLetter(c1);
   const bool f2 = fold_ && IsAsciiLetter(c2);
-  if (!f1) {
+  if (n == 1 && !f1) {
     // One byte that stands as it is: the C library's memchr finds it.
     while (i <= last) {
       const void* hit = std::memchr(base + i + rare1_, c1, last - i + 1);
@@ -207,38 +308,17 @@ bool TTextMatcher::FindPlain(std::string_view text, size_t from, size_t& at) con
     }
     return false;
   }
-#ifdef __SSE2__
-  // Sixteen places at once: the two rare bytes (lower-cased by setting
-  // bit 5 where case does not matter) must both be where they belong.
-  const __m128i want1 = _mm_set1_epi8(c1);
-  const __m128i want2 = _mm_set1_epi8(c2);
-  const __m128i or1 = _mm_set1_epi8(f1 ? 0x20 : 0);
-  const __m128i or2 = _mm_set1_epi8(f2 ? 0x20 : 0);
-  while (i + 16 <= last + 1) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + rare1_));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + rare2_));
-    a = _mm_cmpeq_epi8(_mm_or_si128(a, or1), want1);
-    b = _mm_cmpeq_epi8(_mm_or_si128(b, or2), want2);
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
-    while (mask != 0) {
-      size_t pos = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (verify(pos)) {
-        at = pos;
-        return true;
-      }
-      mask &= mask - 1;
-    }
-    i += 16;
-  }
-#endif
-  for (; i <= last; ++i) {
-    char a = base[i + rare1_];
-    char b = base[i + rare2_];
-    if ((f1 ? static_cast<char>(a | 0x20) : a) == c1 &&
-        (f2 ? static_cast<char>(b | 0x20) : b) == c2 && verify(i)) {
-      at = i;
+  const BytePair pair{rare1_, rare2_, c1, c2, f1 ? '\x20' : '\0', f2 ? '\x20' : '\0'};
+  auto next = HasAvx2() ? NextPairAvx2 : NextPair;
+  while (i <= last) {
+    size_t pos = next(base, i, last, pair);
+    if (pos > last)
+      return false;
+    if (verify(pos)) {
+      at = pos;
       return true;
     }
+    i = pos + 1;
   }
   return false;
 }
@@ -272,10 +352,16 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
                                         const std::atomic<bool>* stop,
                                         std::atomic<std::uint64_t>* bytesRead) const {
   Result result;
-  char* buf = buffer.data_.get();
-  // The buffer holds the file's bytes from `start` on, `have` of them; a
-  // match may begin at `searchFrom` or later, what is before is context.
-  // From the middle of a file one byte before is read as context.
+  // Each block is read to the same place, `room`, whose start is aligned
+  // to a page: the kernel's copy into a destination that is not runs at a
+  // fraction of the speed on some processors. What a block keeps for the
+  // next is moved to just before it.
+  char* const room = buffer.data_ + TScanBuffer::kCarry;
+  // The text searched is `have` bytes from `buf`, the file's bytes from
+  // `start` on; a match may begin at `searchFrom` or later, what is before
+  // is context. From the middle of a file one byte before is read as
+  // context.
+  char* buf = room;
   std::uint64_t start = from > 0 ? from - 1 : 0;
   std::uint64_t next = start;
   size_t have = 0;
@@ -288,7 +374,7 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
     }
     ssize_t got;
     do
-      got = pread(fd, buf + have, TScanBuffer::kBlock, static_cast<off_t>(next));
+      got = pread(fd, room, TScanBuffer::kBlock, static_cast<off_t>(next));
     while (got < 0 && errno == EINTR);
     if (got < 0) {
       result.verdict = Verdict::Failed;
@@ -298,7 +384,7 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
     size_t fresh = static_cast<size_t>(got);
     if (bytesRead != nullptr)
       bytesRead->fetch_add(fresh, std::memory_order_relaxed);
-    if (first && checkBinary && !seeksNul_ && std::memchr(buf + have, '\0', fresh) != nullptr) {
+    if (first && checkBinary && !seeksNul_ && std::memchr(room, '\0', fresh) != nullptr) {
       result.verdict = Verdict::Binary;
       return result;
     }
@@ -335,7 +421,8 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
     else
       keep = buf[have - 1] == '\n' ? 1 : TScanBuffer::kCarry;
     keep = std::min({keep, have, TScanBuffer::kCarry});
-    std::memmove(buf, buf + (have - keep), keep);
+    std::memmove(room - keep, buf + (have - keep), keep);
+    buf = room - keep;
     start += have - keep;
     have = keep;
     searchFrom = keep > 0 && (re_ || keep == needle_.size()) ? 1 : 0;

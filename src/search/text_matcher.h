@@ -26,7 +26,6 @@
 
 namespace re2 {
 class RE2;
-class FilteredRE2;
 }  // namespace re2
 
 // What the user asks for.
@@ -51,7 +50,8 @@ class TScanBuffer {
 
  private:
   friend class TTextMatcher;
-  std::unique_ptr<char[]> data_;
+  static constexpr size_t kAlign = 4096;
+  char* data_;
 };
 
 class TTextMatcher {
@@ -116,8 +116,13 @@ class TTextMatcher {
   // The literal pieces a match of the expression must hold (RE2's
   // prefilter), each looked for by the fast scan: a block that lacks them
   // is not given to the expression at all.
-  std::unique_ptr<re2::FilteredRE2> filter_;
   std::vector<std::unique_ptr<TTextMatcher>> atoms_;
+  // Whether the expression may match, for each set of pieces found (bit i
+  // for atoms_[i]). Many pieces would cost a scan each: beyond this many,
+  // every block goes to the expression.
+  static constexpr size_t kMostAtoms = 4;
+  bool filtered_ = false;
+  bool mayMatch_[1u << kMostAtoms] = {};
   bool seeksNul_ = false;
 };
 

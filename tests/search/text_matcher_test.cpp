@@ -124,6 +124,31 @@ TEST_F(TextMatcherTest, FindsTheTextWhereverItLiesAgainstTheReference) {
   }
 }
 
+// A line longer than a block is searched in pieces that overlap: a match
+// across an edge inside it is found, at its place.
+TEST_F(TextMatcherTest, FindsAMatchAcrossAnEdgeInsideALineLongerThanABlock) {
+  const struct {
+    const char* text;
+    bool matchCase;
+    bool found;
+    long long back;  // where the match begins, before "ssl_CTX"
+  } queries[] = {
+      {"ssl_ctx", false, true, 0},   {"x{3}ssl_ctx", false, true, 3},
+      {"SSL_C[T]X", false, true, 0}, {"(ssl|tls)_ctx", false, true, 0},
+      {"ss[l]_c.x", true, false, 0}, {"^ssl", false, false, 0},
+      {"_CTXx+y", true, false, 0},
+  };
+  for (size_t at : {kBlock - 1, kBlock - 6, 2 * kBlock - 3}) {
+    std::string c(kBlock * 2 + 100, 'x');
+    c.replace(at, 7, "ssl_CTX");
+    for (const auto& q : queries) {
+      auto m = Make(q.text, q.matchCase, true);
+      EXPECT_EQ(ScanFile(c, *m), q.found ? static_cast<long long>(at) - q.back : -1)
+          << q.text << " at " << at;
+    }
+  }
+}
+
 // A fixed-seed storm: short needles over a small alphabet in files that
 // span several blocks; the fast path, RE2 and the references agree on the
 // first match.
@@ -159,20 +184,72 @@ TEST_F(TextMatcherTest, StormAgreesWithTheReference) {
 }
 
 TEST_F(TextMatcherTest, FindsInMemoryAtEveryPlaceOfTheFastPath) {
-  // Every offset against 16-byte chunks and the end, folded and not.
-  for (bool matchCase : {false, true}) {
-    auto m = Make("Quux", matchCase, false);
-    for (size_t size = 4; size < 70; ++size)
-      for (size_t at = 0; at + 4 <= size; ++at) {
-        std::string s(size, 'q');
-        s.replace(at, 4, matchCase ? "Quux" : "qUUX");
-        size_t found = 0, length = 0;
-        ASSERT_TRUE(m->Find(s, 0, found, length)) << size << " " << at;
-        EXPECT_EQ(found, at);
-        EXPECT_EQ(length, 4u);
-        EXPECT_FALSE(m->Find(s, at + 1, found, length));
-      }
-  }
+  // Every offset against 16- and 32-byte chunks and the end, folded and
+  // not, for needles whose rarest bytes are letters, signs or both, in a
+  // filler that holds each of their bytes alone (a false lead at every
+  // place).
+  const struct {
+    const char* needle;  // as it stands in the text when case matters
+    const char* folded;  // the same in other case
+    char filler;
+  } cases[] = {
+      {"Quux", "qUUX", 'q'}, {"_new(", "_NEW(", '_'}, {"a_(", "A_(", '('},
+      {"x", "X", 'y'},       {";", ";", ' '},
+  };
+  for (const auto& c : cases)
+    for (bool matchCase : {false, true}) {
+      auto m = Make(c.needle, matchCase, false);
+      const size_t n = std::strlen(c.needle);
+      for (size_t size = n; size < 100; ++size)
+        for (size_t at = 0; at + n <= size; ++at) {
+          std::string s(size, c.filler);
+          s.replace(at, n, matchCase ? c.needle : c.folded);
+          size_t found = 0, length = 0;
+          ASSERT_TRUE(m->Find(s, 0, found, length)) << c.needle << " " << size << " " << at;
+          EXPECT_EQ(found, at) << c.needle << " " << size;
+          EXPECT_EQ(length, n);
+          EXPECT_FALSE(m->Find(s, at + 1, found, length)) << c.needle << " " << size << " " << at;
+          if (matchCase && std::strcmp(c.needle, c.folded) != 0) {
+            s.replace(at, n, c.folded);
+            EXPECT_FALSE(m->Find(s, 0, found, length)) << c.needle << " " << size << " " << at;
+          }
+        }
+    }
+}
+
+// A regular expression's literal pieces decide which blocks go to the
+// expression at all: with pieces that must all be there, pieces of which
+// one will do, and both, each set of pieces present in a line must give
+// the reference's answer.
+TEST_F(TextMatcherTest, TheLiteralPiecesOfAnExpressionLetThroughEveryLineThatMatches) {
+  const char* patterns[] = {
+      "alpha[0-9]+omega",                // both pieces
+      "(alpha|omega)_x",                 // either
+      "alpha.*(omega|gamma)",            // one and either of two
+      "(alpha|beta)[0-9](omega|gamma)",  // either of two, twice
+      "alpha|be",                        // one branch too short for a piece
+  };
+  const char* words[] = {"alpha", "beta", "omega", "gamma"};
+  for (const char* p : patterns)
+    for (bool matchCase : {false, true}) {
+      auto m = Make(p, matchCase, true);
+      // Every set of the words, in each of two orders and joined so that
+      // the expression matches some of them.
+      for (unsigned set = 0; set < 16; ++set)
+        for (const char* glue : {"7", "_x ", " "})
+          for (bool reverse : {false, true}) {
+            std::string line;
+            for (int i = 0; i < 4; ++i) {
+              int w = reverse ? 3 - i : i;
+              if ((set & (1u << w)) != 0)
+                line +=
+                    (matchCase ? std::string(words[w]) : std::string("A") + (words[w] + 1)) + glue;
+            }
+            std::string content = std::string(300, '.') + "\n" + line + "\n";
+            EXPECT_EQ(ScanFile(content, *m), Reference(content, {p, matchCase, true}))
+                << p << " in " << line << " case " << matchCase;
+          }
+    }
 }
 
 TEST_F(TextMatcherTest, CaseAndUtf8) {
