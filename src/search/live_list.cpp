@@ -42,6 +42,11 @@ TLiveList::TLiveList(std::chrono::milliseconds every) : every_(every) {}
 
 TLiveList::~TLiveList() {
   Stop();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+    wake_.notify_all();
+  }
   if (thread_.joinable())
     thread_.join();
 }
@@ -57,6 +62,7 @@ void TLiveList::Release() {
   stopping_.store(true, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(mutex_);
   stop_ = true;
+  released_ = true;
   cursors_ = {};
   if (shown_) {
     try {
@@ -133,12 +139,12 @@ bool TLiveList::Behind() const {
 
 // The screen's side: lines found among the runs.
 
-void TLiveList::Seek(Cursor& cursor, size_t row) const {
+void TLiveList::Seek(const Shown& shown, Cursor& cursor, size_t row) {
   // The i-th of sorted runs: a line of the widest run's range is the
   // candidate; the lines before it in every run say where it stands, and
   // each run's range narrows to the side the row lies on, until the
   // candidate is the row.
-  const std::vector<RunPtr>& runs = shown_->Runs;
+  const std::vector<RunPtr>& runs = shown.Runs;
   const size_t k = runs.size();
   std::vector<size_t> low(k, 0), high(k), count(k);
   for (size_t m = 0; m < k; ++m)
@@ -176,8 +182,8 @@ void TLiveList::Seek(Cursor& cursor, size_t row) const {
   }
 }
 
-void TLiveList::Step(Cursor& cursor) const {
-  const std::vector<RunPtr>& runs = shown_->Runs;
+void TLiveList::Step(const Shown& shown, Cursor& cursor) {
+  const std::vector<RunPtr>& runs = shown.Runs;
   ++cursor.Next[cursor.In];
   ++cursor.Row;
   const Record* first = nullptr;
@@ -192,8 +198,8 @@ void TLiveList::Step(Cursor& cursor) const {
   }
 }
 
-void TLiveList::StepBack(Cursor& cursor) const {
-  const std::vector<RunPtr>& runs = shown_->Runs;
+void TLiveList::StepBack(const Shown& shown, Cursor& cursor) {
+  const std::vector<RunPtr>& runs = shown.Runs;
   const Record* last = nullptr;
   for (size_t m = 0; m < runs.size(); ++m) {
     if (cursor.Next[m] == 0)
@@ -221,19 +227,19 @@ const TFileEntry& TLiveList::At(int item) const {
     if (cursor.Row == SIZE_MAX)
       continue;
     if (cursor.Row + 1 == row) {
-      Step(cursor);
+      Step(*shown_, cursor);
       use = c;
     } else if (cursor.Row == row + 1) {
-      StepBack(cursor);
+      StepBack(*shown_, cursor);
       use = c;
     }
   }
   if (use == cursors_.size()) {
     use = 1 - lastCursor_;
-    Seek(cursors_[use], row);
+    Seek(*shown_, cursors_[use], row);
   }
   lastCursor_ = use;
-  return *Line(cursors_[use]).Entry;
+  return *Line(*shown_, cursors_[use]).Entry;
 }
 
 int TLiveList::IndexOf(const TFileEntry& entry) const {
@@ -259,6 +265,23 @@ int TLiveList::IndexOf(const TFileEntry& entry) const {
   return static_cast<int>(row);
 }
 
+TKeptLines TLiveList::Kept() const {
+  if (!shown_ || shown_->Count == 0)
+    return {};
+  // The lines stay while the stop copies them, whatever happens here.
+  return {shown_->Count, [shown = shown_](size_t begin, size_t end, tv::TObject** out) {
+            if (begin >= end)
+              return;
+            Cursor cursor;
+            Seek(*shown, cursor, begin);
+            for (size_t i = begin;; Step(*shown, cursor)) {
+              *out++ = Line(*shown, cursor).Entry;
+              if (++i == end)
+                break;
+            }
+          }};
+}
+
 // The merging thread's side.
 
 void TLiveList::Work() {
@@ -275,11 +298,15 @@ void TLiveList::Work() {
     if (!TakeFresh() || !Compact())
       break;
   }
-  // Its lists go on this thread as it ends, not on the screen's.
+  // Its lists go on this thread, not on the screen's: all but the one the
+  // screen shows at once, and that one once it is given back (or the live
+  // list goes).
   std::unique_lock<std::mutex> lock(mutex_);
   std::shared_ptr<const Shown> published = std::move(published_);
   std::vector<std::shared_ptr<const Shown>> retired = std::move(retired_);
   lock.unlock();
+  published.reset();
+  retired.clear();
   for (Slot& slot : slots_) {
     std::lock_guard<std::mutex> held(slot.Mutex);
     std::vector<Fresh>().swap(slot.Lines);
@@ -288,6 +315,10 @@ void TLiveList::Work() {
   runs_.clear();
   std::vector<Fresh>().swap(batch_);
   std::vector<Fresh>().swap(scratch_);
+  lock.lock();
+  wake_.wait(lock, [this] { return released_ || ending_; });
+  retired = std::move(retired_);
+  lock.unlock();
 }
 
 void TLiveList::NoRoom() {

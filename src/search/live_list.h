@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "search/kept_lines.h"
+
 class TFileEntry;
 struct TEntryDir;
 
@@ -44,8 +46,9 @@ class TLiveList {
 
   // Starts the merging thread. Throws when no thread can be started.
   void Start();
-  // The search is over: the merging thread drops what it was doing and
-  // ends soon, freeing its lists; the list taken last stays. Never waits.
+  // The search is over or stopping: the merging thread drops what it was
+  // doing and frees its lists soon; the list taken last stays, for the
+  // screen and for Kept. Never waits.
   void Stop();
   // The search's own list has taken over: as Stop, and the list taken last
   // goes too, freed by the merging thread as it ends. Never waits.
@@ -66,6 +69,10 @@ class TLiveList {
   int IndexOf(const TFileEntry& entry) const;
   // How many sorted runs the list taken last is made of.
   size_t Runs() const { return shown_ ? shown_->Runs.size() : 0; }
+  // The list taken last, for a stop to keep; no lines when none was taken.
+  // Its lines can be copied on any thread, several at once, while it is
+  // held, whatever the live list does meanwhile.
+  TKeptLines Kept() const;
 
   // The heap ran out for the live list: it shows less than was found.
   bool Behind() const;
@@ -125,12 +132,13 @@ class TLiveList {
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
   void NoRoom();
 
-  // On the screen's thread, of shown_.
-  void Seek(Cursor& cursor, size_t row) const;
-  void Step(Cursor& cursor) const;
-  void StepBack(Cursor& cursor) const;
-  const Record& Line(const Cursor& cursor) const {
-    return (*shown_->Runs[cursor.In])[cursor.Next[cursor.In]];
+  // Of a list published: the cursor to `row`, to the next line, to the
+  // line before; the line it stands at.
+  static void Seek(const Shown& shown, Cursor& cursor, size_t row);
+  static void Step(const Shown& shown, Cursor& cursor);
+  static void StepBack(const Shown& shown, Cursor& cursor);
+  static const Record& Line(const Shown& shown, const Cursor& cursor) {
+    return (*shown.Runs[cursor.In])[cursor.Next[cursor.In]];
   }
 
   mutable std::mutex mutex_;
@@ -148,11 +156,15 @@ class TLiveList {
   // Set once, by any thread: the heap ran out for the live list.
   std::atomic<bool> behind_{false};
   // Under the lock: the newest list, the lists the screen gave back, and
-  // whether to end.
+  // whether to stop.
   std::shared_ptr<const Shown> published_;
   std::vector<std::shared_ptr<const Shown>> retired_;
   std::uint64_t version_ = 0;
   bool stop_ = false;
+  // The screen's list was given back (Release), or the live list goes: the
+  // merging thread, stopped, frees that list and ends.
+  bool released_ = false;
+  bool ending_ = false;
   // Also read by the merging thread without the lock, as it merges.
   std::atomic<bool> stopping_{false};
 

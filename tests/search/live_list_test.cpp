@@ -149,8 +149,9 @@ TEST(TLiveList, PastTheHeapItFallsBehindWithoutFailingTheWalk) {
 
 // Each batch taken on its own before the next comes, sizes falling so that
 // most stay runs of their own: every line, asked for in any order (down,
-// up, jumps), is the sorted list's, and each entry is found where it stands.
-TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderAndEachEntryWhereItStands) {
+// up, jumps), is the sorted list's, each entry is found where it stands,
+// and what a stop would keep is the list.
+TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderEachEntryWhereItStandsAndKeptInOrder) {
   Batches input(11, 0);
   const int sizes[] = {2500, 1800, 700, 300, 120, 50, 20, 8, 3, 1, 1};
   std::mt19937 random(11);
@@ -194,6 +195,17 @@ TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderAndEachEntryWhereItStands) {
       ASSERT_EQ(live.IndexOf(*sorted[static_cast<size_t>(i)]), i);
       ASSERT_EQ(&live.At(i), sorted[static_cast<size_t>(i)]);
     }
+    // What a stop keeps, copied in pieces as the walk's threads do.
+    TKeptLines kept = live.Kept();
+    ASSERT_EQ(kept.Count, sorted.size());
+    std::vector<tv::TObject*> copied(kept.Count);
+    for (size_t at = 0; at < kept.Count;) {
+      size_t end = std::min(kept.Count, at + 1 + random() % 700);
+      kept.Put(at, end, copied.data() + at);
+      at = end;
+    }
+    for (size_t i = 0; i < sorted.size(); ++i)
+      ASSERT_EQ(copied[i], sorted[i]) << "kept line " << i;
   }
   EXPECT_GE(most, 4u);
 }
@@ -205,24 +217,31 @@ TEST(TLiveList, ReleasedItGivesEveryLineBackWhileItStillStands) {
   std::vector<TFileEntry*> all;
   for (const auto& e : input.entries)
     all.push_back(e.get());
-  std::int64_t before = dos::HeapHeld();
-  TLiveList live(std::chrono::milliseconds(1));
-  live.Start();
-  live.Add(all);
-  while (live.Count() < static_cast<int>(all.size()))
-    if (!live.Take())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::int64_t shown = dos::HeapHeld() - before;
-  EXPECT_GE(shown, static_cast<std::int64_t>(all.size() * sizeof(TLiveList::Record)));
-  live.Release();
-  EXPECT_EQ(live.Count(), 0);
-  EXPECT_FALSE(live.Take());
-  // What stays is the thread's own few bytes, not a line's worth each.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (dos::HeapHeld() - before >= static_cast<std::int64_t>(all.size()) &&
-         std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_LT(dos::HeapHeld() - before, static_cast<std::int64_t>(all.size()));
+  // Released as the search ends, and after a stop first.
+  for (bool stopped : {false, true}) {
+    std::int64_t before = dos::HeapHeld();
+    TLiveList live(std::chrono::milliseconds(1));
+    live.Start();
+    live.Add(all);
+    while (live.Count() < static_cast<int>(all.size()))
+      if (!live.Take())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::int64_t shown = dos::HeapHeld() - before;
+    EXPECT_GE(shown, static_cast<std::int64_t>(all.size() * sizeof(TLiveList::Record)));
+    if (stopped) {
+      live.Stop();
+      EXPECT_EQ(live.Count(), static_cast<int>(all.size()));
+    }
+    live.Release();
+    EXPECT_EQ(live.Count(), 0);
+    EXPECT_FALSE(live.Take());
+    // What stays is the thread's own few bytes, not a line's worth each.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (dos::HeapHeld() - before >= static_cast<std::int64_t>(all.size()) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(dos::HeapHeld() - before, static_cast<std::int64_t>(all.size())) << stopped;
+  }
 }
 
 }  // namespace
