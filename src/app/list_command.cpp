@@ -6,28 +6,31 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "dos/path.h"
 #include "dos/write_all.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
 #include "search/list_order.h"
 #include "search/list_writer.h"
+#include "search/search_problems.h"
 
 namespace {
 
 // The search takes masks of up to 79 characters.
 constexpr int kSearchMaskMax = 79;
 
-// Each line of a problems text (lines end in carriage returns) on its own
-// line of standard error.
 void Complain(const std::string& text) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\r', start);
-    if (end == std::string::npos)
-      end = text.size();
-    std::fprintf(stderr, "quarvel: %s\n", text.substr(start, end - start).c_str());
-    start = end + 1;
-  }
+  std::fprintf(stderr, "quarvel: %s\n", text.c_str());
+}
+
+// The directory part of a mask given as a host path ("src" of
+// "src/*.c"), which is how a failure to search it is told; "" for a DOS
+// mask, whose own DOS path is told.
+std::string GivenHostDir(const std::string& given) {
+  size_t slash = given.rfind('/');
+  if (slash == std::string::npos || dos::HasDrive(given))
+    return "";
+  return slash == 0 ? "/" : given.substr(0, slash);
 }
 
 // The list in the order `view` shows, to standard output, a chunk at a time.
@@ -69,8 +72,8 @@ int RunListCommand(const TCommandLine& line) {
   } else {
     written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
   }
-  if (result.Problems.Any())
-    Complain(SearchProblemsText(result.Problems));
+  for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
+    Complain(problem);
   if (!written) {
     Complain("cannot write the list: " + error);
     return 2;

@@ -12,6 +12,7 @@
 #include "search/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
+#include "tv/core/history_list.h"
 #include "tv/core/screen.h"
 #include "tv/core/stream_registry.h"
 #include "tv/core/text.h"
@@ -118,11 +119,17 @@ void TFindDialog::HandleEvent(TEvent& event) {
       SaveListAs(FileListBox->Model().List());
     return;
   }
-  // A button pressed puts the mask in the history, which is kept at once.
-  bool recording = event.what == evBroadcast && event.message.command == cmRecordHistory;
-  TDialog::HandleEvent(event);
-  if (recording)
+  // The history keeps the masks searched, and is saved at once; a mask
+  // typed and then left (Cancel, Print, a look at the history) is not kept.
+  if (event.what == evBroadcast && event.message.command == cmRecordHistory) {
+    ClearEvent(event);
+    return;
+  }
+  if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine) {
+    HistoryAdd(kMaskHistoryId, MaskLine->Data);
     SaveMaskHistory();
+  }
+  TDialog::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
     // The title shows where the search stands now; it is not put back
     // when the search returns.
@@ -170,14 +177,11 @@ void OpenFindDialog(const std::string& mask, TFinderModel* memory, bool listAtOn
   if (!desk)
     return;
   if (listAtOnce && TProgram::Application) {
-    // As List does when it is pressed: the mask goes in the history, then
-    // the list box lists.
-    for (uint16_t command : {cmRecordHistory, cmListFiles}) {
-      TEvent list;
-      list.what = evBroadcast;
-      list.message.command = command;
-      TProgram::Application->PutEvent(list);
-    }
+    // As List does when it is pressed.
+    TEvent list;
+    list.what = evBroadcast;
+    list.message.command = cmListFiles;
+    TProgram::Application->PutEvent(list);
   }
   // The finder opens as the last one was closed, zoomed or not; zoomed, it
   // shows filling the desktop at once.

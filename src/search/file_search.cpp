@@ -82,6 +82,7 @@ bool TFileSearch::Begin() {
       } else if (!(s = dos::ChDir(split.Dir)).Ok()) {
         problems.StartError = s.Code;
         problems.StartReason = s.Message();
+        problems.StartOsError = s.OsError;
         entered_ = false;
       }
       // A directory that names no drive or goes above a root has no full
@@ -129,6 +130,7 @@ void TFileSearch::Start() {
       problems.SkippedDirs = 1;
       problems.FirstSkipped = searchDir_;
       problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
+      problems.FirstSkippedOsError = error;
       return;
     }
     walk_->Start(fd, std::move(text));

@@ -89,6 +89,7 @@ void TTextPiece::Unread(const TWalkEntry& entry, int error) const {
     path.insert(0, std::string(d->Name()) + "\\");
   firstUnread_ = startText_ + path;
   firstReason_ = dos::Status::FromErrno(error).Message();
+  firstError_ = error;
 }
 
 void TTextPiece::NoteProblems(TSearchProblems& problems) const {
@@ -98,6 +99,7 @@ void TTextPiece::NoteProblems(TSearchProblems& problems) const {
   if (problems.UnreadFiles == 0) {
     problems.FirstUnread = firstUnread_;
     problems.FirstUnreadReason = firstReason_;
+    problems.FirstUnreadOsError = firstError_;
   }
   problems.UnreadFiles += unread_;
 }

@@ -88,4 +88,5 @@ class TTextPiece : public TQueryPiece {
   mutable int unread_ = 0;
   mutable std::string firstUnread_;
   mutable std::string firstReason_;
+  mutable int firstError_ = 0;
 };

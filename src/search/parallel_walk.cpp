@@ -312,6 +312,7 @@ void TParallelWalk::Finish(TSearchProblems& problems) {
     if (first != nullptr) {
       problems.FirstSkipped = DirText(first);
       problems.FirstSkippedReason = dos::Status::FromErrno(first->Error).Message();
+      problems.FirstSkippedOsError = first->Error;
     }
     if (failed != nullptr) {
       std::string dir =
@@ -323,6 +324,7 @@ void TParallelWalk::Finish(TSearchProblems& problems) {
           (error == ENOENT ? dos::Status::Failure(dos::DosError::FileNotFound, error)
                            : dos::Status::FromErrno(error))
               .Message();
+      problems.FirstUnreadOsError = error;
     }
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;

@@ -1,5 +1,8 @@
 #include "search/search_problems.h"
 
+#include <cstring>
+
+#include "dos/host_path.h"
 #include "dos/path.h"
 #include "search/search_mask.h"
 
@@ -25,6 +28,85 @@ void NoteMaskHints(const TSearchMask& mask,
   }
 }
 
+namespace {
+
+// What both say alike, as the command line says it.
+constexpr const char* kOutOfMemory = "out of memory: the list holds the files found until then";
+
+std::string DescriptorLine(const TSearchProblems& p) {
+  return "too many open files: the limit of " + std::to_string(p.DescriptorLimit) +
+         " open files leaves too few to search";
+}
+
+// The hints for a mask that found nothing.
+void HintLines(const TSearchProblems& p, std::vector<std::string>& lines) {
+  if (p.LeadingBlank || p.TrailingBlank) {
+    const char* where = p.LeadingBlank && p.TrailingBlank ? "begins and ends with a blank"
+                        : p.LeadingBlank                  ? "begins with a blank"
+                                                          : "ends with a blank";
+    lines.push_back(std::string("nothing was found, and the mask ") + where +
+                    ": blanks count as part of the mask");
+  }
+  if (!p.PointMask.empty())
+    lines.push_back("nothing was found: " + p.PointMask +
+                    " finds only names without a point; try " + p.PointMask +
+                    ".* for names with one");
+  if (p.Brackets)
+    lines.emplace_back(
+        "nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
+        "one character, or several masks separated by ;");
+  if (!p.IgnoredDir.empty())
+    lines.push_back("nothing was found: the directory part " + p.IgnoredDir +
+                    " does not start at a root and was ignored; to search below it, start at "
+                    "a root: " +
+                    p.RootedMask);
+}
+
+// A line of the finder's: a sentence.
+std::string Sentence(std::string line) {
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z')
+    line[0] = static_cast<char>(line[0] - 'a' + 'A');
+  return line + ".";
+}
+
+// The host path of a full DOS path, or the DOS path where its drive is not
+// mounted.
+std::string HostOf(const std::string& dosPath) {
+  size_t cut = dosPath.rfind('\\');
+  if (cut == std::string::npos)
+    return dosPath;
+  std::string host = dos::HostPath(std::string_view(dosPath).substr(0, cut + 1),
+                                   std::string_view(dosPath).substr(cut + 1));
+  if (host.size() > 1 && host.back() == '/')
+    host.pop_back();
+  return host.empty() ? dosPath : host;
+}
+
+// The host's words for errno `osError`, else the reason as the finder
+// gives it.
+std::string Why(int osError, const std::string& reason) {
+  return osError != 0 ? std::string(std::strerror(osError)) : reason;
+}
+
+// Why the directory the mask names could not be searched, where the error
+// says more than `reason`.
+std::string StartWhy(const TSearchProblems& p, const std::string& reason) {
+  if (p.StartError == dos::DosError::InvalidDrive)
+    return std::string{dos::AsciiUpper(p.StartDir[0]), ':'} + " is not a drive";
+  if (p.StartError == dos::DosError::AboveRoot)
+    return "it goes above the root of its drive";
+  return reason;
+}
+
+// " (and 2 more directories)" beside the first of `count`.
+std::string More(int count, const char* one, const char* many) {
+  if (count <= 1)
+    return "";
+  return " (and " + std::to_string(count - 1) + " more " + (count == 2 ? one : many) + ")";
+}
+
+}  // namespace
+
 std::string SearchProblemsText(const TSearchProblems& p) {
   std::string text;
   auto line = [&](const std::string& s) {
@@ -32,16 +114,10 @@ std::string SearchProblemsText(const TSearchProblems& p) {
       text += '\r';
     text += s;
   };
-  if (!p.StartDir.empty()) {
-    std::string why = p.StartReason;
-    if (p.StartError == dos::DosError::InvalidDrive)
-      why = std::string{dos::AsciiUpper(p.StartDir[0]), ':'} + " is not a drive";
-    else if (p.StartError == dos::DosError::AboveRoot)
-      why = "it goes above the root of its drive";
-    line("Cannot search " + p.StartDir + ": " + why + ".");
-  }
+  if (!p.StartDir.empty())
+    line("Cannot search " + p.StartDir + ": " + StartWhy(p, p.StartReason) + ".");
   if (p.OutOfMemory)
-    line("Out of memory: the list holds the files found until then.");
+    line(Sentence(kOutOfMemory));
   if (p.SkippedDirs == 1)
     line("Could not search " + p.FirstSkipped + ": " + p.FirstSkippedReason + ".");
   else if (p.SkippedDirs > 1)
@@ -53,27 +129,36 @@ std::string SearchProblemsText(const TSearchProblems& p) {
     line(std::to_string(p.UnreadFiles) + " files could not be read, the first " + p.FirstUnread +
          ": " + p.FirstUnreadReason + ".");
   if (p.DescriptorLimit > 0)
-    line("Too many open files: the limit of " + std::to_string(p.DescriptorLimit) +
-         " open files leaves too few to search.");
+    line(Sentence(DescriptorLine(p)));
   if (!p.LostStartDir.empty())
     line("Cannot return to " + p.LostStartDir + ": " + p.LostReason + ".");
-  if (p.LeadingBlank || p.TrailingBlank) {
-    const char* where = p.LeadingBlank && p.TrailingBlank ? "begins and ends with a blank"
-                        : p.LeadingBlank                  ? "begins with a blank"
-                                                          : "ends with a blank";
-    line(std::string("Nothing was found, and the mask ") + where +
-         ": blanks count as part of the mask.");
-  }
-  if (!p.PointMask.empty())
-    line("Nothing was found: " + p.PointMask + " finds only names without a point; try " +
-         p.PointMask + ".* for names with one.");
-  if (p.Brackets)
-    line(
-        "Nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
-        "one character, or several masks separated by ;.");
-  if (!p.IgnoredDir.empty())
-    line("Nothing was found: the directory part " + p.IgnoredDir +
-         " does not start at a root and was ignored; to search below it, start at a root: " +
-         p.RootedMask + ".");
+  std::vector<std::string> hints;
+  HintLines(p, hints);
+  for (const std::string& hint : hints)
+    line(Sentence(hint));
   return text;
+}
+
+std::vector<std::string> SearchProblemLines(const TSearchProblems& p,
+                                            const std::string& startGiven) {
+  std::vector<std::string> lines;
+  if (!p.StartDir.empty())
+    lines.push_back("cannot search " + (startGiven.empty() ? p.StartDir : startGiven) + ": " +
+                    StartWhy(p, Why(p.StartOsError, p.StartReason)));
+  if (p.OutOfMemory)
+    lines.emplace_back(kOutOfMemory);
+  if (p.SkippedDirs > 0)
+    lines.push_back("cannot search " + HostOf(p.FirstSkipped) + ": " +
+                    Why(p.FirstSkippedOsError, p.FirstSkippedReason) +
+                    More(p.SkippedDirs, "directory", "directories"));
+  if (p.UnreadFiles > 0)
+    lines.push_back("cannot read " + HostOf(p.FirstUnread) + ": " +
+                    Why(p.FirstUnreadOsError, p.FirstUnreadReason) +
+                    More(p.UnreadFiles, "file", "files"));
+  if (p.DescriptorLimit > 0)
+    lines.push_back(DescriptorLine(p));
+  if (!p.LostStartDir.empty())
+    lines.push_back("cannot return to " + p.LostStartDir + ": " + p.LostReason);
+  HintLines(p, lines);
+  return lines;
 }

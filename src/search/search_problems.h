@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dos/status.h"
 
@@ -9,18 +10,23 @@ struct TSearchProblems {
   // The directory the mask names could not be entered ("" when it was):
   // its full path, or as the mask gives it when it names no drive or goes
   // above a root; the error and the reason in words.
+  // Each failure of a host call also keeps its errno (0: none), for a
+  // report in the host's words.
   std::string StartDir;
   dos::DosError StartError = dos::DosError::None;
   std::string StartReason;
+  int StartOsError = 0;
   // Subdirectories that could not be entered and were left out.
   int SkippedDirs = 0;
   std::string FirstSkipped;
   std::string FirstSkippedReason;
+  int FirstSkippedOsError = 0;
   // Entries that were listed but could not be stat'ed (gone meanwhile, or
   // not to be looked at): left out.
   int UnreadFiles = 0;
   std::string FirstUnread;
   std::string FirstUnreadReason;
+  int FirstUnreadOsError = 0;
   // The limit on open files (ulimit -n) left too few descriptors to search
   // at all: that limit; 0 when it did not.
   int DescriptorLimit = 0;
@@ -59,5 +65,16 @@ void NoteMaskHints(const TSearchMask& mask,
                    const std::string& searchDir,
                    TSearchProblems& problems);
 
-// The text that tells the user what went wrong, "" when nothing did.
+// The text that tells the user what went wrong, "" when nothing did: the
+// finder's sentences, one a line (each line ended by a carriage return
+// but the last).
 std::string SearchProblemsText(const TSearchProblems& problems);
+
+// The same as a command-line tool says it, one line each, to follow
+// "quarvel: ": lower case and no full stop, the directories met on the
+// way and the files as host paths, and the host's words for a failed
+// call ("cannot search /srv/x: Permission denied"). The directory the mask
+// names is `startGiven` when the user gave it (as typed), else its DOS
+// path.
+std::vector<std::string> SearchProblemLines(const TSearchProblems& problems,
+                                            const std::string& startGiven);

@@ -33,6 +33,17 @@ check_contains "a missing directory: 2" "$out" "code=2"
 check_contains "  and why" "$out" "quarvel: cannot search /no/such"
 out=$("$QUARVEL_BIN" --list 'Z:\*.*' 2>/dev/null; echo "code=$?")
 check "an unknown drive: 2" "$out" "code=2"
+# What the search meets is said as a command-line tool says it.
+check "a missing DOS directory, on standard error" \
+  "$("$QUARVEL_BIN" --list 'C:\nope\*.c' 2>&1 >/dev/null; echo "code=$?")" \
+  "quarvel: cannot search C:\nope: No such file or directory
+code=2"
+check "a file named as the directory" \
+  "$("$QUARVEL_BIN" --list 'a.txt/*.c' 2>&1 >/dev/null; echo "code=$?")" \
+  "quarvel: cannot search a.txt: Not a directory
+code=2"
+check "a hint when nothing was found" "$("$QUARVEL_BIN" --list '[ab].txt' 2>&1 >/dev/null)" \
+  "quarvel: nothing was found: [ and ] are no wildcards here but match themselves; use ? for one character, or several masks separated by ;"
 out=$("$QUARVEL_BIN" --list --bogus '*.c' 2>&1; echo "code=$?")
 check_contains "an unknown option with --list: 2" "$out" "code=2"
 check_contains "  and why" "$out" "unknown option '--bogus'"
@@ -50,7 +61,8 @@ if [[ $(id -u) != 0 ]]; then  # root enters any directory
   out=$("$QUARVEL_BIN" --list '*.txt' 2>&1 >/dev/null; echo "code=$?")
   chmod 755 "$tree/src"
   check_contains "a directory left out is told, and the rest found: 0" "$out" "code=0"
-  check_contains "  on standard error" "$out" "quarvel: Could not search C:\\src"
+  check_contains "  on standard error, as the host says it" "$out" \
+    "quarvel: cannot search $tree/src: Permission denied"
 fi
 
 # The printout of the finder has the same files in the same order.

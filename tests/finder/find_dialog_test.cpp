@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,12 +15,14 @@
 #include "finder/file_list_box.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
+#include "finder/mask_history.h"
 #include "search/file_collection.h"
 #include "search/finder_model.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
+#include "tv/core/history_list.h"
 #include "tv/views/desktop.h"
 #include "tv/views/dialog.h"
 #include "tv/views/input_line.h"
@@ -30,6 +34,13 @@ namespace {
 // 2021-03-04 05:06 UTC and a later minute, in the process's local time.
 constexpr std::time_t kOld = TempTree::kTime;
 constexpr std::time_t kNew = TempTree::kTime + 3600;
+
+std::string Repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
 
 class FindDialogTest : public ::testing::Test {
  protected:
@@ -416,6 +427,65 @@ TEST(CountView, ShowsCountsInFiveColumns) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(TCountView::ShownText(c.count, 5), c.shown) << c.count;
+}
+
+TEST_F(FindDialogTest, TheMaskHistoryDropsDownInsideTheFinderAtEverySize) {
+  HistorySet(kMaskHistoryId, {"*.c", "C:\\SRC\\*.PAS"});
+  for (TPoint size : {TPoint{80, 25}, TPoint{64, 18}, TPoint{200, 60}}) {
+    drivers.display.SetSize(size);
+    app.ScreenChanged();
+    RunFinder([&] { drivers.input.PushKey(kbDown); },
+              [&] {
+                // The mask first, then the masks searched before, within
+                // the finder's frame.
+                EXPECT_EQ(DialogRow(1), "\u2551             \u2554\u2550[\u25A0]" +
+                                            Repeat("\u2550", 41) + "\u2557\u2551")
+                    << size.x << "x" << size.y;
+                EXPECT_EQ(DialogRow(2), "\u2551  File Mask: \u2551 *.txt" + std::string(39, ' ') +
+                                            "\u25B2\u2551");
+                EXPECT_EQ(DialogRow(3),
+                          "\u2551             \u2551 *.c" + std::string(41, ' ') + "\u25A0\u2551");
+                EXPECT_EQ(DialogRow(4), "\u2551             \u2551 C:\\SRC\\*.PAS" +
+                                            std::string(32, ' ') + "\u25BC\u2551");
+                EXPECT_EQ(DialogRow(5),
+                          "\u2551             \u255A" + Repeat("\u2550", 45) + "\u255D\u2551");
+                drivers.input.PushKey(kbEsc);  // the list; then the finder
+              });
+  }
+  HistoryClear();
+}
+
+TEST_F(FindDialogTest, OnlyTheMasksSearchedAreKept) {
+  HistoryClear();
+  std::string file = tree.Path("state/masks");
+  UseMaskHistoryFile(file);
+  // Searched: kept, and saved at once.
+  RunFinder(
+      [&] {
+        drivers.input.PushText("*.c");
+        drivers.input.PushKey(kbEnter);
+      },
+      [] {});
+  EXPECT_EQ(HistoryItems(kMaskHistoryId), std::vector<std::string>{"*.c"});
+  // Typed, looked at beside the history, then left by Cancel, by Print or
+  // by Esc: not kept.
+  for (uint16_t leave : {kbAltC, kbAltP, kbEsc})
+    RunFinder(
+        [&] {
+          drivers.input.PushText("*.pas");
+          drivers.input.PushKey(kbDown);
+          drivers.input.PushKey(kbEsc);
+          drivers.input.PushKey(leave);
+          if (leave == kbAltP)
+            drivers.input.PushKey(kbEsc);  // the question it asks
+        },
+        [] {});
+  EXPECT_EQ(HistoryItems(kMaskHistoryId), std::vector<std::string>{"*.c"});
+  std::ifstream in(file);
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, "*.c\n");
+  UseMaskHistoryFile("");
+  HistoryClear();
 }
 
 }  // namespace

@@ -201,9 +201,13 @@ TEST_F(OptionSearchTest, AFileThatCannotBeReadIsCountedAmongTheProblems) {
     TSearchOptions o;
     o.Containing = {"needle", false, false};
     std::set<std::string> found = Search("C:\\*.txt", o);
-    return std::to_string(found.size()) + " " + SearchProblemsText(result_.Problems);
+    return std::to_string(found.size()) + " " + SearchProblemsText(result_.Problems) + "\n" +
+           SearchProblemLines(result_.Problems, "")[0];
   });
-  EXPECT_EQ(seen, "4 Could not read C:\\Docs\\secret.txt: access denied (Permission denied).");
+  EXPECT_EQ(seen,
+            "4 Could not read C:\\Docs\\secret.txt: access denied (Permission denied).\n"
+            "cannot read " +
+                t.Path("Docs/secret.txt") + ": Permission denied");
 }
 
 }  // namespace

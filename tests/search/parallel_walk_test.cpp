@@ -101,8 +101,12 @@ TEST_F(WalkTest, ADirectoryThatCannotBeEnteredIsSkippedAndTheWalkGoesOn) {
   tree.Dir("ZLAST");
   tree.File("ZLAST/Z.TXT");
   chmod(tree.Path("LOCKED").c_str(), 0);
-  std::string walked = RunUnprivileged([&] { return WalkText(Walk("*.TXT"), problems); });
-  EXPECT_EQ(walked, "Could not search C:\\LOCKED: " + dos::Status::FromErrno(EACCES).Message() +
+  std::string walked = RunUnprivileged([&] {
+    std::string text = WalkText(Walk("*.TXT"), problems);
+    return SearchProblemLines(problems, "")[0] + "\n" + text;
+  });
+  EXPECT_EQ(walked, "cannot search " + tree.Path("LOCKED") + ": Permission denied\n" +
+                        "Could not search C:\\LOCKED: " + dos::Status::FromErrno(EACCES).Message() +
                         ".\n"
                         "C:\\.hidden.txt\n"
                         "C:\\TOP.TXT\n"

@@ -50,24 +50,43 @@ void THistory::RecordHistory() {
     HistoryAdd(HistoryId, Link->Data);
 }
 
+TRect THistory::DropDownBounds(int rows) const {
+  if (!Link || !Owner)
+    return {};
+  // The list's first row lies on the line's own row, in the frame's gap.
+  TRect r = Link->GetBounds();
+  r.b.x = std::max(r.b.x, Origin.x + Size.x);
+  r.a.x -= 1;
+  r.b.x += 1;
+  r.a.y -= 1;
+  r.b.y += rows;
+  // Inside the owner: never over its frame.
+  TRect room = Owner->GetExtent();
+  if (auto* window = dynamic_cast<const TWindow*>(Owner); window && window->Frame)
+    room.Grow(-1, -1);
+  r.Intersect(room);
+  // And only where the owner shows: within each of its owners (the
+  // desktop, the screen), wherever the owner stands.
+  for (const TGroup* up = Owner->Owner; up; up = up->Owner)
+    r.Intersect(TRect(Owner->MakeLocal(up->MakeGlobal({0, 0})),
+                      Owner->MakeLocal(up->MakeGlobal(up->Size))));
+  return r;
+}
+
 void THistory::Open() {
   if (!Link || !Owner)
     return;
   Link->Focus();
   if (!Link->GetState(sfFocused))
     return;
-  RecordHistory();
-  // Below the line, as wide as the line and the icon, inside the owner.
-  TRect r = Link->GetBounds();
-  r.b.x = std::max(r.b.x, Origin.x + Size.x);
-  r.a.x -= 1;
-  r.b.x += 1;
-  r.a.y -= 1;
-  r.b.y += std::min(HistoryCount(HistoryId), kListRows);
-  r.Intersect(Owner->GetExtent());
+  // The line's text is offered first, so that it can be taken back, and
+  // is kept only once a button is pressed with it.
+  std::vector<std::string> items = HistoryChoices(HistoryId, Link->Data);
+  bool firstIsCurrent = !Link->Data.empty();
+  TRect r = DropDownBounds(std::min(static_cast<int>(items.size()), kListRows));
   if (r.b.y - r.a.y < 3 || r.b.x - r.a.x < 6)
     return;
-  auto window = std::make_unique<THistoryWindow>(r, HistoryId);
+  auto window = std::make_unique<THistoryWindow>(r, std::move(items), firstIsCurrent);
   uint16_t command = Owner->ExecView(window.get());
   if (command == cmOK) {
     Link->SetData(window->GetSelection());
@@ -91,11 +110,24 @@ void THistory::HandleEvent(TEvent& event) {
 
 // --- THistoryViewer ----------------------------------------------------------
 
-THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* vScrollBar, uint8_t historyId)
-    : TListViewer(bounds, 1, nullptr, vScrollBar), HistoryId(historyId) {
-  SetRange(HistoryCount(historyId));
-  // The line's own text is first; the one before it is the likely choice.
-  if (Range > 1)
+std::vector<std::string> HistoryChoices(uint8_t historyId, const std::string& current) {
+  std::vector<std::string> items;
+  if (!current.empty())
+    items.push_back(current);
+  for (const std::string& text : HistoryItems(historyId))
+    if (text != current)
+      items.push_back(text);
+  return items;
+}
+
+THistoryViewer::THistoryViewer(const TRect& bounds,
+                               TScrollBar* vScrollBar,
+                               std::vector<std::string> items,
+                               bool firstIsCurrent)
+    : TListViewer(bounds, 1, nullptr, vScrollBar), Items(std::move(items)) {
+  SetRange(static_cast<int>(Items.size()));
+  // After the line's own text, the one before it is the likely choice.
+  if (firstIsCurrent && Range > 1)
     FocusItem(1);
 }
 
@@ -104,7 +136,8 @@ TPalette THistoryViewer::GetPalette() const {
 }
 
 std::string THistoryViewer::GetText(int item, int) {
-  return HistoryStr(HistoryId, item);
+  return item >= 0 && item < static_cast<int>(Items.size()) ? Items[static_cast<size_t>(item)]
+                                                            : std::string();
 }
 
 void THistoryViewer::SelectItem(int) {
@@ -128,13 +161,16 @@ void THistoryViewer::HandleEvent(TEvent& event) {
 
 // --- THistoryWindow ----------------------------------------------------------
 
-THistoryWindow::THistoryWindow(const TRect& bounds, uint8_t historyId) : TWindow(bounds, "", 0) {
+THistoryWindow::THistoryWindow(const TRect& bounds,
+                               std::vector<std::string> items,
+                               bool firstIsCurrent)
+    : TWindow(bounds, "", 0) {
   Flags = wfClose;
   TRect r = GetExtent();
   r.Grow(-1, -1);
   auto* bar = new TScrollBar(TRect(r.b.x, r.a.y, r.b.x + 1, r.b.y));
   Insert(bar);
-  Viewer = new THistoryViewer(r, bar, historyId);
+  Viewer = new THistoryViewer(r, bar, std::move(items), firstIsCurrent);
   Insert(Viewer);
 }
 

@@ -83,10 +83,115 @@ TEST_F(HistoryTest, DownInTheLineDropsTheListAndEnterTakesTheChosenText) {
   Pump();
   EXPECT_EQ(line->Data, "older.txt");
   EXPECT_EQ(dialog->Current, line);
-  // Opening it put the line's text first.
-  EXPECT_EQ(HistoryItems(3),
-            (std::vector<std::string>{"new.txt", "old.txt", "older.txt", "oldest.txt"}));
+  // Opening it recorded nothing: the line's text was only offered.
+  EXPECT_EQ(HistoryItems(3), (std::vector<std::string>{"old.txt", "older.txt", "oldest.txt"}));
   EXPECT_EQ(Text(2, 3, 12), " older.txt  ");  // the list is gone
+}
+
+TEST_F(HistoryTest, TheLinesOwnTextCanBeTakenBackAndIsNotOfferedTwice) {
+  HistorySet(3, {"a.txt", "mine", "b.txt"});
+  line->SetData("mine");
+  drivers.input.PushKey(kbDown);
+  drivers.input.OnEmpty = [&] {
+    drivers.input.OnEmpty = nullptr;
+    EXPECT_EQ(Text(3, 3, 6), "mine  ");
+    EXPECT_EQ(Text(3, 4, 6), "a.txt ");
+    EXPECT_EQ(Text(3, 5, 6), "b.txt ");
+    EXPECT_EQ(Text(3, 6, 6), "\u2550\u2550\u2550\u2550\u2550\u2550");  // the frame: three rows
+    line->SetData("typed over");  // what the line holds meanwhile is not what comes back
+    drivers.input.PushKey(kbUp);
+    drivers.input.PushKey(kbEnter);
+  };
+  Pump();
+  EXPECT_EQ(line->Data, "mine");
+  EXPECT_EQ(HistoryItems(3), (std::vector<std::string>{"a.txt", "mine", "b.txt"}));
+}
+
+TEST_F(HistoryTest, AnEmptyLineOffersTheNewestFirst) {
+  HistorySet(3, {"newest", "older"});
+  line->SetData("");
+  drivers.input.PushKey(kbDown);
+  drivers.input.PushKey(kbEnter);
+  Pump();
+  EXPECT_EQ(line->Data, "newest");
+}
+
+TEST(HistoryChoices, TheLinesTextFirstThenTheRestNewestFirst) {
+  HistoryClear();
+  HistorySet(5, {"c", "b", "a"});
+  struct Case {
+    std::string current;
+    std::vector<std::string> choices;
+  };
+  for (const Case& c : std::vector<Case>{{"", {"c", "b", "a"}},
+                                         {"b", {"b", "c", "a"}},
+                                         {"c", {"c", "b", "a"}},
+                                         {"new", {"new", "c", "b", "a"}}})
+    EXPECT_EQ(HistoryChoices(5, c.current), c.choices) << "current '" << c.current << "'";
+  EXPECT_EQ(HistoryChoices(6, "x"), std::vector<std::string>{"x"});
+  HistoryClear();
+}
+
+// The drop-down is cut to the inside of the owner's frame and to what its
+// owners show, wherever the line and its icon stand.
+class HistoryPlaceTest : public testing_support::ControlTest {
+ protected:
+  // A dialog of `width` x 12 at `origin` of the desktop, with a line that
+  // ends where its icon starts and the icon against the right frame.
+  void Build(TPoint origin, int width) {
+    HistoryClear();
+    HistorySet(4, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    NewDialog(width, 12);
+    dialog->MoveTo(origin.x, origin.y);
+    line = new TInputLine(TRect(10, 2, width - 3, 3), 30);
+    dialog->Insert(line);
+    icon = new THistory(TRect(width - 3, 2, width - 1, 3), line, 4);
+    dialog->Insert(icon);
+    dialog->SelectNext(false);
+    Show();
+  }
+  void TearDown() override { HistoryClear(); }
+
+  TInputLine* line = nullptr;
+  THistory* icon = nullptr;
+};
+
+TEST_F(HistoryPlaceTest, InsideTheOwnersFrameAndOnTheScreen) {
+  struct Case {
+    TPoint origin;
+    int width;
+    TRect bounds;  // in the dialog
+  };
+  // The desktop is 80 x 23 from row 1; a dialog past its right or bottom
+  // edge keeps the list where it shows. Seven rows of the nine texts.
+  for (const Case& c : std::vector<Case>{
+           {{0, 0}, 40, TRect(9, 1, 39, 10)},
+           {{20, 3}, 62, TRect(9, 1, 60, 10)},
+           {{60, 0}, 40, TRect(9, 1, 20, 10)},
+           {{0, 16}, 40, TRect(9, 1, 39, 7)},
+       }) {
+    Build(c.origin, c.width);
+    EXPECT_EQ(icon->DropDownBounds(7), c.bounds) << c.origin.x << "," << c.origin.y;
+    TProgram::DeskTop->Remove(dialog);
+    delete dialog;
+    dialog = nullptr;
+  }
+}
+
+TEST_F(HistoryPlaceTest, TheListLeavesTheRightFrameWhole) {
+  Build({0, 0}, 40);
+  drivers.input.PushKey(kbDown);
+  drivers.input.OnEmpty = [&] {
+    drivers.input.OnEmpty = nullptr;
+    // The dialog's right frame, column 39, stays as it was down the list.
+    for (int y = 2; y <= 11; ++y)
+      EXPECT_EQ(Text(39, y, 1), "\u2551") << "row " << y;
+    // The list's own right edge stands just inside it.
+    EXPECT_EQ(Text(38, 2, 2), "\u2557\u2551");
+    EXPECT_EQ(Text(38, 10, 2), "\u255D\u2551");
+    drivers.input.PushKey(kbEsc);
+  };
+  Pump();
 }
 
 TEST_F(HistoryTest, EscLeavesTheLineAsItWas) {
