@@ -12,6 +12,7 @@
 #include "dos/current_dir.h"
 #include "dos/drives.h"
 #include "dos/heap.h"
+#include "search/background_free.h"
 #include "search/option_pieces.h"
 #include "search/search_mask.h"
 #include "search/sort_run.h"
@@ -52,6 +53,9 @@ TFileSearch::~TFileSearch() {
 }
 
 bool TFileSearch::Begin() {
+  // A list given back beside the screen may still hold the room this
+  // search needs.
+  WaitForBackgroundFreeIfShort();
   // The threads follow the heap that is left.
   options_.Threads = static_cast<int>(
       std::clamp<std::int64_t>(dos::MemAvail() / kHeapPerThread, 1, std::max(options_.Threads, 1)));
@@ -176,6 +180,13 @@ void TFileSearch::Stop() {
     textPiece_->Stop();
   if (walk_)
     walk_->Stop();
+}
+
+void TFileSearch::Stop(TKeptLines kept) {
+  // Before the walk's threads hear the stop, so that none sorts for it.
+  if (walk_)
+    query_->Keep(std::move(kept));
+  Stop();
 }
 
 bool TFileSearch::Done() const {

@@ -21,6 +21,7 @@
 
 #include "dos/current_dir.h"
 #include "search/file_collection.h"
+#include "search/kept_lines.h"
 #include "search/parallel_walk.h"
 #include "search/search_options.h"
 #include "search/search_problems.h"
@@ -55,8 +56,13 @@ class TFileSearch {
   bool Entered() const { return entered_; }
   // Starts the walk's threads.
   void Start();
-  // Asks the walk to stop; Finish then gives what was found.
+  // Asks the walk to stop; Finish then gives what was found, sorted.
   void Stop();
+  // Asks the walk to stop; Finish then gives `kept` as the list (what the
+  // screen showed of the search), unless the sort was over first and the
+  // list holds every match. No line is sorted for it: the list comes at
+  // once, whatever was found.
+  void Stop(TKeptLines kept);
   bool Done() const;
   // Waits at most `ms` milliseconds for the walk to end.
   void Wait(int ms);

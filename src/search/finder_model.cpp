@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "search/background_free.h"
 #include "search/entry_order.h"
 #include "search/file_entry.h"
 
@@ -48,11 +49,14 @@ void TFinderModel::Tell(unsigned what) {
 
 void TFinderModel::Drop() {
   if (search_) {
-    search_->Stop();
+    // Nothing of it is kept, so nothing is sorted; what it made goes
+    // aside.
+    search_->Stop(TKeptLines{});
     // The live list goes while the entries it points at are still there.
     TSearchResult dropped = search_->Finish();
     live_.reset();
     search_.reset();
+    FreeInBackground(std::move(dropped.Files));
   }
   live_.reset();
   Unschedule();
@@ -60,7 +64,7 @@ void TFinderModel::Drop() {
 
 void TFinderModel::Search(const std::string& mask) {
   Drop();
-  list_.reset();
+  FreeInBackground(std::move(list_));
   ++generation_;
   problems_ = TSearchProblems();
   noMemory_ = false;
@@ -111,7 +115,19 @@ void TFinderModel::StartLive() {
 }
 
 void TFinderModel::Stop() {
-  if (search_)
+  if (!search_)
+    return;
+  // The screen shows no more lines from here on, and the stopped list is
+  // what it shows, in order already: it comes at once, however much was
+  // found. Before anything was shown, all that was found is sorted.
+  TKeptLines kept;
+  if (live_) {
+    live_->Stop();
+    kept = live_->Kept();
+  }
+  if (kept.Count > 0)
+    search_->Stop(std::move(kept));
+  else
     search_->Stop();
 }
 
@@ -158,6 +174,7 @@ void TFinderModel::End() {
 
 void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
   Drop();
+  FreeInBackground(std::move(list_));
   list_ = std::move(list);
   ++generation_;
   problems_ = TSearchProblems();

@@ -97,6 +97,16 @@ int TLiveList::IndexOf(const TFileEntry& entry) const {
   return static_cast<int>(at - shown_->begin());
 }
 
+TKeptLines TLiveList::Kept() const {
+  if (!shown_ || shown_->empty())
+    return {};
+  // The lines stay while the stop copies them, whatever happens here.
+  return {shown_->size(), [shown = shown_](size_t begin, size_t end, tv::TObject** out) {
+            for (size_t i = begin; i < end; ++i)
+              *out++ = (*shown)[i].Entry;
+          }};
+}
+
 bool TLiveList::Behind() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return behind_;

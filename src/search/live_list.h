@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "search/kept_lines.h"
+
 class TFileEntry;
 
 // The list of a running search as far as it has come, in the list's own
@@ -51,6 +53,8 @@ class TLiveList {
   const TFileEntry& At(int item) const { return *(*shown_)[static_cast<size_t>(item)].Entry; }
   // Where `entry` stands in the list taken last; -1 when it is not there.
   int IndexOf(const TFileEntry& entry) const;
+  // The list taken last, for a stop to keep; no lines when none was taken.
+  TKeptLines Kept() const;
 
   // The heap ran out for the live list: it shows less than was found.
   bool Behind() const;

@@ -55,6 +55,11 @@ std::uint64_t TSearchQuery::Found() const {
   return n;
 }
 
+void TSearchQuery::Keep(TKeptLines lines) {
+  if (final_)
+    final_->Keep(std::move(lines));
+}
+
 int TSearchQuery::FilesOpenedPerThread() const {
   int most = 0;
   for (const auto& piece : pieces_)

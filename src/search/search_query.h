@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/kept_lines.h"
 #include "search/query_piece.h"
 #include "search/walk_visitor.h"
 
@@ -59,6 +60,9 @@ class TSearchQuery : public TWalkVisitor {
   bool MatchesNothing() const;
   // Entries made so far; any thread may ask.
   std::uint64_t Found() const;
+  // At a stop, once the walk has started: the list is to be `lines` only
+  // (TFinalSort::Keep).
+  void Keep(TKeptLines lines);
 
   // Once the walk has finished: gives the arenas to `list` and appends
   // the entries in the list's order, which the walk's threads have sorted

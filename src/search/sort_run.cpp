@@ -60,6 +60,8 @@ constexpr size_t kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
 constexpr size_t kFirstBlock = 256;
 // Below this many records a second share costs more than it gains.
 constexpr size_t kWorthAShare = 1 << 15;
+// The merge looks at a stop each time it has placed this many entries.
+constexpr size_t kLookEvery = 4096;
 
 }  // namespace
 
@@ -106,6 +108,8 @@ void TSortRun::Clear() {
 // segment, and the blocks of the list it has made.
 struct TFinalSort::Share {
   std::vector<size_t> begin, end;
+  // Or, at a stop: the kept lines it copies.
+  size_t from = 0, to = 0;
   std::vector<Block> blocks;
   // The heap ran out: the blocks hold the first entries of the share.
   bool failed = false;
@@ -147,23 +151,42 @@ void TFinalSort::Arrive(int stage, void (TFinalSort::*last)(), bool wait) {
   }
 }
 
+void TFinalSort::Keep(TKeptLines lines) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Keeping() || Done())
+    return;
+  keptLines_ = std::move(lines);
+  keep_.store(true, std::memory_order_release);
+}
+
 void TFinalSort::Run(TSortRun& run) {
+  // Each stage is passed by every thread, whether it works or a stop that
+  // keeps lines has made the work needless: the stop only grows, and the
+  // lines decide once every thread is past the merge.
   // Nothing here allocates: the records are sorted in place.
-  run.SortTail();
+  if (!Keeping())
+    run.SortTail();
   Arrive(0, &TFinalSort::RankAll, true);
   RankRecords(run);
   Arrive(1, &TFinalSort::CutShares, true);
-  while (true) {
-    size_t share = 0;
-    {
+  auto nextShare = [this] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<size_t>(nextShare_++);
+  };
+  for (size_t share; !Keeping() && (share = nextShare()) < shares_.size();) {
+    if (Merge(shares_[share])) {
       std::lock_guard<std::mutex> lock(mutex_);
-      share = static_cast<size_t>(nextShare_++);
+      ++merged_;
     }
-    if (share >= shares_.size())
-      break;
-    Merge(shares_[share]);
   }
-  Arrive(2, &TFinalSort::Finished, false);
+  Arrive(2, &TFinalSort::Decide, true);
+  if (kept_) {
+    // Its records are not needed: they go here, beside the others'.
+    run.Clear();
+    for (size_t share; (share = nextShare()) < shares_.size();)
+      Copy(shares_[share]);
+  }
+  Arrive(3, &TFinalSort::Finished, false);
 }
 
 size_t TFinalSort::ReserveBytes(size_t runs) {
@@ -177,6 +200,8 @@ void TFinalSort::RankAll() {
   // What was kept aside pays for the rest of the sort.
   ::operator delete(reserve_);
   reserve_ = nullptr;
+  if (Keeping())
+    return;
   try {
     size_t count = 0;
     for (TSortRun* run : runs_)
@@ -199,7 +224,7 @@ void TFinalSort::RankRecords(TSortRun& run) {
   auto sameName = [ranked](const TSortRecord& a, const TSortRecord& b) {
     return SameNameBefore(a, b, ranked);
   };
-  for (size_t begin = 0; begin < run.size_; begin += run.block_) {
+  for (size_t begin = 0; begin < run.size_ && !Keeping(); begin += run.block_) {
     size_t end = std::min(run.size_, begin + run.block_);
     // The directory's number becomes its rank (0 when there are none: the
     // texts decide then).
@@ -228,6 +253,8 @@ void TFinalSort::RankRecords(TSortRun& run) {
 }
 
 void TFinalSort::CutShares() {
+  if (Keeping())
+    return;
   Order before = OrderOf(ranked_);
   size_t total = 0;
   try {
@@ -284,13 +311,14 @@ void TFinalSort::CutShares() {
         from = to;
       }
     }
+    cut_ = true;
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
     shares_.clear();
   }
 }
 
-void TFinalSort::Merge(Share& share) {
+bool TFinalSort::Merge(Share& share) {
   bool ranked = ranked_;
   // Each segment's next record, copied out with its name's next bytes, so
   // that choosing the next entry looks at the heads alone and seldom at an
@@ -339,7 +367,7 @@ void TFinalSort::Merge(Share& share) {
     share.blocks.reserve((count + kBlock - 1) / kBlock + 4);
   } catch (const std::bad_alloc&) {
     share.failed = true;
-    return;
+    return true;
   }
   // Past the heads, leaves that are always done.
   auto before = [&](size_t a, size_t b) {
@@ -382,10 +410,13 @@ void TFinalSort::Merge(Share& share) {
     winner = won[1];
   } catch (const std::bad_alloc&) {
     share.failed = true;
-    return;
+    return true;
   }
   Block block;
   while (count > 0 && !heads[winner].done) {
+    // A stop that keeps lines makes the rest needless.
+    if (count % kLookEvery == 0 && Keeping())
+      return false;
     if (block.size() == block.capacity()) {
       try {
         // Blocks grow to their full size, so that a full heap needs little
@@ -419,12 +450,56 @@ void TFinalSort::Merge(Share& share) {
   }
   if (!block.empty())
     share.blocks.push_back(std::move(block));  // room reserved above
+  return true;
+}
+
+void TFinalSort::Decide() {
+  // A merge that is whole holds every kept line and more.
+  kept_ = Keeping() && !(cut_ && merged_ == shares_.size());
+  if (!kept_)
+    return;
+  // What a merge had placed goes; the kept lines are cut into shares of
+  // whole blocks, one for each thread at most.
+  shares_.clear();
+  nextShare_ = 0;
+  size_t count = keptLines_.Count;
+  size_t blocks = (count + kBlock - 1) / kBlock;
+  size_t parts = std::min(blocks, static_cast<size_t>(std::max(expected_, 1)));
+  try {
+    shares_.resize(parts);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    return;
+  }
+  for (size_t p = 0; p < parts; ++p) {
+    shares_[p].from = std::min(count, blocks * p / parts * kBlock);
+    shares_[p].to = std::min(count, blocks * (p + 1) / parts * kBlock);
+  }
+}
+
+void TFinalSort::Copy(Share& share) {
+  try {
+    share.blocks.reserve((share.to - share.from + kBlock - 1) / kBlock);
+    for (size_t at = share.from; at < share.to; at += kBlock) {
+      size_t end = std::min(share.to, at + kBlock);
+      Block block(end - at);
+      keptLines_.Put(at, end, block.data());
+      share.blocks.push_back(std::move(block));
+    }
+  } catch (const std::bad_alloc&) {
+    share.failed = true;
+  }
 }
 
 void TFinalSort::Finished() {
   for (TSortRun* run : runs_)
     run->Clear();
   segments_.clear();
+  // The kept lines' hold goes here, not on the thread that takes the list.
+  TKeptLines lines;
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines = std::move(keptLines_);
+  keptLines_ = {};
   done_.store(true, std::memory_order_release);
 }
 

@@ -16,6 +16,10 @@
 //              costs nothing that grows with the entries (TakeInto).
 // The list is the one that inserting the entries one by one in walk order
 // gives, whatever the threads did.
+//   a stop     with lines to keep (Keep: what the screen shows, already in
+//              the list's order), every stage gives up at its next look
+//              and the threads copy those lines into the list's blocks
+//              instead: a stop never waits for millions to be sorted.
 
 #include <atomic>
 #include <condition_variable>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "search/entry_order.h"
+#include "search/kept_lines.h"
 
 class TFileCollection;
 namespace tv {
@@ -106,8 +111,12 @@ class TFinalSort {
   void Leave();
   // The memory it keeps aside from its making to the walk's end.
   static size_t ReserveBytes(size_t runs);
-  // Whether every share is merged.
+  // Whether every share is merged (or every kept line placed).
   bool Done() const { return done_.load(std::memory_order_acquire); }
+  // On any thread, at a stop: the list is to be `lines` and nothing else,
+  // unless it is whole already (the merge had finished). The first lines
+  // given count; a later call changes nothing.
+  void Keep(TKeptLines lines);
 
   // Once Done: appends every entry to `list` in the list's order, emptying
   // this. Should the heap have run out on the way, the list gets the first
@@ -136,8 +145,14 @@ class TFinalSort {
   // names by them.
   void RankRecords(TSortRun& run);
   void CutShares();
-  void Merge(Share& share);
+  // False when a stop that keeps lines made it give up.
+  bool Merge(Share& share);
+  // Once the merge is over or given up: whether the kept lines make the
+  // list, and if so their shares.
+  void Decide();
+  void Copy(Share& share);
   void Finished();
+  bool Keeping() const { return keep_.load(std::memory_order_acquire); }
 
   std::vector<TSortRun*> runs_;
   int expected_;
@@ -145,14 +160,23 @@ class TFinalSort {
   std::mutex mutex_;
   std::condition_variable next_;
   // Each stage: the threads come, the last one works, all go on.
-  int arrived_[3] = {0, 0, 0};
-  bool working_[3] = {false, false, false};
-  bool passed_[3] = {false, false, false};
+  int arrived_[4] = {0, 0, 0, 0};
+  bool working_[4] = {false, false, false, false};
+  bool passed_[4] = {false, false, false, false};
   int nextShare_ = 0;
+  // Shares merged whole (under the lock); whether the shares were cut
+  // (written by the cutting thread before its stage is passed).
+  size_t merged_ = 0;
+  bool cut_ = false;
   // Written by the ranking thread before its stage is passed.
   bool ranked_ = false;
   std::atomic<bool> done_{false};
   std::atomic<bool> outOfMemory_{false};
+  // Set once by Keep, after the lines (under the lock); read by every
+  // stage. Kept_ is written by Decide before its stage is passed.
+  std::atomic<bool> keep_{false};
+  TKeptLines keptLines_;
+  bool kept_ = false;
 
   std::vector<Segment> segments_;
   std::vector<Share> shares_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -181,6 +182,83 @@ TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
     inserted.RemoveAll();
     merged.RemoveAll();
     ASSERT_TRUE(same) << "round " << round;
+  }
+}
+
+// A stop that keeps lines (what the screen showed, a sorted part of what
+// was found): the list is exactly those lines, or the whole list when the
+// sort was over first, never a mixture; kept before the threads begin it
+// is always the lines, after the sort always the whole.
+TEST(OneSort, AStopThatKeepsLinesGivesExactlyThemOrTheWholeList) {
+  std::mt19937 random(4400);
+  // How long the first round's whole sort took: the stops in the later
+  // rounds come at any moment of up to twice that.
+  std::chrono::steady_clock::duration took{};
+  for (int round = 0; round < 8; ++round) {
+    SyntheticWalk walk = MakeWalk(random, 2500, 100000, round % 2 == 1);
+    std::vector<TFileEntry*> whole = walk.InWalkOrder();
+    std::sort(whole.begin(), whole.end(),
+              [](const TFileEntry* a, const TFileEntry* b) { return EntryBefore(*a, *b); });
+    // Every few of the sorted list; none at all once.
+    auto shown = std::make_shared<std::vector<TFileEntry*>>();
+    size_t every = 2 + random() % 4;
+    for (size_t i = round == 2 ? whole.size() : random() % every; i < whole.size(); i += every)
+      shown->push_back(whole[i]);
+    TKeptLines kept{shown->size(), [shown](size_t begin, size_t end, tv::TObject** out) {
+                      for (size_t i = begin; i < end; ++i)
+                        *out++ = (*shown)[i];
+                    }};
+
+    std::vector<std::unique_ptr<TSortRun>> runs;
+    std::vector<TSortRun*> pointers;
+    for (int i = 0; i < 4; ++i) {
+      runs.push_back(std::make_unique<TSortRun>(TSortRun::kChunk << (round % 3)));
+      pointers.push_back(runs.back().get());
+    }
+    TFinalSort sort(pointers);
+    for (size_t d = 0; d < walk.dirs.size(); ++d) {
+      runs[random() % runs.size()]->AddDir(walk.dirs[d]);
+      for (TFileEntry* e : walk.entries[d])
+        runs[random() % runs.size()]->Push(MakeSortRecord(e));
+    }
+    // Before the sort, after it, or at any moment while it runs.
+    enum { kBefore, kAfter, kDuring } when = round == 0 ? kAfter : round < 3 ? kBefore : kDuring;
+    if (when == kBefore)
+      sort.Keep(kept);
+    auto delay = took * static_cast<int>(random() % 2000) / 1000;
+    std::thread stopper;
+    if (when == kDuring)
+      stopper = std::thread([&] {
+        std::this_thread::sleep_for(delay);
+        sort.Keep(kept);
+      });
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (auto& run : runs)
+      threads.emplace_back([&sort, &run] { sort.Run(*run); });
+    for (std::thread& thread : threads)
+      thread.join();
+    if (round == 0)
+      took = std::chrono::steady_clock::now() - start;
+    if (stopper.joinable())
+      stopper.join();
+    ASSERT_TRUE(sort.Done());
+    if (when == kAfter)
+      sort.Keep(kept);
+    TFileCollection list(500, 100);
+    sort.TakeInto(list);
+    EXPECT_FALSE(sort.OutOfMemory());
+    std::vector<const TFileEntry*> got = Items(list);
+    list.RemoveAll();  // the entries live in the walk's arena
+    std::vector<const TFileEntry*> lines(shown->begin(), shown->end());
+    std::vector<const TFileEntry*> all(whole.begin(), whole.end());
+    if (when == kBefore)
+      EXPECT_EQ(got, lines) << "round " << round;
+    else if (when == kAfter)
+      EXPECT_EQ(got, all) << "round " << round;
+    else
+      EXPECT_TRUE(got == lines || got == all) << "round " << round << ": " << got.size() << " of "
+                                              << all.size() << ", " << lines.size() << " kept";
   }
 }
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,26 +297,58 @@ TEST_F(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSort
   }
 }
 
-TEST_F(LiveModelTest, AStopKeepsEveryLineShownAndMoreSorted) {
-  TFinderModel model(options);
-  TLiveRecorder recorder(model);
-  std::vector<const TFileEntry*> shownAtStop;
-  recorder.onRefresh = [&] {
-    if (shownAtStop.empty() && !recorder.shown.back().empty()) {
-      shownAtStop = recorder.shown.back();
+// Stops at several moments: at the first, second or third refresh, or
+// after a random number of the loop's turns (fixed seed), which may come
+// before anything is shown or after the walk. Each stopped list is sorted,
+// ties included, holds every line shown when the stop came, and only lines
+// that the whole search lists.
+TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
+  TSearchResult reference = RunFileSearch("C:\\*.TXT");
+  std::multiset<std::string> all;
+  for (const std::string& line : EntryLines(*reference.Files, EntryForm::Exact))
+    all.insert(line);
+  std::mt19937 random(1912);
+  for (int round = 0; round < 6; ++round) {
+    TFinderModel model(options);
+    TLiveRecorder recorder(model);
+    std::vector<const TFileEntry*> shownAtStop;
+    bool stopped = false;
+    auto stop = [&] {
+      shownAtStop = model.Lines();
+      stopped = true;
       model.Stop();
+    };
+    size_t atRefresh = round < 3 ? static_cast<size_t>(round) + 1 : 0;
+    int atTurn = atRefresh > 0 ? -1 : static_cast<int>(random() % 1000);
+    recorder.onRefresh = [&] {
+      if (!stopped && recorder.shown.size() == atRefresh)
+        stop();
+    };
+    model.Search("C:\\*.TXT");
+    for (int turn = 0; model.Serve(); ++turn) {
+      if (!stopped && turn == atTurn)
+        stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-  };
-  model.Search("C:\\*.TXT");
-  ServeToTheEnd(model);
-  ASSERT_FALSE(shownAtStop.empty());
-  EXPECT_EQ(model.State(), TState::Stopped);
-  EXPECT_GE(model.Count(), static_cast<int>(shownAtStop.size()));
-  EXPECT_LT(model.Count(), 120 * 2 + 2);
-  for (const TFileEntry* line : shownAtStop)
-    EXPECT_GE(model.IndexOf(*line), 0);
-  for (int i = 0; i + 1 < model.Count(); ++i)
-    EXPECT_TRUE(EntryBefore(model.At(i), model.At(i + 1))) << i;
+    if (!stopped) {
+      // The walk was over first: the whole list.
+      EXPECT_EQ(model.State(), TState::Complete) << round;
+      EXPECT_EQ(model.Count(), reference.Count) << round;
+      continue;
+    }
+    EXPECT_EQ(model.State(), TState::Stopped) << round;
+    EXPECT_GE(model.Count(), static_cast<int>(shownAtStop.size())) << round;
+    for (const TFileEntry* line : shownAtStop)
+      EXPECT_GE(model.IndexOf(*line), 0) << round;
+    for (int i = 0; i + 1 < model.Count(); ++i)
+      EXPECT_TRUE(EntryBefore(model.At(i), model.At(i + 1))) << round << ": " << i;
+    std::multiset<std::string> left = all;
+    for (const std::string& line : EntryLines(model.List(), EntryForm::Exact)) {
+      auto at = left.find(line);
+      ASSERT_NE(at, left.end()) << round << ": " << line;
+      left.erase(at);
+    }
+  }
 }
 
 }  // namespace
