@@ -478,7 +478,9 @@ TEST_F(FindDialogTest, TheOpenHistoryKeepsItsPlaceWhenTheScreenChangesSize) {
           // And the finder's right frame beside it.
           EXPECT_EQ(DialogRow(2, Dialog()->Size.x - 1, 1), "\u2551") << size.x << "x" << size.y;
         }
-        drivers.input.PushKey(kbEsc);  // the list; then the finder
+        drivers.input.PushKey(kbEsc);  // the list
+        // Closed unzoomed, so that the next finder opens as it does first.
+        drivers.input.PushKey(kbF5);
       });
   HistoryClear();
 }
