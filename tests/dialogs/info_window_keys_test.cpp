@@ -51,6 +51,13 @@ TEST_F(InfoWindowKeysTest, F3ViewsItsFileInAWindowInFrontAndEscClosesIt) {
   EXPECT_EQ(drivers.display.Text(57, 6, 10), "readme.txt");
 }
 
+TEST_F(InfoWindowKeysTest, TheTerminalsCursorStandsOnTheFilesName) {
+  Play({});
+  EXPECT_EQ(drivers.display.Text(57, 6, 10), "readme.txt");
+  EXPECT_EQ(drivers.display.CursorPos(), (TPoint{57, 6}));
+  EXPECT_FALSE(drivers.display.CursorVisible());
+}
+
 TEST_F(InfoWindowKeysTest, TheViewersFirstLineHasTheTerminalsCursor) {
   Play({kbF3});
   EXPECT_EQ(drivers.display.Text(1, 2, 7), "read me");

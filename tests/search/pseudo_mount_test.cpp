@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +112,98 @@ TEST(PseudoMounts, KnownByTheDirectorysOwnFileSystemNotByItsParentAndName) {
             "C:\\a\\b\\p\\.\n"
             "C:\\a\\b\\p\\..\n"
             "C:\\a\\p\n"
+            "problems: \n");
+}
+
+// An automount point is never opened: opening it would mount what it
+// stands for. It is known by its name and, looked at without opening it,
+// by its device, which the table of mounts gives for the automount file
+// system. A host with no automounter has no such mount, so the table the
+// walk reads is one made here: bound over the walking process's own
+// /proc/self/mountinfo, it names the tree's `auto` as an automount point
+// on the tree's own device (so that nothing but that probe keeps the walk
+// out). A directory of the same name on another device is entered.
+TEST(PseudoMounts, AnAutomountPointIsKnownByItsNameAndDeviceAndNeverEntered) {
+  if (const char* root = std::getenv(kTreeVariable)) {
+    WalkTheMountedTree(root, std::getenv(kOutVariable));
+    return;
+  }
+  if (geteuid() != 0)
+    GTEST_SKIP() << "mounting needs root, in a mount namespace of its own";
+  TempTree tree;
+  tree.Dir("auto");
+  tree.File("auto/IN.TXT");
+  tree.Dir("x");
+  tree.Dir("x/auto");
+  std::string out = tree.Root() + "-walk.txt";
+  std::string table = tree.Root() + "-mountinfo";
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::string text = ChildText([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0)
+      return Why("unshare");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return Why("private mounts");
+    if (mount("tmpfs", tree.Path("x/auto").c_str(), "tmpfs", 0, nullptr) != 0)
+      return Why("tmpfs");
+    tree.File("x/auto/IN.TXT");
+    struct stat st {};
+    if (stat(tree.Path("auto").c_str(), &st) != 0)
+      return Why("stat");
+    {
+      std::ofstream file(table);
+      file << "900 1 " << major(st.st_dev) << ":" << minor(st.st_dev) << " / " << tree.Path("auto")
+           << " rw,relatime shared:9 - autofs systemd-1 rw,fd=1\n";
+    }
+    int go[2];
+    if (pipe(go) != 0)
+      return Why("pipe");
+    pid_t pid = fork();
+    if (pid == 0) {
+      // Once the table stands over this process's own.
+      close(go[1]);
+      char byte = 0;
+      if (read(go[0], &byte, 1) != 1)
+        _exit(96);
+      setenv(kTreeVariable, tree.Root().c_str(), 1);
+      setenv(kOutVariable, out.c_str(), 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execl("/proc/self/exe", "search_tests", filter.c_str(), static_cast<char*>(nullptr));
+      _exit(97);
+    }
+    close(go[0]);
+    std::string own = "/proc/" + std::to_string(pid) + "/mountinfo";
+    std::string why;
+    if (mount(table.c_str(), own.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      why = Why("the table over /proc/PID/mountinfo");
+    if (write(go[1], why.empty() ? "g" : "", why.empty() ? 1 : 0) < 0)
+      why = Why("pipe");
+    close(go[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    umount(tree.Path("x/auto").c_str());
+    if (!why.empty())
+      return why;
+    std::ifstream file(out);
+    std::stringstream lines;
+    lines << file.rdbuf();
+    return lines.str();
+  });
+  unlink(out.c_str());
+  unlink(table.c_str());
+  if (text.rfind("cannot mount", 0) == 0)
+    GTEST_SKIP() << text;
+  EXPECT_EQ(text,
+            "C:\\auto\n"
+            "C:\\x\n"
+            "C:\\x\\.\n"
+            "C:\\x\\..\n"
+            "C:\\x\\auto\n"
+            "C:\\x\\auto\\.\n"
+            "C:\\x\\auto\\..\n"
+            "C:\\x\\auto\\IN.TXT\n"
             "problems: \n");
 }
 
