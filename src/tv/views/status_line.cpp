@@ -9,6 +9,37 @@ namespace tv {
 namespace {
 // Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
 constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
+
+// `text`, with its ~ marks, cut to `cells`; where it is cut, its last cell
+// is "…".
+std::string CutMarked(std::string_view text, int cells) {
+  if (CStrLen(text) <= cells)
+    return std::string(text);
+  std::string out;
+  int used = 0;
+  bool marked = false;
+  for (size_t start = 0;;) {
+    size_t tilde = text.find('~', start);
+    std::string_view part =
+        text.substr(start, tilde == std::string_view::npos ? tilde : tilde - start);
+    int width = TextWidth(part);
+    if (used + width > cells - 1) {
+      out += CutToWidth(part, cells - 1 - used);
+      break;
+    }
+    out += part;
+    used += width;
+    if (tilde == std::string_view::npos)
+      break;
+    out += '~';
+    marked = !marked;
+    start = tilde + 1;
+  }
+  if (marked)
+    out += '~';
+  return out + "\u2026";
+}
+
 }  // namespace
 
 TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
@@ -60,9 +91,10 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
     }
     x += width + 2;
   }
-  if (!hint_.empty() && x + 2 < Size.x) {
+  int room = Size.x - 1 - HintMargin - (x + 2);
+  if (!hint_.empty() && room > 0) {
     b.MoveStr(x, "\u2502 ", static_cast<uint8_t>(normal));
-    b.MoveCStr(x + 2, hint_, normal);
+    b.MoveCStr(x + 2, CutMarked(hint_, room), normal);
   }
   WriteLine(0, 0, Size.x, 1, b);
 }
