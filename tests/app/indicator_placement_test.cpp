@@ -55,7 +55,7 @@ TEST(IndicatorPlacement, ALongHintEndsBeforeTheFreeCount) {
   // The hint after " Alt-X Exit  F10 Menu │ " up to column 69, the count
   // in 70 to 78, the last cell blank.
   EXPECT_EQ(drivers.display.Text(25, 24, 55),
-            "Copied to the clipboard: /home/someone/a/lon\u2026   123456 ");
+            "Copied to the clipboar\u2026g/way/down/to/file.txt   123456 ");
 }
 
 TEST(IndicatorPlacement, BothAreFrontmostWithTheHeapInFront) {

@@ -41,7 +41,8 @@ class TStatusLine : public TView {
   const std::string& Hint() const { return hint_; }
   // The columns at the right end that the hint leaves to views of the
   // program's own standing over the line; the last column is left blank
-  // besides, as the keys leave it. A longer hint is cut, and ends in "…".
+  // besides, as the keys leave it. A longer hint keeps its start and its
+  // end, with "…" between them.
   int HintMargin = 0;
 
  private:
