@@ -48,23 +48,21 @@ void TFinderModel::Tell(unsigned what) {
 }
 
 void TFinderModel::Drop() {
+  std::unique_ptr<TFileCollection> list = std::move(list_);
   if (search_) {
-    // Nothing of it is kept, so nothing is sorted; what it made goes
-    // aside.
+    // Nothing of it is kept, so nothing is sorted.
     search_->Stop(TKeptLines{});
-    // The live list goes while the entries it points at are still there.
-    TSearchResult dropped = search_->Finish();
-    live_.reset();
+    list = search_->Finish().Files;
     search_.reset();
-    FreeInBackground(std::move(dropped.Files));
   }
-  live_.reset();
+  // Beside the screen's thread when large; the live list goes first, while
+  // the entries it points at are still there.
+  FreeInBackground(std::move(live_), std::move(list));
   Unschedule();
 }
 
 void TFinderModel::Search(const std::string& mask) {
   Drop();
-  FreeInBackground(std::move(list_));
   ++generation_;
   problems_ = TSearchProblems();
   noMemory_ = false;
@@ -174,7 +172,6 @@ void TFinderModel::End() {
 
 void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
   Drop();
-  FreeInBackground(std::move(list_));
   list_ = std::move(list);
   ++generation_;
   problems_ = TSearchProblems();

@@ -114,7 +114,7 @@ class TFinderModel : public tv::TJob {
   std::chrono::steady_clock::duration Elapsed() const;
 
  private:
-  // Stops and drops a running search.
+  // Stops and drops a running search, or drops the last list.
   void Drop();
   // The live list, handed the walk's fresh entries.
   void StartLive();
