@@ -26,6 +26,8 @@ if [[ ! -f $corpus/.complete ]]; then
   python3 "$here/make_text_corpus.py" "$corpus"
 fi
 cat "$corpus/.complete"
+# The machine may be shared: its load tells how far the times can be trusted.
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 cd "$corpus"
 # Warm the cache.
 grep -rlFi 'ssl_ctx_new(' . >/dev/null || true
@@ -42,3 +44,4 @@ echo "found: quarvel $(bash -c "$q --containing '$regex' --regex --match-case" |
 alternate "regex vs rg -l" 5 "$q --containing '$regex' --regex --match-case" "rg -l '$regex' $corpus"
 alternate "regex vs grep -rlE" 5 "$q --containing '$regex' --regex --match-case" \
   "grep -rlE '$regex' $corpus"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -53,12 +53,17 @@ TScanBuffer* TTextPiece::Buffer(int thread) const {
 bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
   if (!S_ISREG(st.st_mode) || stop_.load(std::memory_order_relaxed))
     return false;
-  int error = 0;
-  int fd = OpenRegularFile(entry.DirFd(), entry.Name().data(), error, &st);
+  // The walk may have opened the file to stat it; else it is opened here.
+  int fd = entry.File();
+  int opened = -1;
   if (fd < 0) {
-    if (error != 0)
-      Unread(entry, error);
-    return false;
+    int error = 0;
+    opened = fd = OpenRegularFile(entry.DirFd(), entry.Name().data(), error, &st);
+    if (fd < 0) {
+      if (error != 0)
+        Unread(entry, error);
+      return false;
+    }
   }
   std::unique_ptr<TScanBuffer> own;
   TScanBuffer* buffer = Buffer(entry.Thread());
@@ -67,7 +72,8 @@ bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
     buffer = own.get();
   }
   TTextMatcher::Result r = matcher_->Scan(fd, 0, *buffer, true, &stop_, &bytes_);
-  close(fd);
+  if (opened >= 0)
+    close(opened);
   if (r.verdict == TTextMatcher::Verdict::Failed)
     Unread(entry, r.Error);
   return r.verdict == TTextMatcher::Verdict::Match;

@@ -34,6 +34,7 @@ class TSizePiece : public TQueryPiece {
   explicit TSizePiece(const TSearchOptions& options) : options_(options) {}
   bool ByName(TWalkEntry&) const override { return true; }
   bool ByStat(TWalkEntry& entry, const struct stat& st) const override;
+  TNeeds ByStatNeeds() const override { return TNeeds::Stat; }
 
  private:
   TSearchOptions options_;
@@ -45,6 +46,7 @@ class TDatePiece : public TQueryPiece {
   explicit TDatePiece(TTimeBounds bounds) : bounds_(bounds) {}
   bool ByName(TWalkEntry&) const override { return true; }
   bool ByStat(TWalkEntry& entry, const struct stat& st) const override;
+  TNeeds ByStatNeeds() const override { return TNeeds::Stat; }
 
  private:
   TTimeBounds bounds_;
@@ -62,6 +64,7 @@ class TTextPiece : public TQueryPiece {
   bool ByName(TWalkEntry& entry) const override;
   bool ByStat(TWalkEntry& entry, const struct stat& st) const override;
   int FilesOpened() const override { return 1; }
+  TNeeds ByStatNeeds() const override { return TNeeds::OpenFile; }
 
   // Asks the reads to stop at their next block.
   void Stop() { stop_.store(true, std::memory_order_relaxed); }

@@ -12,7 +12,9 @@
 //   - FilesOpened tells the walk how many descriptors the piece holds at
 //     once on a thread (one to read a file's text, say), so that its budget
 //     keeps room for them;
-//   - MatchesNothing lets a search that cannot list anything walk nothing.
+//   - MatchesNothing lets a search that cannot list anything walk nothing;
+//   - ByStatNeeds says what ByStat looks at: nothing, the stat, or the file
+//     itself, open (entry.File(), when the walk stat'ed it by opening it).
 // Pieces are shared by the walking threads: their calls must not change
 // the piece (const), or must be safe across threads.
 #include <sys/stat.h>
@@ -23,11 +25,14 @@
 
 class TQueryPiece {
  public:
+  enum class TNeeds { Nothing, Stat, OpenFile };
+
   virtual ~TQueryPiece() = default;
   virtual bool ByName(TWalkEntry& entry) const = 0;
   virtual bool ByStat(TWalkEntry& /*entry*/, const struct stat& /*st*/) const { return true; }
   virtual int FilesOpened() const { return 0; }
   virtual bool MatchesNothing() const { return false; }
+  virtual TNeeds ByStatNeeds() const { return TNeeds::Nothing; }
 };
 
 // The DOS wildcard of the mask's file part, "*.TXT" (dos/wildcard.h): a

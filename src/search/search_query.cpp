@@ -40,6 +40,8 @@ TSearchQuery::TSearchQuery(std::string startText, bool atDriveRoot)
 TSearchQuery::~TSearchQuery() = default;
 
 void TSearchQuery::Add(std::unique_ptr<TQueryPiece> piece) {
+  if (firstNeeds_ == TQueryPiece::TNeeds::Nothing)
+    firstNeeds_ = piece->ByStatNeeds();
   pieces_.push_back(std::move(piece));
 }
 
@@ -113,6 +115,11 @@ unsigned TSearchQuery::Visit(TWalkEntry& entry) {
   // walk never enters "." and "..".
   if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN))
     answer |= kEnter;
+  // A file the first look past its name reads is stat'ed by opening it:
+  // one stat fewer. Where a size or a date comes first, most files may be
+  // ruled out by the stat alone, and are never opened.
+  if ((answer & kTake) != 0 && firstNeeds_ == TQueryPiece::TNeeds::OpenFile)
+    entry.StatByOpening();
   return answer;
 }
 

@@ -87,6 +87,9 @@ class TSearchQuery : public TWalkVisitor {
   std::string startText_;
   bool atDriveRoot_;
   bool enterHidden_ = false;
+  // What the first piece that looks past the name needs: the entries are
+  // stat'ed by opening them when it reads the files.
+  TQueryPiece::TNeeds firstNeeds_ = TQueryPiece::TNeeds::Nothing;
   std::vector<std::unique_ptr<TQueryPiece>> pieces_;
   FreshEntries fresh_;
   // One per walking thread, written only by its thread until Finish.

@@ -42,6 +42,9 @@ class TWalkEntry {
  public:
   TWalkEntry(const TWalkDir& dir, int dirFd, std::string_view name, unsigned char type, int thread)
       : dir_(dir), dirFd_(dirFd), name_(name), type_(type), thread_(thread) {}
+  ~TWalkEntry();
+  TWalkEntry(const TWalkEntry&) = delete;
+  TWalkEntry& operator=(const TWalkEntry&) = delete;
 
   const TWalkDir& Dir() const { return dir_; }
   // Followed by a null, so that name.data() is a C string.
@@ -56,6 +59,16 @@ class TWalkEntry {
   const struct stat* Stat();
   bool HasStat() const { return statted_ && error_ == 0; }
   int Error() const { return error_; }
+  // For a visitor that reads the files it takes: the stat of an entry the
+  // listing calls a regular file is then made by opening it (never through
+  // a link, never blocking) and asking the descriptor, which costs less
+  // than a stat by name and an open after it. The descriptor stays open
+  // for the visitor (File) until the entry goes, when the open file is
+  // regular indeed; else it is closed at once, never read. Where the open
+  // fails, the stat is made by name. Before Stat.
+  void StatByOpening() { statByOpening_ = true; }
+  // The open regular file the stat was made from, or -1.
+  int File() const { return file_; }
   // The directory's descriptor, for the visitor's *at calls (only while
   // the call lasts; it stays the walk's).
   int DirFd() const { return dirFd_; }
@@ -67,7 +80,9 @@ class TWalkEntry {
   unsigned char type_;
   int thread_;
   bool statted_ = false;
+  bool statByOpening_ = false;
   int error_ = 0;
+  int file_ = -1;
   struct stat st_;  // filled by Stat: a walk makes one of these per entry
 };
 

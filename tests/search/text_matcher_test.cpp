@@ -3,6 +3,7 @@
 // edge, at the end, in a binary file, and over what must never be read.
 #include "search/text_matcher.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "search/walk_visitor.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
 
@@ -368,6 +370,50 @@ TEST_F(TextMatcherTest, OnlyRegularFilesAreOpenedAndNoLinkIsFollowed) {
   EXPECT_EQ(errno, ENXIO);
   close(sock);
   close(dirFd);
+}
+
+// A walk that reads the files it takes stats them by opening them: only
+// what is a regular file when opened stays open, whatever the listing
+// said; a link is never followed, and where the open fails the stat is
+// made by name. The descriptor goes with the entry.
+TEST_F(TextMatcherTest, AStatByOpeningKeepsOnlyARegularFileOpen) {
+  tree_.File("plain", "text");
+  tree_.Link("plain", "link");
+  tree_.File("secret", "text");
+  chmod(tree_.Path("secret").c_str(), 0);
+  ASSERT_EQ(mkfifo(tree_.Path("fifo").c_str(), 0644), 0);
+  std::string root = tree_.Root();
+  // Each as the listing would call a regular file: what it was a moment
+  // before the stat.
+  std::string seen = RunUnprivileged([&] {
+    int dirFd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    TWalkDir dir;
+    std::string out;
+    int kept = -1;
+    for (const char* name : {"plain", "link", "secret", "fifo", "gone"}) {
+      TWalkEntry entry(dir, dirFd, name, DT_REG, 0);
+      entry.StatByOpening();
+      const struct stat* st = entry.Stat();
+      struct stat byName {};
+      bool same = st != nullptr && lstat((root + "/" + name).c_str(), &byName) == 0 &&
+                  st->st_ino == byName.st_ino && st->st_mode == byName.st_mode;
+      out += std::string(name) +
+             (st == nullptr ? " no stat"
+              : same        ? " stat"
+                            : " other stat") +
+             (entry.File() >= 0 ? " open" : "") + "; ";
+      if (entry.File() >= 0)
+        kept = entry.File();
+    }
+    // The open file went with its entry.
+    out += fcntl(kept, F_GETFD) == -1 && errno == EBADF ? "closed" : "still open";
+    close(dirFd);
+    return out;
+  });
+  EXPECT_EQ(seen, "plain stat open; link stat; secret stat; fifo stat; gone no stat; closed");
+  // The FIFO was opened, never read, and let go: no reader holds it.
+  EXPECT_EQ(open(tree_.Path("fifo").c_str(), O_WRONLY | O_NONBLOCK), -1);
+  EXPECT_EQ(errno, ENXIO);
 }
 
 TEST_F(TextMatcherTest, AFileThatCannotBeReadSaysWhy) {
