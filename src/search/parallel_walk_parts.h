@@ -44,6 +44,7 @@ struct TParallelWalk::StatBatch {
   std::vector<char> text;  // the names, each followed by a null
   std::vector<std::uint32_t> starts;
   std::vector<unsigned char> types;
+  std::vector<bool> byOpening;  // whether the visitor asked to stat it by opening it
 };
 
 struct alignas(64) TParallelWalk::Worker {

@@ -71,6 +71,8 @@ void TParallelWalk::Stat(Worker& worker, StatBatch& batch) {
       return;
     std::string_view name(batch.text.data() + batch.starts[i]);
     TWalkEntry entry(*batch.dir, batch.fd.Get(), name, batch.types[i], worker.index);
+    if (batch.byOpening[i])
+      entry.StatByOpening();
     if (const struct stat* st = entry.Stat())
       visitor_.Take(entry, *st);
     else
@@ -136,6 +138,7 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
       if (pending != nullptr) {
         pending->starts.push_back(static_cast<std::uint32_t>(pending->text.size()));
         pending->types.push_back(entry.Type());
+        pending->byOpening.push_back(entry.StatsByOpening());
         pending->text.insert(pending->text.end(), name.data(), name.data() + name.size() + 1);
         if (pending->starts.size() == kBatch)
           Hand(worker, pending);

@@ -67,6 +67,7 @@ class TWalkEntry {
   // regular indeed; else it is closed at once, never read. Where the open
   // fails, the stat is made by name. Before Stat.
   void StatByOpening() { statByOpening_ = true; }
+  bool StatsByOpening() const { return statByOpening_; }
   // The open regular file the stat was made from, or -1.
   int File() const { return file_; }
   // The directory's descriptor, for the visitor's *at calls (only while

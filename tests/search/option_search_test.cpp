@@ -194,6 +194,33 @@ TEST_F(OptionSearchTest, TheTextIsLookedForInRegularFilesOnly) {
   EXPECT_EQ(SearchProblemsText(result_.Problems), "");
 }
 
+// A directory with many files is stat'ed and read by several threads at
+// once, the files past its first ones handed out in batches: each file is
+// read, and only those that hold the text are listed.
+TEST_F(OptionSearchTest, EveryFileOfALargeDirectoryIsRead) {
+  t.Dir("Many", kMarch1);
+  std::set<std::string> expected;
+  for (int i = 0; i < 1500; ++i) {
+    std::string name = "n" + std::to_string(i) + ".txt";
+    bool holds = i % 7 == 3;
+    t.File("Many/" + name, holds ? "hay\nmore needle\n" : "hay\nneedl e\n", kMarch1);
+    if (holds)
+      expected.insert("C:\\Many\\" + name);
+  }
+  TSearchOptions o;
+  o.Containing = {"needle", false, false};
+  TParallelWalk::Options walk;
+  walk.Threads = 4;
+  result_ = RunFileSearch("C:\\MANY\\*.txt", {}, walk, o);
+  std::set<std::string> found;
+  for (int i = 0; i < result_.Count; ++i) {
+    auto* e = static_cast<TFileEntry*>(result_.Files->At(i));
+    found.insert(std::string(e->Dir()) + std::string(e->Name()));
+  }
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(SearchProblemsText(result_.Problems), "");
+}
+
 TEST_F(OptionSearchTest, AFileThatCannotBeReadIsCountedAmongTheProblems) {
   t.File("Docs/secret.txt", "needle");
   chmod(t.Path("Docs/secret.txt").c_str(), 0);
