@@ -55,6 +55,13 @@ inline Tree OneMillionTree(const std::string& base) {
   return {"1m", base + "/1m", 10000, 1000000, 1};
 }
 
+// The 10M tree (search_targets_bench makes it): under /var/tmp, or where
+// QUARVEL_BENCH_10M says.
+inline Tree TenMillionTree() {
+  const char* big = std::getenv("QUARVEL_BENCH_10M");
+  return {"10m", big != nullptr && *big ? big : "/var/tmp/quarvel-bench-10m", 10000, 10000000, 1};
+}
+
 // Names as a source tree or a photo archive has them: a few stems, a
 // number, an extension.
 inline std::string FileName(int i, int inDir, bool match) {

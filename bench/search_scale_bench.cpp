@@ -6,14 +6,17 @@
 // stopped list on the screen at points through a long search, and the cost
 // of the live screen (the search with its progress against the same search
 // with none); and the live list: its cost, a key's time to the screen and
-// a refresh's time on the screen's thread during the search of the 1m tree.
+// a refresh's time on the screen's thread during the search of the 1m tree;
+// and, on the 10m tree of search_targets_bench when it is there, the
+// refreshes of a list of a million lines and more: their time on the
+// screen's thread and how often they come.
 //
 //   1m:    1,000,000 files in 10,000 directories, all matching *.TXT
 //   300k:  300,000 files in 10,000 directories, 3% matching *.TXT
 //   200k:  200,000 files in one directory, all matching *.TXT
 //
 // Not a Google Benchmark: the alternation with `find` is the point.
-// Usage: search_scale_bench [1m|300k|200k|stop|live|all]
+// Usage: search_scale_bench [1m|300k|200k|stop|live|live10m|all]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -243,6 +246,78 @@ void Live(const Tree& tree) {
   dos::MountDrives({});
 }
 
+// The 10m tree's search through the program's loop, as in Live: each
+// refresh's time on the screen's thread, the lines it showed, and when it
+// came; the figures for the refreshes of a million lines and more.
+void LiveAtScale(const Tree& tree) {
+  if (access((tree.root + "/.complete").c_str(), F_OK) != 0) {
+    std::printf("%-5s SKIPPED: no tree at %s (search_targets_bench make makes it)\n", tree.name,
+                tree.root.c_str());
+    return;
+  }
+  Finder finder;
+  dos::MountDrives({{'C', tree.root}});
+  std::string mask = "C:\\*.*";
+  TLinesSeen lines;
+  finder.list->Model().Watch(&lines);
+  constexpr int kMillion = 1000000;
+  std::vector<double> times, gaps, searches;
+  double worst = 0;
+  int worstAt = 0, most = 0, refreshes = 0;
+  for (int round = 0; round < 3; ++round) {
+    finder.Drop();
+    finder.list->Select();
+    Clock::time_point begun = Clock::now();
+    finder.list->SearchFiles(mask);
+    Clock::time_point last{};
+    while (finder.list->Model().Running()) {
+      lines.seen = false;
+      tv::TEvent event;
+      auto a = Clock::now();
+      finder.app->GetEvent(event);
+      auto b = Clock::now();
+      if (lines.seen && finder.list->Model().Running()) {
+        ++refreshes;
+        int shown = finder.list->Range;
+        most = std::max(most, shown);
+        if (shown >= kMillion) {
+          times.push_back(1000 * Seconds(a, b));
+          if (times.back() > worst) {
+            worst = times.back();
+            worstAt = shown;
+          }
+          if (last != Clock::time_point{})
+            gaps.push_back(1000 * Seconds(last, b));
+          last = b;
+        }
+      }
+      if (event.what == tv::evNothing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
+    }
+    searches.push_back(Seconds(begun, Clock::now()));
+  }
+  finder.list->Model().Unwatch(&lines);
+  std::printf(
+      "%-5s %d refreshes in 3 searches (median %.2f s), the longest list shown %d lines of %d\n",
+      tree.name, refreshes, Of(searches).median, most, finder.list->Range);
+  if (!times.empty()) {
+    Stats t = Of(times);
+    std::printf(
+        "%-5s a refresh of 1M lines or more on the screen's thread: median %.2f ms, worst %.2f "
+        "ms (at %d lines; %zu refreshes; target 5 ms)\n",
+        tree.name, t.median, worst, worstAt, times.size());
+  }
+  if (!gaps.empty()) {
+    Stats g = Of(gaps);
+    std::sort(gaps.begin(), gaps.end());
+    std::printf(
+        "%-5s from one refresh to the next at 1M lines or more: median %.0f ms, worst %.0f ms "
+        "(%.1f a second at the median)\n",
+        tree.name, g.median, gaps.back(), 1000 / g.median);
+  }
+  dos::MountDrives({});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +325,7 @@ int main(int argc, char** argv) {
   const Tree k1m = OneMillionTree(base);
   const Tree k300k{"300k", base + "/300k", 10000, 300000, 33};
   const Tree k200k{"200k", base + "/200k", 0, 200000, 1};
+  const Tree k10m = TenMillionTree();
   std::string which = argc > 1 ? argv[1] : "all";
   if (which == "1m" || which == "all")
     Compare(k1m);
@@ -259,7 +335,11 @@ int main(int argc, char** argv) {
     Compare(k200k);
   if (which == "stop" || which == "all")
     StopAndProgress(k1m);
-  if (which == "live" || which == "all")
+  if (which == "live" || which == "all") {
     Live(k1m);
+    LiveAtScale(k10m);
+  }
+  if (which == "live10m")
+    LiveAtScale(k10m);
   return 0;
 }

@@ -292,9 +292,7 @@ void Printing(const Tree& tree) {
 int main(int argc, char** argv) {
   std::string base = ScaleTreesDir();
   const Tree k1m = OneMillionTree(base);
-  const char* big = std::getenv("QUARVEL_BENCH_10M");
-  const Tree k10m{"10m", big != nullptr && *big ? big : "/var/tmp/quarvel-bench-10m", 10000,
-                  10000000, 1};
+  const Tree k10m = TenMillionTree();
   std::string which = argc > 1 ? argv[1] : "all";
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (which == "make") {  // the trees only, made ahead of a run

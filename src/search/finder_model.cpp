@@ -105,7 +105,8 @@ void TFinderModel::StartLive() {
     live_ = std::make_unique<TLiveList>();
     live_->Start();
     TLiveList* live = live_.get();
-    search_->OnFresh([live](int, std::span<TFileEntry* const> entries) { live->Add(entries); });
+    search_->OnFresh(
+        [live](int thread, std::span<TFileEntry* const> entries) { live->Add(entries, thread); });
   } catch (...) {
     // No thread or no memory for it: the list shows at the end only.
     live_.reset();
@@ -161,9 +162,9 @@ void TFinderModel::End() {
   search_.reset();
   list_ = std::move(result.Files);
   // The whole list holds every entry the live list showed; the live list
-  // ends on its own thread, and goes with the next search.
+  // gives its lines back at once, on its own thread as it ends.
   if (live_)
-    live_->Stop();
+    live_->Release();
   problems_ = std::move(result.Problems);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;

@@ -1,8 +1,11 @@
 #include "search/live_list.h"
 
-#include <time.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <utility>
 
@@ -13,28 +16,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The list is merged at most this often...
-constexpr auto kEvery = std::chrono::milliseconds(200);
-// ...and, once merging takes longer, waits this many times a merge's time
-// before the next: merging then costs at most a tenth of one thread.
-constexpr int kWaitPerMerge = 9;
-// Records sorted or merged in one step, between looks at a stop.
+// Records sorted or merged in one step, between looks at a stop and at the
+// clock.
 constexpr size_t kBlock = 1 << 14;
+// How much nicer than the search the merging thread is: where the walk's
+// threads keep every processor busy, it gets about a quarter of one that
+// it shares with one of them, and the list grows more slowly rather than
+// the walk.
+constexpr int kNicer = 5;
 
-// The processor time this thread has used.
-Clock::duration ThreadTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
-                                                     std::chrono::nanoseconds(now.tv_nsec));
+void LowerPriority() {
+  // Named for those who look at the program's threads.
+  pthread_setname_np(pthread_self(), "live list");
+  // On Linux a thread's own nice value is set through its thread id.
+  auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  int nice = getpriority(PRIO_PROCESS, self);
+  if (errno == 0)
+    setpriority(PRIO_PROCESS, self, std::min(nice + kNicer, 19));
 }
 
 }  // namespace
 
-TLiveList::TLiveList() : every_(kEvery) {}
+TLiveList::TLiveList(std::chrono::milliseconds every) : every_(every) {}
 
 TLiveList::~TLiveList() {
   Stop();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+    wake_.notify_all();
+  }
   if (thread_.joinable())
     thread_.join();
 }
@@ -46,8 +58,25 @@ void TLiveList::Stop() {
   wake_.notify_all();
 }
 
+void TLiveList::Release() {
+  stopping_.store(true, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(mutex_);
+  stop_ = true;
+  released_ = true;
+  cursors_ = {};
+  if (shown_) {
+    try {
+      retired_.push_back(std::move(shown_));
+    } catch (const std::bad_alloc&) {
+      shown_.reset();  // no room to hand it on: it goes here
+    }
+  }
+  shown_.reset();
+  wake_.notify_all();
+}
+
 void TLiveList::Start() {
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] { Work(); });
 }
 
 TLiveList::Record TLiveList::MakeRecord(TFileEntry* entry) {
@@ -63,15 +92,25 @@ bool TLiveList::Before(const Record& a, const Record& b) {
   return EntryBefore(*a.Entry, *b.Entry);
 }
 
-void TLiveList::Add(std::span<TFileEntry* const> entries) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (behind_)
+void TLiveList::Add(std::span<TFileEntry* const> entries, int thread) {
+  if (behind_.load(std::memory_order_relaxed))
     return;
+  // Each walking thread has a slot of its own (the merging thread only
+  // swaps it for an empty one); the lines' keys are made here, where the
+  // entries were just written, and not on the merging thread, which would
+  // fetch each from another processor.
+  Slot& slot = slots_[static_cast<size_t>(thread) % kSlots];
+  std::lock_guard<std::mutex> lock(slot.Mutex);
   try {
-    pending_.insert(pending_.end(), entries.begin(), entries.end());
+    for (TFileEntry* entry : entries) {
+      std::string_view name = entry->Name();
+      std::uint32_t longer = name.size() > 24 ? 1 : 0;
+      slot.Lines.push_back({MakeRecord(entry), NamePrefixKey(name, 16),
+                            entry->MinuteKey() << 1 | longer, 0, entry->Place()});
+    }
   } catch (const std::bad_alloc&) {
-    behind_ = true;
-    pending_ = {};
+    behind_.store(true, std::memory_order_relaxed);
+    std::vector<Fresh>().swap(slot.Lines);
   }
 }
 
@@ -79,129 +118,384 @@ bool TLiveList::Take() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stop_ || version_ == shownVersion_)
     return false;
-  // The one shown until now is freed on the merging thread; one that the
-  // merging thread has not freed yet is simply given up here.
-  retired_ = std::move(shown_);
+  size_t before = shown_ ? shown_->Count : 0;
+  // The one shown until now is freed on the merging thread.
+  if (shown_) {
+    try {
+      retired_.push_back(std::move(shown_));
+    } catch (const std::bad_alloc&) {
+      shown_.reset();
+    }
+  }
   shown_ = published_;
   shownVersion_ = version_;
-  return true;
+  cursors_ = {};
+  return shown_->Count > before;
+}
+
+bool TLiveList::Behind() const {
+  return behind_.load(std::memory_order_relaxed);
+}
+
+// The screen's side: lines found among the runs.
+
+void TLiveList::Seek(const Shown& shown, Cursor& cursor, size_t row) {
+  // The i-th of sorted runs: a line of the widest run's range is the
+  // candidate; the lines before it in every run say where it stands, and
+  // each run's range narrows to the side the row lies on, until the
+  // candidate is the row.
+  const std::vector<RunPtr>& runs = shown.Runs;
+  const size_t k = runs.size();
+  std::vector<size_t> low(k, 0), high(k), count(k);
+  for (size_t m = 0; m < k; ++m)
+    high[m] = runs[m]->size();
+  for (;;) {
+    size_t j = 0, widest = 0;
+    for (size_t m = 0; m < k; ++m)
+      if (high[m] - low[m] > widest) {
+        widest = high[m] - low[m];
+        j = m;
+      }
+    size_t mid = low[j] + widest / 2;
+    const Record& x = (*runs[j])[mid];
+    size_t rank = 0;
+    for (size_t m = 0; m < k; ++m) {
+      count[m] =
+          m == j
+              ? mid
+              : static_cast<size_t>(std::lower_bound(runs[m]->begin(), runs[m]->end(), x, Before) -
+                                    runs[m]->begin());
+      rank += count[m];
+    }
+    if (rank == row) {
+      cursor.Row = row;
+      cursor.In = j;
+      cursor.Next = std::move(count);
+      return;
+    }
+    for (size_t m = 0; m < k; ++m) {
+      if (rank < row)
+        low[m] = std::max(low[m], m == j ? mid + 1 : count[m]);
+      else
+        high[m] = std::min(high[m], count[m]);
+    }
+  }
+}
+
+void TLiveList::Step(const Shown& shown, Cursor& cursor) {
+  const std::vector<RunPtr>& runs = shown.Runs;
+  ++cursor.Next[cursor.In];
+  ++cursor.Row;
+  const Record* first = nullptr;
+  for (size_t m = 0; m < runs.size(); ++m) {
+    if (cursor.Next[m] == runs[m]->size())
+      continue;
+    const Record& line = (*runs[m])[cursor.Next[m]];
+    if (first == nullptr || Before(line, *first)) {
+      first = &line;
+      cursor.In = m;
+    }
+  }
+}
+
+void TLiveList::StepBack(const Shown& shown, Cursor& cursor) {
+  const std::vector<RunPtr>& runs = shown.Runs;
+  const Record* last = nullptr;
+  for (size_t m = 0; m < runs.size(); ++m) {
+    if (cursor.Next[m] == 0)
+      continue;
+    const Record& line = (*runs[m])[cursor.Next[m] - 1];
+    if (last == nullptr || Before(*last, line)) {
+      last = &line;
+      cursor.In = m;
+    }
+  }
+  --cursor.Next[cursor.In];
+  --cursor.Row;
+}
+
+const TFileEntry& TLiveList::At(int item) const {
+  auto row = static_cast<size_t>(item);
+  // The lines asked for come in runs (the rows drawn, a line and the next):
+  // a cursor at the row, or one line from it, serves without a search.
+  size_t use = cursors_.size();
+  for (size_t c = 0; c < cursors_.size() && use == cursors_.size(); ++c)
+    if (cursors_[c].Row == row)
+      use = c;
+  for (size_t c = 0; c < cursors_.size() && use == cursors_.size(); ++c) {
+    Cursor& cursor = cursors_[c];
+    if (cursor.Row == SIZE_MAX)
+      continue;
+    if (cursor.Row + 1 == row) {
+      Step(*shown_, cursor);
+      use = c;
+    } else if (cursor.Row == row + 1) {
+      StepBack(*shown_, cursor);
+      use = c;
+    }
+  }
+  if (use == cursors_.size()) {
+    use = 1 - lastCursor_;
+    Seek(*shown_, cursors_[use], row);
+  }
+  lastCursor_ = use;
+  return *Line(*shown_, cursors_[use]).Entry;
 }
 
 int TLiveList::IndexOf(const TFileEntry& entry) const {
   if (!shown_)
     return -1;
   Record key = MakeRecord(const_cast<TFileEntry*>(&entry));
-  auto at = std::lower_bound(shown_->begin(), shown_->end(), key, Before);
-  if (at == shown_->end() || at->Entry != &entry)
+  const std::vector<RunPtr>& runs = shown_->Runs;
+  std::vector<size_t> next(runs.size());
+  size_t row = 0, in = runs.size();
+  for (size_t m = 0; m < runs.size(); ++m) {
+    auto at = std::lower_bound(runs[m]->begin(), runs[m]->end(), key, Before);
+    next[m] = static_cast<size_t>(at - runs[m]->begin());
+    row += next[m];
+    if (at != runs[m]->end() && at->Entry == &entry)
+      in = m;
+  }
+  if (in == runs.size())
     return -1;
-  return static_cast<int>(at - shown_->begin());
+  // Where it stands is where the next line asked for likely is.
+  size_t use = 1 - lastCursor_;
+  cursors_[use] = {row, in, std::move(next)};
+  lastCursor_ = use;
+  return static_cast<int>(row);
 }
 
 TKeptLines TLiveList::Kept() const {
-  if (!shown_ || shown_->empty())
+  if (!shown_ || shown_->Count == 0)
     return {};
   // The lines stay while the stop copies them, whatever happens here.
-  return {shown_->size(), [shown = shown_](size_t begin, size_t end, tv::TObject** out) {
-            for (size_t i = begin; i < end; ++i)
-              *out++ = (*shown)[i].Entry;
+  return {shown_->Count, [shown = shown_](size_t begin, size_t end, tv::TObject** out) {
+            if (begin >= end)
+              return;
+            Cursor cursor;
+            Seek(*shown, cursor, begin);
+            for (size_t i = begin;; Step(*shown, cursor)) {
+              *out++ = Line(*shown, cursor).Entry;
+              if (++i == end)
+                break;
+            }
           }};
 }
 
-bool TLiveList::Behind() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return behind_;
-}
+// The merging thread's side.
 
-void TLiveList::Run() {
-  std::vector<TFileEntry*> batch;
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!stop_) {
-    wake_.wait_for(lock, every_, [this] { return stop_; });
-    if (stop_)
-      break;
-    std::shared_ptr<const Lines> retired = std::move(retired_);
-    batch.swap(pending_);
-    pending_.clear();
-    lock.unlock();
-    // A list no one holds any more is the next one's room: no fresh pages
-    // to fault in for every merge.
-    if (retired && retired.use_count() == 1)
-      spare_ = std::const_pointer_cast<Lines>(std::move(retired));
-    retired.reset();
-    if (!batch.empty()) {
-      // What merging costs is this thread's own time, not the time others
-      // take from it on a busy machine.
-      Clock::duration start = ThreadTime();
-      if (!Merge(batch))
+void TLiveList::Work() {
+  LowerPriority();
+  due_ = Clock::now() + every_;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait_until(lock, due_, [this] { return stop_; });
+      if (stop_)
         break;
-      every_ = std::max<Clock::duration>(kEvery, kWaitPerMerge * (ThreadTime() - start));
     }
-    batch.clear();
-    lock.lock();
+    due_ = Clock::now() + every_;
+    if (!TakeFresh() || !Compact())
+      break;
   }
-  // Its lists go on this thread as it ends, not on the screen's.
-  if (!lock.owns_lock())
-    lock.lock();
-  std::shared_ptr<const Lines> published = std::move(published_);
-  std::shared_ptr<const Lines> retired = std::move(retired_);
-  std::vector<TFileEntry*> pending = std::move(pending_);
+  // Its lists go on this thread, not on the screen's: all but the one the
+  // screen shows at once, and that one once it is given back (or the live
+  // list goes).
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::shared_ptr<const Shown> published = std::move(published_);
+  std::vector<std::shared_ptr<const Shown>> retired = std::move(retired_);
   lock.unlock();
-  last_.reset();
-  spare_.reset();
-  fresh_ = {};
-  scratch_ = {};
+  published.reset();
+  retired.clear();
+  for (Slot& slot : slots_) {
+    std::lock_guard<std::mutex> held(slot.Mutex);
+    std::vector<Fresh>().swap(slot.Lines);
+    std::vector<Fresh>().swap(slot.Taken);
+  }
+  runs_.clear();
+  std::vector<Fresh>().swap(batch_);
+  std::vector<Fresh>().swap(scratch_);
+  lock.lock();
+  wake_.wait(lock, [this] { return released_ || ending_; });
+  retired = std::move(retired_);
+  lock.unlock();
 }
 
-bool TLiveList::Merge(std::vector<TFileEntry*>& batch) {
-  auto stopping = [this] { return stopping_.load(std::memory_order_relaxed); };
+void TLiveList::NoRoom() {
+  // No room for a bigger list: the one shown stays, and grows no more.
+  behind_.store(true, std::memory_order_relaxed);
+  for (Slot& slot : slots_) {
+    std::lock_guard<std::mutex> lock(slot.Mutex);
+    std::vector<Fresh>().swap(slot.Lines);
+  }
+}
+
+void TLiveList::Publish() {
+  auto shown = std::make_shared<Shown>();
+  shown->Runs = runs_;
+  for (const RunPtr& run : runs_)
+    shown->Count += run->size();
+  std::shared_ptr<const Shown> was;
+  std::lock_guard<std::mutex> lock(mutex_);
+  was = std::move(published_);
+  published_ = std::move(shown);
+  ++version_;
+}
+
+bool TLiveList::FreshBefore(const Fresh& a, const Fresh& b) {
+  if (a.Line.Prefix != b.Line.Prefix)
+    return a.Line.Prefix < b.Line.Prefix;
+  if (a.Line.Prefix2 != b.Line.Prefix2)
+    return a.Line.Prefix2 < b.Line.Prefix2;
+  if (a.Prefix3 != b.Prefix3)
+    return a.Prefix3 < b.Prefix3;
+  // The same twenty-four bytes: the rest of the names, where there is one.
+  if ((a.Minute | b.Minute) & 1) {
+    if (int c = a.Line.Entry->Name().substr(24).compare(b.Line.Entry->Name().substr(24)); c != 0)
+      return c < 0;
+  }
+  // The later minute first.
+  if (a.Minute >> 1 != b.Minute >> 1)
+    return a.Minute > b.Minute;
+  if (a.Rank != b.Rank)
+    return a.Rank < b.Rank;
+  return EntryBefore(*a.Line.Entry, *b.Line.Entry);
+}
+
+void TLiveList::RankFresh(std::vector<Fresh>& lines) {
+  // The batch's directories (the lines of one come together), ranked as
+  // their texts order them, equal texts equal ranks.
+  std::vector<const TEntryDir*> dirs;
+  for (const Fresh& line : lines)
+    if (dirs.empty() || dirs.back() != line.Dir)
+      dirs.push_back(line.Dir);
+  std::sort(dirs.begin(), dirs.end());
+  dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
+  std::vector<const TEntryDir*> byText = dirs;
+  std::sort(byText.begin(), byText.end(),
+            [](const TEntryDir* a, const TEntryDir* b) { return CompareDirTexts(a, b) < 0; });
+  std::vector<std::pair<const TEntryDir*, std::uint32_t>> ranks;
+  ranks.reserve(byText.size());
+  std::uint32_t rank = 0;
+  for (size_t i = 0; i < byText.size(); ++i) {
+    if (i > 0 && CompareDirTexts(byText[i - 1], byText[i]) != 0)
+      ++rank;
+    ranks.emplace_back(byText[i], rank);
+  }
+  std::sort(ranks.begin(), ranks.end());
+  const TEntryDir* last = nullptr;
+  std::uint32_t lastRank = 0;
+  for (Fresh& line : lines) {
+    if (line.Dir != last) {
+      last = line.Dir;
+      lastRank =
+          std::lower_bound(ranks.begin(), ranks.end(), std::make_pair(last, std::uint32_t{0}))
+              ->second;
+    }
+    line.Rank = lastRank;
+  }
+}
+
+bool TLiveList::TakeFresh() {
+  std::vector<std::shared_ptr<const Shown>> retired;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    retired.swap(retired_);
+  }
+  // The lists the screen gave back go here, with the runs only they held.
+  retired.clear();
   try {
-    Lines& fresh = fresh_;
-    fresh.clear();
-    fresh.reserve(batch.size());
-    for (TFileEntry* entry : batch)
-      fresh.push_back(MakeRecord(entry));
+    batch_.clear();
+    for (Slot& slot : slots_) {
+      {
+        std::lock_guard<std::mutex> lock(slot.Mutex);
+        slot.Lines.swap(slot.Taken);
+      }
+      batch_.insert(batch_.end(), slot.Taken.begin(), slot.Taken.end());
+      slot.Taken.clear();
+    }
+    if (batch_.empty())
+      return !Stopping();
+    RankFresh(batch_);
     // Sorted in blocks, then the blocks merged pairwise into the scratch
     // list and back, each a short step, so that a stop is seen soon.
-    const size_t n = fresh.size();
+    const size_t n = batch_.size();
     for (size_t at = 0; at < n; at += kBlock) {
-      if (stopping())
+      if (Stopping())
         return false;
-      std::sort(fresh.begin() + at, fresh.begin() + std::min(n, at + kBlock), Before);
+      std::sort(batch_.begin() + at, batch_.begin() + std::min(n, at + kBlock), FreshBefore);
     }
     if (n > kBlock)
       scratch_.resize(n);
     for (size_t width = kBlock; width < n; width *= 2) {
       for (size_t at = 0; at < n; at += 2 * width) {
-        if (stopping())
+        if (Stopping())
           return false;
         size_t mid = std::min(n, at + width), end = std::min(n, at + 2 * width);
-        std::merge(fresh.begin() + at, fresh.begin() + mid, fresh.begin() + mid,
-                   fresh.begin() + end, scratch_.begin() + at, Before);
+        std::merge(batch_.begin() + at, batch_.begin() + mid, batch_.begin() + mid,
+                   batch_.begin() + end, scratch_.begin() + at, FreshBefore);
       }
-      fresh.swap(scratch_);
+      batch_.swap(scratch_);
     }
-    std::shared_ptr<Lines> next = spare_ ? std::move(spare_) : std::make_shared<Lines>();
-    next->clear();
-    next->reserve((last_ ? last_->size() : 0) + n);
-    auto a = last_ ? last_->begin() : fresh.end(), aEnd = last_ ? last_->end() : fresh.end();
-    auto b = fresh.begin();
-    for (size_t made = 0; a != aEnd || b != fresh.end(); ++made) {
-      if (made % kBlock == 0 && stopping())
-        return false;
-      if (b == fresh.end() || (a != aEnd && !Before(*b, *a)))
-        next->push_back(*a++);
-      else
-        next->push_back(*b++);
-    }
-    last_ = next;
-    std::lock_guard<std::mutex> lock(mutex_);
-    published_ = std::move(next);
-    ++version_;
+    // Just the room it needs, for as long as it lives.
+    auto run = std::make_shared<Lines>();
+    run->reserve(n);
+    for (const Fresh& line : batch_)
+      run->push_back(line.Line);
+    batch_.clear();
+    runs_.push_back(std::move(run));
+    Publish();
   } catch (const std::bad_alloc&) {
-    // No room for a bigger list: the one shown stays, and grows no more.
-    std::lock_guard<std::mutex> lock(mutex_);
-    behind_ = true;
-    pending_ = {};
+    batch_.clear();
+    NoRoom();
+  }
+  return !Stopping();
+}
+
+bool TLiveList::Compact() {
+  for (;;) {
+    // The last run that is at least half the one before it joins that one.
+    size_t k = runs_.size();
+    while (k > 1 && 2 * runs_[k - 1]->size() < runs_[k - 2]->size())
+      --k;
+    if (k < 2)
+      return true;
+    RunPtr a = runs_[k - 2], b = runs_[k - 1];
+    try {
+      auto merged = std::make_shared<Lines>();
+      // Fresh runs may come behind these meanwhile; these stay where they are.
+      if (!MergeRuns(*a, *b, *merged))
+        return false;
+      runs_[k - 2] = std::move(merged);
+      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(k - 1));
+      // The same lines in fewer runs: the screen's next list lets the two
+      // go.
+      Publish();
+    } catch (const std::bad_alloc&) {
+      NoRoom();
+      return !Stopping();
+    }
+  }
+}
+
+bool TLiveList::MergeRuns(const Lines& a, const Lines& b, Lines& into) {
+  into.reserve(a.size() + b.size());
+  auto x = a.begin(), y = b.begin();
+  while (x != a.end() || y != b.end()) {
+    if (Stopping())
+      return false;
+    if (Clock::now() >= due_) {
+      // A long merge: what came meanwhile shows now, as a run behind.
+      due_ = Clock::now() + every_;
+      if (!TakeFresh())
+        return false;
+    }
+    for (size_t made = 0; made < kBlock && (x != a.end() || y != b.end()); ++made) {
+      if (y == b.end() || (x != a.end() && !Before(*y, *x)))
+        into.push_back(*x++);
+      else
+        into.push_back(*y++);
+    }
   }
   return true;
 }

@@ -71,9 +71,11 @@ std::vector<const TFileEntry*> Sorted(const std::vector<std::unique_ptr<TFileEnt
 }
 
 TEST(TLiveList, EveryListTakenIsTheSortedListOfWhatWasHandedOnUntilThenAndTheLastOneIsWhole) {
-  for (unsigned seed : {1u, 2u, 3u}) {
+  // At its own pace, and refreshed as often as it can be, so that fresh
+  // lines also come in while runs are being merged.
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
     Batches input(seed, 6000);
-    TLiveList live;
+    TLiveList live(std::chrono::milliseconds(seed < 4 ? 200 : 1));
     live.Start();
     std::atomic<bool> handed{false};
     std::thread walker([&] {
@@ -143,6 +145,103 @@ TEST(TLiveList, PastTheHeapItFallsBehindWithoutFailingTheWalk) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(live.Take());
   EXPECT_EQ(live.Count(), 0);
+}
+
+// Each batch taken on its own before the next comes, sizes falling so that
+// most stay runs of their own: every line, asked for in any order (down,
+// up, jumps), is the sorted list's, each entry is found where it stands,
+// and what a stop would keep is the list.
+TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderEachEntryWhereItStandsAndKeptInOrder) {
+  Batches input(11, 0);
+  const int sizes[] = {2500, 1800, 700, 300, 120, 50, 20, 8, 3, 1, 1};
+  std::mt19937 random(11);
+  const char* const names[] = {"a.txt", "readme.txt", "longer-than-twenty-four-bytes-1.txt",
+                               "longer-than-twenty-four-bytes-2.txt", "b"};
+  const dos::DateTime times[] = {{2021, 3, 4, 5, 6, 8}, {2021, 3, 4, 5, 7, 0}};
+  const char* const dirs[] = {"C:\\A\\", "C:\\B\\", "C:\\A\\B\\", "C:\\AB\\"};
+  TLiveList live(std::chrono::milliseconds(1));
+  live.Start();
+  size_t most = 0;
+  for (int size : sizes) {
+    std::vector<TFileEntry*> batch;
+    for (int i = 0; i < size; ++i) {
+      input.entries.push_back(
+          MakeEntry(names[random() % 5], dirs[random() % 4], 0, times[random() % 2]));
+      batch.push_back(input.entries.back().get());
+    }
+    live.Add(batch);
+    while (live.Count() < static_cast<int>(input.entries.size()))
+      if (!live.Take())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    most = std::max(most, live.Runs());
+    std::vector<const TFileEntry*> sorted = Sorted(input.entries, input.entries.size());
+    const int n = live.Count();
+    ASSERT_EQ(n, static_cast<int>(sorted.size()));
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(&live.At(i), sorted[static_cast<size_t>(i)]) << "down, line " << i;
+    for (int i = n - 1; i >= 0; --i)
+      ASSERT_EQ(&live.At(i), sorted[static_cast<size_t>(i)]) << "up, line " << i;
+    // Jumps, a few steps after each, as a page is drawn after a move; and
+    // the focused line asked for between.
+    for (int jump = 0; jump < 200; ++jump) {
+      int at = static_cast<int>(random() % static_cast<unsigned>(n));
+      int focused = static_cast<int>(random() % static_cast<unsigned>(n));
+      for (int i = at; i < std::min(n, at + 5); ++i) {
+        ASSERT_EQ(&live.At(i), sorted[static_cast<size_t>(i)]) << "line " << i;
+        ASSERT_EQ(&live.At(focused), sorted[static_cast<size_t>(focused)]);
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(live.IndexOf(*sorted[static_cast<size_t>(i)]), i);
+      ASSERT_EQ(&live.At(i), sorted[static_cast<size_t>(i)]);
+    }
+    // What a stop keeps, copied in pieces as the walk's threads do.
+    TKeptLines kept = live.Kept();
+    ASSERT_EQ(kept.Count, sorted.size());
+    std::vector<tv::TObject*> copied(kept.Count);
+    for (size_t at = 0; at < kept.Count;) {
+      size_t end = std::min(kept.Count, at + 1 + random() % 700);
+      kept.Put(at, end, copied.data() + at);
+      at = end;
+    }
+    for (size_t i = 0; i < sorted.size(); ++i)
+      ASSERT_EQ(copied[i], sorted[i]) << "kept line " << i;
+  }
+  EXPECT_GE(most, 4u);
+}
+
+// Once the search's own list has taken over, the live list's lines go back
+// to the heap without waiting for the live list itself to go.
+TEST(TLiveList, ReleasedItGivesEveryLineBackWhileItStillStands) {
+  Batches input(13, 20000);
+  std::vector<TFileEntry*> all;
+  for (const auto& e : input.entries)
+    all.push_back(e.get());
+  // Released as the search ends, and after a stop first.
+  for (bool stopped : {false, true}) {
+    std::int64_t before = dos::HeapHeld();
+    TLiveList live(std::chrono::milliseconds(1));
+    live.Start();
+    live.Add(all);
+    while (live.Count() < static_cast<int>(all.size()))
+      if (!live.Take())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::int64_t shown = dos::HeapHeld() - before;
+    EXPECT_GE(shown, static_cast<std::int64_t>(all.size() * sizeof(TLiveList::Record)));
+    if (stopped) {
+      live.Stop();
+      EXPECT_EQ(live.Count(), static_cast<int>(all.size()));
+    }
+    live.Release();
+    EXPECT_EQ(live.Count(), 0);
+    EXPECT_FALSE(live.Take());
+    // What stays is the thread's own few bytes, not a line's worth each.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (dos::HeapHeld() - before >= static_cast<std::int64_t>(all.size()) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(dos::HeapHeld() - before, static_cast<std::int64_t>(all.size())) << stopped;
+  }
 }
 
 }  // namespace
