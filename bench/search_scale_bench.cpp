@@ -38,6 +38,7 @@
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "finder/file_list_box.h"
+#include "search/background_free.h"
 #include "search/file_collection.h"
 #include "search/file_search.h"
 #include "search/finder_model.h"
@@ -77,17 +78,35 @@ void Compare(const Tree& tree) {
     found = finder.list->Range;
   }
   finder.Drop();
+  // The heap: the search alone, then through the finder, whose live list
+  // gives its lines back on its own thread as the search ends (a moment
+  // is left for that before the list's share is counted). The lists before
+  // go first: a large one is freed on a thread of its own.
+  WaitForBackgroundFree();
   std::int64_t before = dos::HeapHeld();
+  TSearchResult alone;
+  std::int64_t alonePeak = PeakHeld([&] { alone = RunFileSearch(mask); });
+  std::int64_t aloneKept = dos::HeapHeld() - before;
+  alone = TSearchResult();
+  before = dos::HeapHeld();
   std::int64_t peak = PeakHeld([&] { finder.Search(mask); });
+  std::int64_t keptAtOnce = dos::HeapHeld() - before;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::int64_t kept = dos::HeapHeld() - before;
   Stats o = Of(ours), t = Of(theirs);
   std::printf(
       "%-5s found %d: search best %.3f s median %.3f s; find best %.3f s median %.3f s; "
       "ratio best %.2f median %.2f\n",
       tree.name, found, o.best, o.median, t.best, t.median, o.best / t.best, o.median / t.median);
-  if (found > 0)
-    std::printf("%-5s heap per entry: at the peak %.1f B, kept with the list %.1f B\n", tree.name,
-                static_cast<double>(peak - before) / found, static_cast<double>(kept) / found);
+  if (found > 0) {
+    auto each = [found](std::int64_t bytes) { return static_cast<double>(bytes) / found; };
+    std::printf("%-5s heap per entry, the search alone: at the peak %.1f B, kept %.1f B\n",
+                tree.name, each(alonePeak - before), each(aloneKept));
+    std::printf(
+        "%-5s heap per entry through the finder: at the peak %.1f B, kept with the list %.1f B "
+        "(%.1f B as the search ended)\n",
+        tree.name, each(peak - before), each(kept), each(keptAtOnce));
+  }
   dos::MountDrives({});
 }
 
@@ -302,18 +321,19 @@ void LiveAtScale(const Tree& tree) {
       tree.name, refreshes, Of(searches).median, most, finder.list->Range);
   if (!times.empty()) {
     Stats t = Of(times);
+    std::sort(times.begin(), times.end());
     std::printf(
-        "%-5s a refresh of 1M lines or more on the screen's thread: median %.2f ms, worst %.2f "
-        "ms (at %d lines; %zu refreshes; target 5 ms)\n",
-        tree.name, t.median, worst, worstAt, times.size());
+        "%-5s a refresh of 1M lines or more on the screen's thread: median %.2f ms, 90th %.2f "
+        "ms, worst %.2f ms (at %d lines; %zu refreshes; target 5 ms)\n",
+        tree.name, t.median, times[times.size() * 9 / 10], worst, worstAt, times.size());
   }
   if (!gaps.empty()) {
     Stats g = Of(gaps);
     std::sort(gaps.begin(), gaps.end());
     std::printf(
-        "%-5s from one refresh to the next at 1M lines or more: median %.0f ms, worst %.0f ms "
-        "(%.1f a second at the median)\n",
-        tree.name, g.median, gaps.back(), 1000 / g.median);
+        "%-5s from one refresh to the next at 1M lines or more: median %.0f ms, 90th %.0f ms, "
+        "worst %.0f ms (%.1f a second at the median)\n",
+        tree.name, g.median, gaps[gaps.size() * 9 / 10], gaps.back(), 1000 / g.median);
   }
   dos::MountDrives({});
 }

@@ -45,6 +45,9 @@ TFinderApp::TFinderApp()
   HeapIndicator = new THeapIndicator(r);
   HeapIndicator->GrowMode = gfGrowAll;
   Insert(HeapIndicator);
+  // A long hint on the status line ends before it.
+  if (StatusLine)
+    StatusLine->HintMargin = r.b.x - r.a.x;
 }
 
 TMenuBar* TFinderApp::InitMenuBar(TRect r) {

@@ -46,6 +46,9 @@ TInfoWindow::TInfoWindow(const TFileEntry& entry)
   tv::TRect interior = GetExtent();
   interior.Grow(-1, -1);
   Insert(new TInfoView(interior, entry));
+  // The hidden cursor, which a screen reader follows, on the file's name
+  // rather than on the frame's corner.
+  SetCursor(interior.a.x + 4, interior.a.y + 2);
 }
 
 void TInfoWindow::HandleEvent(tv::TEvent& event) {

@@ -175,7 +175,8 @@ bool ForEachChunk(const TFileCollection* files,
     Slot& s = slot[static_cast<size_t>(b % slots)];
     std::unique_lock<std::mutex> hold(lock);
     if (helpers.empty()) {
-      s.formatted = formatBlock(b, s.text);
+      if (s.block != b || !s.formatted)
+        s.formatted = formatBlock(b, s.text);
       s.block = b;
     } else {
       changed.wait(hold, [&] { return s.block == b || (shortOfMemory && nextBlock <= b); });
@@ -183,6 +184,16 @@ bool ForEachChunk(const TFileCollection* files,
         s.formatted = false;  // taken by none: done here in pieces
     }
     hold.unlock();
+    if (!s.formatted && !helpers.empty()) {
+      // Short of memory: the helpers take no more blocks, and what they
+      // hold while they finish the ones they took is what the pieces need.
+      for (std::thread& t : helpers)
+        t.join();
+      helpers.clear();
+      for (Slot& other : slot)
+        if (other.block <= b || !other.formatted)
+          std::string().swap(other.text);
+    }
     // The slot is not handed on before `written` moves past it.
     if (s.formatted)
       ok = write(std::string_view(s.text));

@@ -19,6 +19,13 @@ using Clock = std::chrono::steady_clock;
 // Records sorted or merged in one step, between looks at a stop and at the
 // clock.
 constexpr size_t kBlock = 1 << 14;
+// Lines handed on are kept in chunks of this many.
+constexpr size_t kChunk = 4096;
+// Past this many lines waiting, the merging thread takes them at once.
+constexpr size_t kWakeAt = 1 << 16;
+// The list is at most this many sorted runs once merged: finding a line
+// costs a search in each.
+constexpr size_t kMostRuns = 8;
 // How much nicer than the search the merging thread is: where the walk's
 // threads keep every processor busy, it gets about a quarter of one that
 // it shares with one of them, and the list grows more slowly rather than
@@ -103,21 +110,39 @@ void TLiveList::Add(std::span<TFileEntry* const> entries, int thread) {
   std::lock_guard<std::mutex> lock(slot.Mutex);
   try {
     for (TFileEntry* entry : entries) {
+      // In chunks of a fixed size: a growing batch is never copied, and
+      // never needs its room twice over.
+      if (slot.Chunks.empty() || slot.Chunks.back().size() == kChunk) {
+        slot.Chunks.emplace_back();
+        slot.Chunks.back().reserve(kChunk);
+      }
       std::string_view name = entry->Name();
       std::uint32_t longer = name.size() > 24 ? 1 : 0;
-      slot.Lines.push_back({MakeRecord(entry), NamePrefixKey(name, 16),
-                            entry->MinuteKey() << 1 | longer, 0, entry->Place()});
+      slot.Chunks.back().push_back({MakeRecord(entry), NamePrefixKey(name, 16),
+                                    entry->MinuteKey() << 1 | longer, 0, entry->Place()});
     }
   } catch (const std::bad_alloc&) {
     behind_.store(true, std::memory_order_relaxed);
-    std::vector<Fresh>().swap(slot.Lines);
+    std::vector<std::vector<Fresh>>().swap(slot.Chunks);
+    return;
   }
+  // Many lines waiting: the merging thread sorts them now, so that what
+  // waits never takes much room.
+  size_t waiting = pendingLines_.fetch_add(entries.size(), std::memory_order_relaxed);
+  if (waiting < kWakeAt && waiting + entries.size() >= kWakeAt)
+    wake_.notify_all();
 }
 
 bool TLiveList::Take() {
+  // The screen redraws the list a few times a second at most, however
+  // often it grows.
+  Clock::time_point now = Clock::now();
+  if (shown_ && now < nextTake_)
+    return false;
   std::lock_guard<std::mutex> lock(mutex_);
   if (stop_ || version_ == shownVersion_)
     return false;
+  nextTake_ = now + every_;
   size_t before = shown_ ? shown_->Count : 0;
   // The one shown until now is freed on the merging thread.
   if (shown_) {
@@ -328,7 +353,7 @@ void TLiveList::Work() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait_until(lock, due_, [this] { return stop_; });
+      wake_.wait_until(lock, due_, [this] { return stop_ || ManyWaiting(); });
       if (stop_)
         break;
     }
@@ -347,16 +372,17 @@ void TLiveList::Work() {
   retired.clear();
   for (Slot& slot : slots_) {
     std::lock_guard<std::mutex> held(slot.Mutex);
-    std::vector<Fresh>().swap(slot.Lines);
-    std::vector<Fresh>().swap(slot.Taken);
+    std::vector<std::vector<Fresh>>().swap(slot.Chunks);
   }
   runs_.clear();
-  std::vector<Fresh>().swap(batch_);
-  std::vector<Fresh>().swap(scratch_);
   lock.lock();
   wake_.wait(lock, [this] { return released_ || ending_; });
   retired = std::move(retired_);
   lock.unlock();
+}
+
+bool TLiveList::ManyWaiting() const {
+  return pendingLines_.load(std::memory_order_relaxed) >= kWakeAt;
 }
 
 void TLiveList::NoRoom() {
@@ -364,7 +390,7 @@ void TLiveList::NoRoom() {
   behind_.store(true, std::memory_order_relaxed);
   for (Slot& slot : slots_) {
     std::lock_guard<std::mutex> lock(slot.Mutex);
-    std::vector<Fresh>().swap(slot.Lines);
+    std::vector<std::vector<Fresh>>().swap(slot.Chunks);
   }
 }
 
@@ -400,37 +426,39 @@ bool TLiveList::FreshBefore(const Fresh& a, const Fresh& b) {
   return EntryBefore(*a.Line.Entry, *b.Line.Entry);
 }
 
-void TLiveList::RankFresh(std::vector<Fresh>& lines) {
+void TLiveList::RankFresh(std::vector<std::vector<Fresh>>& taken) {
   // The batch's directories (the lines of one come together), ranked as
   // their texts order them, equal texts equal ranks.
   std::vector<const TEntryDir*> dirs;
-  for (const Fresh& line : lines)
-    if (dirs.empty() || dirs.back() != line.Dir)
-      dirs.push_back(line.Dir);
+  for (const std::vector<Fresh>& lines : taken)
+    for (const Fresh& line : lines)
+      if (dirs.empty() || dirs.back() != line.Dir)
+        dirs.push_back(line.Dir);
   std::sort(dirs.begin(), dirs.end());
   dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
-  std::vector<const TEntryDir*> byText = dirs;
-  std::sort(byText.begin(), byText.end(),
+  std::sort(dirs.begin(), dirs.end(),
             [](const TEntryDir* a, const TEntryDir* b) { return CompareDirTexts(a, b) < 0; });
   std::vector<std::pair<const TEntryDir*, std::uint32_t>> ranks;
-  ranks.reserve(byText.size());
+  ranks.reserve(dirs.size());
   std::uint32_t rank = 0;
-  for (size_t i = 0; i < byText.size(); ++i) {
-    if (i > 0 && CompareDirTexts(byText[i - 1], byText[i]) != 0)
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    if (i > 0 && CompareDirTexts(dirs[i - 1], dirs[i]) != 0)
       ++rank;
-    ranks.emplace_back(byText[i], rank);
+    ranks.emplace_back(dirs[i], rank);
   }
   std::sort(ranks.begin(), ranks.end());
   const TEntryDir* last = nullptr;
   std::uint32_t lastRank = 0;
-  for (Fresh& line : lines) {
-    if (line.Dir != last) {
-      last = line.Dir;
-      lastRank =
-          std::lower_bound(ranks.begin(), ranks.end(), std::make_pair(last, std::uint32_t{0}))
-              ->second;
+  for (std::vector<Fresh>& lines : taken) {
+    for (Fresh& line : lines) {
+      if (line.Dir != last) {
+        last = line.Dir;
+        lastRank =
+            std::lower_bound(ranks.begin(), ranks.end(), std::make_pair(last, std::uint32_t{0}))
+                ->second;
+      }
+      line.Rank = lastRank;
     }
-    line.Rank = lastRank;
   }
 }
 
@@ -443,69 +471,89 @@ bool TLiveList::TakeFresh() {
   // The lists the screen gave back go here, with the runs only they held.
   retired.clear();
   try {
-    batch_.clear();
+    // What each slot holds, its chunks taken whole (no copy).
+    std::vector<std::vector<Fresh>> taken;
+    size_t n = 0;
     for (Slot& slot : slots_) {
-      {
-        std::lock_guard<std::mutex> lock(slot.Mutex);
-        slot.Lines.swap(slot.Taken);
+      std::lock_guard<std::mutex> lock(slot.Mutex);
+      for (std::vector<Fresh>& chunk : slot.Chunks) {
+        n += chunk.size();
+        taken.push_back(std::move(chunk));
       }
-      batch_.insert(batch_.end(), slot.Taken.begin(), slot.Taken.end());
-      slot.Taken.clear();
+      slot.Chunks.clear();
     }
-    if (batch_.empty())
+    pendingLines_.fetch_sub(n, std::memory_order_relaxed);
+    if (n == 0)
       return !Stopping();
-    RankFresh(batch_);
-    // Sorted in blocks, then the blocks merged pairwise into the scratch
-    // list and back, each a short step, so that a stop is seen soon.
-    const size_t n = batch_.size();
-    for (size_t at = 0; at < n; at += kBlock) {
-      if (Stopping())
-        return false;
-      std::sort(batch_.begin() + at, batch_.begin() + std::min(n, at + kBlock), FreshBefore);
-    }
-    if (n > kBlock)
-      scratch_.resize(n);
-    for (size_t width = kBlock; width < n; width *= 2) {
-      for (size_t at = 0; at < n; at += 2 * width) {
+    RankFresh(taken);
+    // Sorted in blocks where they lie, each a short step, so that a stop
+    // is seen soon; then the blocks merged straight into the run, its
+    // records only: no room for a second copy of the batch.
+    using Range = std::pair<const Fresh*, const Fresh*>;
+    std::vector<Range> blocks;
+    for (std::vector<Fresh>& lines : taken) {
+      for (size_t at = 0; at < lines.size(); at += kBlock) {
         if (Stopping())
           return false;
-        size_t mid = std::min(n, at + width), end = std::min(n, at + 2 * width);
-        std::merge(batch_.begin() + at, batch_.begin() + mid, batch_.begin() + mid,
-                   batch_.begin() + end, scratch_.begin() + at, FreshBefore);
+        size_t end = std::min(lines.size(), at + kBlock);
+        std::sort(lines.begin() + at, lines.begin() + end, FreshBefore);
+        blocks.emplace_back(lines.data() + at, lines.data() + end);
       }
-      batch_.swap(scratch_);
     }
-    // Just the room it needs, for as long as it lives.
+    // A heap of the blocks, the one whose first line comes first on top.
+    auto later = [](const Range& a, const Range& b) { return FreshBefore(*b.first, *a.first); };
+    std::make_heap(blocks.begin(), blocks.end(), later);
     auto run = std::make_shared<Lines>();
     run->reserve(n);
-    for (const Fresh& line : batch_)
-      run->push_back(line.Line);
-    batch_.clear();
+    while (!blocks.empty()) {
+      if (Stopping())
+        return false;
+      for (size_t made = 0; made < kBlock && !blocks.empty(); ++made) {
+        std::pop_heap(blocks.begin(), blocks.end(), later);
+        Range& first = blocks.back();
+        run->push_back(first.first->Line);
+        if (++first.first == first.second)
+          blocks.pop_back();
+        else
+          std::push_heap(blocks.begin(), blocks.end(), later);
+      }
+    }
+    taken.clear();
     runs_.push_back(std::move(run));
     Publish();
   } catch (const std::bad_alloc&) {
-    batch_.clear();
     NoRoom();
   }
   return !Stopping();
 }
 
 bool TLiveList::Compact() {
-  for (;;) {
-    // The last run that is at least half the one before it joins that one.
-    size_t k = runs_.size();
-    while (k > 1 && 2 * runs_[k - 1]->size() < runs_[k - 2]->size())
-      --k;
-    if (k < 2)
-      return true;
-    RunPtr a = runs_[k - 2], b = runs_[k - 1];
+  while (runs_.size() > kMostRuns) {
+    // The two smallest become one: a line is merged a few times in all,
+    // the big runs rarely, and a big one's room is not needed twice over
+    // until then.
+    size_t i = 0, j = 1;
+    if (runs_[j]->size() < runs_[i]->size())
+      std::swap(i, j);
+    for (size_t m = 2; m < runs_.size(); ++m) {
+      if (runs_[m]->size() < runs_[i]->size()) {
+        j = i;
+        i = m;
+      } else if (runs_[m]->size() < runs_[j]->size()) {
+        j = m;
+      }
+    }
+    if (i > j)
+      std::swap(i, j);
+    RunPtr a = runs_[i], b = runs_[j];
     try {
       auto merged = std::make_shared<Lines>();
-      // Fresh runs may come behind these meanwhile; these stay where they are.
+      // Fresh runs may come behind these meanwhile; these stay where they
+      // are.
       if (!MergeRuns(*a, *b, *merged))
         return false;
-      runs_[k - 2] = std::move(merged);
-      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(k - 1));
+      runs_[i] = std::move(merged);
+      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(j));
       // The same lines in fewer runs: the screen's next list lets the two
       // go.
       Publish();
@@ -514,6 +562,7 @@ bool TLiveList::Compact() {
       return !Stopping();
     }
   }
+  return true;
 }
 
 bool TLiveList::MergeRuns(const Lines& a, const Lines& b, Lines& into) {
@@ -522,7 +571,7 @@ bool TLiveList::MergeRuns(const Lines& a, const Lines& b, Lines& into) {
   while (x != a.end() || y != b.end()) {
     if (Stopping())
       return false;
-    if (Clock::now() >= due_) {
+    if (Clock::now() >= due_ || ManyWaiting()) {
       // A long merge: what came meanwhile shows now, as a run behind.
       due_ = Clock::now() + every_;
       if (!TakeFresh())

@@ -22,14 +22,15 @@ struct TEntryDir;
 //   Add      the walking threads hand on their fresh entries, in no order,
 //            each into a slot of its own, made into records on their way;
 //   merging  a thread of its own, at a lower priority than the walk's, a
-//            few times a second takes what the slots hold, sorts it into a
-//            run of its own and publishes the list as its sorted runs. Two
-//            runs become one once the later is at least half the one
-//            before it, so that there are a few runs, each under half the
-//            one before, a line is merged a few times in all, and the big
-//            merge comes rarely; a long merge stops now and then to publish
-//            what came meanwhile, so the list keeps growing during it;
-//   Take     the screen's thread takes the newest list published: no copy,
+//            few times a second (and whenever many lines wait) takes what
+//            the slots hold, sorts it into a run of its own and publishes
+//            the list as its sorted runs.
+//            Past eight runs the two smallest become one, so that a line
+//            is merged a few times in all and a big merge comes rarely; a
+//            long merge stops now and then to publish what came meanwhile,
+//            so the list keeps growing during it;
+//   Take     a few times a second at most, the screen's thread takes the
+//            newest list published: no copy,
 //            the one it showed before goes back to the merging thread to
 //            be freed there. Line i of the list is found among the runs
 //            (the i-th of sorted runs), and the lines after it by stepping
@@ -104,7 +105,7 @@ class TLiveList {
     const TEntryDir* Dir;
   };
   static bool FreshBefore(const Fresh& a, const Fresh& b);
-  static void RankFresh(std::vector<Fresh>& lines);
+  static void RankFresh(std::vector<std::vector<Fresh>>& taken);
   using RunPtr = std::shared_ptr<const Lines>;
   // A list as published: sorted runs, the biggest first, no entry in two;
   // the list is their union in the list's order.
@@ -124,7 +125,7 @@ class TLiveList {
   // Sorts what was handed on since into a run of its own, behind the others,
   // and publishes the list; false when a stop came meanwhile.
   bool TakeFresh();
-  // Merges runs while one is at least half the one before it.
+  // Merges runs while there are too many.
   bool Compact();
   // Into `into`, in steps, taking the fresh ones in when a refresh is due.
   bool MergeRuns(const Lines& a, const Lines& b, Lines& into);
@@ -145,14 +146,17 @@ class TLiveList {
   std::condition_variable wake_;
   // What the walk handed on since the last refresh, a slot for each
   // walking thread (threads past the slots share them), each under its own
-  // lock; Taken is the merging thread's, swapped in for the lines.
+  // lock.
   static constexpr size_t kSlots = 16;
   struct alignas(64) Slot {
     std::mutex Mutex;
-    std::vector<Fresh> Lines;
-    std::vector<Fresh> Taken;
+    std::vector<std::vector<Fresh>> Chunks;
   };
   std::array<Slot, kSlots> slots_;
+  // The lines in the slots, as the walking threads count them in and the
+  // merging thread counts them out.
+  std::atomic<size_t> pendingLines_{0};
+  bool ManyWaiting() const;
   // Set once, by any thread: the heap ran out for the live list.
   std::atomic<bool> behind_{false};
   // Under the lock: the newest list, the lists the screen gave back, and
@@ -168,11 +172,9 @@ class TLiveList {
   // Also read by the merging thread without the lock, as it merges.
   std::atomic<bool> stopping_{false};
 
-  // The merging thread's own: its runs, the biggest first, the batch it
-  // sorts, its scratch room, and when the next refresh is due.
+  // The merging thread's own: its runs, the biggest first, and when the
+  // next refresh is due.
   std::vector<RunPtr> runs_;
-  std::vector<Fresh> batch_;
-  std::vector<Fresh> scratch_;
   const std::chrono::steady_clock::duration every_;
   std::chrono::steady_clock::time_point due_;
 
@@ -180,6 +182,7 @@ class TLiveList {
   // asked for stand in it (the one drawn before, and the focused one).
   std::shared_ptr<const Shown> shown_;
   std::uint64_t shownVersion_ = 0;
+  std::chrono::steady_clock::time_point nextTake_;
   mutable std::array<Cursor, 2> cursors_;
   mutable size_t lastCursor_ = 0;
 

@@ -5,6 +5,7 @@
 #include "app/heap_indicator.h"
 #include "fixed_readings.h"
 #include "support/headless_app.h"
+#include "tv/views/status_line.h"
 
 namespace {
 
@@ -41,6 +42,20 @@ TEST(IndicatorPlacement, OnEightyByTwentyFiveTheColumnsAreFixed) {
   EXPECT_EQ(drivers.display.Text(71, 0, 9), "09:05:03 ");
   EXPECT_EQ(drivers.display.Text(70, 24, 9), "   123456");
   EXPECT_EQ(drivers.display.Text(78, 24, 1), "6");
+}
+
+TEST(IndicatorPlacement, ALongHintEndsBeforeTheFreeCount) {
+  testing_support::HeadlessDrivers drivers;
+  TFinderApp app;
+  FixReadings(app);
+  tv::TProgram::StatusLine->SetHint(
+      "Copied to the clipboard: /home/someone/a/long/way/down/to/file.txt");
+  tv::TProgram::StatusLine->DrawView();
+  app.HeapIndicator->DrawView();
+  // The hint after " Alt-X Exit  F10 Menu │ " up to column 69, the count
+  // in 70 to 78, the last cell blank.
+  EXPECT_EQ(drivers.display.Text(25, 24, 55),
+            "Copied to the clipboar\u2026g/way/down/to/file.txt   123456 ");
 }
 
 TEST(IndicatorPlacement, BothAreFrontmostWithTheHeapInFront) {

@@ -13,6 +13,7 @@
 #include "support/temp_tree.h"
 #include "tv/core/clipboard.h"
 #include "tv/views/desktop.h"
+#include "tv/views/status_line.h"
 
 using namespace tv;
 
@@ -51,6 +52,13 @@ TEST_F(InfoWindowKeysTest, F3ViewsItsFileInAWindowInFrontAndEscClosesIt) {
   EXPECT_EQ(drivers.display.Text(57, 6, 10), "readme.txt");
 }
 
+TEST_F(InfoWindowKeysTest, TheTerminalsCursorStandsOnTheFilesName) {
+  Play({});
+  EXPECT_EQ(drivers.display.Text(57, 6, 10), "readme.txt");
+  EXPECT_EQ(drivers.display.CursorPos(), (TPoint{57, 6}));
+  EXPECT_FALSE(drivers.display.CursorVisible());
+}
+
 TEST_F(InfoWindowKeysTest, TheViewersFirstLineHasTheTerminalsCursor) {
   Play({kbF3});
   EXPECT_EQ(drivers.display.Text(1, 2, 7), "read me");
@@ -63,8 +71,10 @@ TEST_F(InfoWindowKeysTest, TheViewersFirstLineHasTheTerminalsCursor) {
 TEST_F(InfoWindowKeysTest, CtrlInsCopiesItsHostPathToTheClipboardAndSaysSo) {
   Play({kbCtrlIns});
   EXPECT_EQ(drivers.display.ClipboardBytes(), ClipboardSequence(tree.Path("docs/readme.txt")));
-  EXPECT_NE(drivers.display.Row(24).find("Copied to the clipboard: " + tree.Path("docs/")),
-            std::string::npos)
+  EXPECT_EQ(TProgram::StatusLine->Hint(),
+            "Copied to the clipboard: " + tree.Path("docs/readme.txt"));
+  // Shown down to the file, however long the path.
+  EXPECT_NE(drivers.display.Row(24).find("/docs/readme.txt "), std::string::npos)
       << drivers.display.Row(24);
 }
 

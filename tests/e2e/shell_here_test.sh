@@ -29,9 +29,10 @@ check "the list is as it was" "$(e2e_row 9)$(e2e_row 10)" "$list_before"
 check_contains "the finder stands where it stood" "$(e2e_row 5)" " C:\\ "
 
 e2e_keys C-IC
-e2e_wait_for "Copied to the clipboard"
-# The status line says so (its end is under the free memory count).
-check_contains "the status line says so" "$(e2e_row 24)" "Copied to the clipboard: ${tree:0:20}"
+e2e_wait_for "Copied to the clipboar"
+# The status line says so; a path too long for it keeps its end, the file.
+check_contains "the status line says so" "$(e2e_row 24)" "Copied to the clipboar"
+check_contains "  down to the file" "$(e2e_row 24)" "/docs/deep/b.txt "
 check "the terminal's clipboard holds the path" "$(e2e_tmux show-buffer 2>/dev/null)" \
   "$tree/docs/deep/b.txt"
 e2e_keys Escape

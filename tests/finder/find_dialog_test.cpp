@@ -455,6 +455,36 @@ TEST_F(FindDialogTest, TheMaskHistoryDropsDownInsideTheFinderAtEverySize) {
   HistoryClear();
 }
 
+TEST_F(FindDialogTest, TheOpenHistoryKeepsItsPlaceWhenTheScreenChangesSize) {
+  HistorySet(kMaskHistoryId, {"*.c", "C:\\SRC\\*.PAS"});
+  drivers.display.SetSize({200, 60});
+  app.ScreenChanged();
+  RunFinder(
+      [&] {
+        drivers.input.PushKey(kbF5);  // zoomed: it shrinks with the screen
+        drivers.input.PushKey(kbDown);
+      },
+      [&] {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= 5; ++y)
+          rows.push_back(DialogRow(y, 14, 48));
+        EXPECT_EQ(rows[1], "\u2551 *.txt" + std::string(40, ' ') + "\u25B2");
+        for (TPoint size : {TPoint{64, 18}, TPoint{200, 60}, TPoint{80, 25}}) {
+          drivers.display.SetSize(size);
+          app.ScreenChanged();
+          for (int y = 1; y <= 5; ++y)
+            EXPECT_EQ(DialogRow(y, 14, 48), rows[static_cast<size_t>(y - 1)])
+                << size.x << "x" << size.y << " row " << y;
+          // And the finder's right frame beside it.
+          EXPECT_EQ(DialogRow(2, Dialog()->Size.x - 1, 1), "\u2551") << size.x << "x" << size.y;
+        }
+        drivers.input.PushKey(kbEsc);  // the list
+        // Closed unzoomed, so that the next finder opens as it does first.
+        drivers.input.PushKey(kbF5);
+      });
+  HistoryClear();
+}
+
 TEST_F(FindDialogTest, OnlyTheMasksSearchedAreKept) {
   HistoryClear();
   std::string file = tree.Path("state/masks");

@@ -249,4 +249,23 @@ TEST(TLiveList, ReleasedItGivesEveryLineBackWhileItStillStands) {
   }
 }
 
+// Lines pile up only so far before the merging thread takes them, refresh
+// due or not: what waits never takes much room.
+TEST(TLiveList, ManyLinesWaitingAreTakenBeforeTheRefreshIsDue) {
+  Batches input(17, 70000);
+  std::vector<TFileEntry*> all;
+  for (const auto& e : input.entries)
+    all.push_back(e.get());
+  TLiveList live(std::chrono::hours(1));
+  live.Start();
+  for (size_t at = 0; at < all.size(); at += 4096)
+    live.Add(
+        std::span<TFileEntry* const>(all.data() + at, std::min<size_t>(4096, all.size() - at)));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!live.Take() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_GT(live.Count(), 0);
+  EXPECT_EQ(Shown(live), Sorted(input.entries, static_cast<size_t>(live.Count())));
+}
+
 }  // namespace

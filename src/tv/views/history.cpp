@@ -23,6 +23,9 @@ constexpr uint8_t kViewerPalette[] = {6, 6, 7, 6, 6};
 
 // Rows of the list that the window shows at most.
 constexpr int kListRows = 7;
+// The least window: its frame around one text.
+constexpr int kLeastWidth = 6;
+constexpr int kLeastHeight = 3;
 
 }  // namespace
 
@@ -84,9 +87,11 @@ void THistory::Open() {
   std::vector<std::string> items = HistoryChoices(HistoryId, Link->Data);
   bool firstIsCurrent = !Link->Data.empty();
   TRect r = DropDownBounds(std::min(static_cast<int>(items.size()), kListRows));
-  if (r.b.y - r.a.y < 3 || r.b.x - r.a.x < 6)
+  if (r.b.y - r.a.y < kLeastHeight || r.b.x - r.a.x < kLeastWidth)
     return;
   auto window = std::make_unique<THistoryWindow>(r, std::move(items), firstIsCurrent);
+  // When the owner changes size the list goes where the line goes.
+  window->GrowMode = Link->GrowMode & (gfGrowAll | gfGrowRel);
   uint16_t command = Owner->ExecView(window.get());
   if (command == cmOK) {
     Link->SetData(window->GetSelection());
@@ -190,6 +195,11 @@ void THistoryWindow::HandleEvent(TEvent& event) {
     EndModal(cmCancel);
     ClearEvent(event);
   }
+}
+
+void THistoryWindow::SizeLimits(TPoint& min, TPoint& max) {
+  TWindow::SizeLimits(min, max);
+  min = {kLeastWidth, kLeastHeight};
 }
 
 std::string THistoryWindow::GetSelection() {

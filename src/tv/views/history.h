@@ -71,6 +71,8 @@ class THistoryWindow : public TWindow {
 
   TPalette GetPalette() const override;
   void HandleEvent(TEvent& event) override;
+  // As small as it opens: the least list, one text.
+  void SizeLimits(TPoint& min, TPoint& max) override;
   // The chosen text.
   std::string GetSelection();
 

@@ -1,6 +1,7 @@
 #include "tv/views/status_line.h"
 
 #include <utility>
+#include <vector>
 
 #include "tv/core/text.h"
 
@@ -9,6 +10,58 @@ namespace tv {
 namespace {
 // Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
 constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
+
+// `text`, with its ~ marks, in `cells`: where it is longer, its start and
+// its end with "…" between them, so that both what it tells and how it
+// ends (the key to press) show.
+std::string CutMarked(std::string_view text, int cells) {
+  if (CStrLen(text) <= cells)
+    return std::string(text);
+  if (cells <= 0)
+    return "";
+  // The runs between the marks; every second one is marked.
+  std::vector<std::string_view> runs;
+  for (size_t start = 0;;) {
+    size_t tilde = text.find('~', start);
+    runs.push_back(text.substr(start, tilde == std::string_view::npos ? tilde : tilde - start));
+    if (tilde == std::string_view::npos)
+      break;
+    start = tilde + 1;
+  }
+  int tailCells = (cells - 1) / 2;
+  int headCells = cells - 1 - tailCells;
+  std::string head;
+  size_t last = 0;  // the run the head ends in
+  for (int left = headCells; last < runs.size(); ++last) {
+    std::string part = CutToWidth(runs[last], left);
+    left -= TextWidth(part);
+    head += part;
+    if (part.size() < runs[last].size() || last + 1 == runs.size())
+      break;
+    head += '~';
+  }
+  if (last % 2 == 1)
+    head += '~';  // the ellipsis unmarked
+  std::string tail;
+  size_t first = runs.size();  // the run the tail starts in
+  for (int left = tailCells; first-- > 0;) {
+    std::string_view run = runs[first];
+    // The longest end of the run that fits, from the start of a character.
+    size_t from = 0;
+    while (from < run.size() && TextWidth(run.substr(from)) > left)
+      for (++from; from < run.size() && (static_cast<unsigned char>(run[from]) & 0xC0) == 0x80;)
+        ++from;
+    tail.insert(0, run.substr(from));
+    left -= TextWidth(run.substr(from));
+    if (from > 0 || first == 0)
+      break;
+    tail.insert(0, "~");
+  }
+  if (first % 2 == 1)
+    tail.insert(0, "~");
+  return head + "\u2026" + tail;
+}
+
 }  // namespace
 
 TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
@@ -60,9 +113,10 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
     }
     x += width + 2;
   }
-  if (!hint_.empty() && x + 2 < Size.x) {
+  int room = Size.x - 1 - HintMargin - (x + 2);
+  if (!hint_.empty() && room > 0) {
     b.MoveStr(x, "\u2502 ", static_cast<uint8_t>(normal));
-    b.MoveCStr(x + 2, hint_, normal);
+    b.MoveCStr(x + 2, CutMarked(hint_, room), normal);
   }
   WriteLine(0, 0, Size.x, 1, b);
 }

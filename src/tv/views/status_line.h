@@ -39,6 +39,11 @@ class TStatusLine : public TView {
   // `untilInput`, the next key or click takes it away.
   void SetHint(std::string hint, bool untilInput = false);
   const std::string& Hint() const { return hint_; }
+  // The columns at the right end that the hint leaves to views of the
+  // program's own standing over the line; the last column is left blank
+  // besides, as the keys leave it. A longer hint keeps its start and its
+  // end, with "…" between them.
+  int HintMargin = 0;
 
  private:
   void FindItems();
