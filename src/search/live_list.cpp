@@ -134,20 +134,24 @@ void TLiveList::Add(std::span<TFileEntry* const> entries, int thread) {
 }
 
 bool TLiveList::Take() {
-  // The screen redraws the list a few times a second at most, however
-  // often it grows.
   Clock::time_point now = Clock::now();
-  if (shown_ && now < nextTake_)
-    return false;
   std::lock_guard<std::mutex> lock(mutex_);
   if (stop_ || version_ == shownVersion_)
     return false;
-  nextTake_ = now + every_;
+  // The screen redraws the list a few times a second at most, however
+  // often it grows; the same lines in fewer runs it takes at once, so that
+  // the runs merged go.
   size_t before = shown_ ? shown_->Count : 0;
-  // The one shown until now is freed on the merging thread.
+  bool more = published_->Count > before;
+  if (more && shown_ && now < nextTake_)
+    return false;
+  if (more)
+    nextTake_ = now + every_;
+  // The one shown until now is freed on the merging thread, at once.
   if (shown_) {
     try {
       retired_.push_back(std::move(shown_));
+      wake_.notify_all();
     } catch (const std::bad_alloc&) {
       shown_.reset();
     }
@@ -155,7 +159,7 @@ bool TLiveList::Take() {
   shown_ = published_;
   shownVersion_ = version_;
   cursors_ = {};
-  return shown_->Count > before;
+  return more;
 }
 
 bool TLiveList::Behind() const {
@@ -351,12 +355,19 @@ void TLiveList::Work() {
   LowerPriority();
   due_ = Clock::now() + every_;
   for (;;) {
+    std::vector<std::shared_ptr<const Shown>> retired;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait_until(lock, due_, [this] { return stop_ || ManyWaiting(); });
+      wake_.wait_until(lock, due_, [this] { return stop_ || ManyWaiting() || !retired_.empty(); });
       if (stop_)
         break;
+      retired.swap(retired_);
     }
+    // A list the screen gave back goes as soon as it comes, with the runs
+    // only it held.
+    retired.clear();
+    if (Clock::now() < due_ && !ManyWaiting())
+      continue;
     due_ = Clock::now() + every_;
     if (!TakeFresh() || !Compact())
       break;
