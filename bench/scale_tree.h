@@ -19,6 +19,7 @@
 
 #include "dos/heap.h"
 #include "finder/file_list_box.h"
+#include "search/background_free.h"
 #include "tv/app/application.h"
 #include "tv/app/services.h"
 #include "tv/core/job.h"
@@ -156,10 +157,13 @@ struct Finder {
     if (idle)
       input.OnEmpty = nullptr;
   }
-  // The last list goes, before a clock starts.
+  // The last list goes, before a clock starts, and is gone (a large one
+  // is freed beside the screen's thread): no clock or heap count of the
+  // next search takes in its freeing.
   void Drop() {
     list->NewList(nullptr);
     list->Model().TakeList(nullptr);
+    WaitForBackgroundFree();
   }
   tv::THeadlessDisplay display;
   tv::THeadlessInput input;

@@ -214,6 +214,22 @@ void StopAndClock(const Tree& tree) {
       "(target 1.1: %s)\n",
       whole, idles, longest, Verdict(longest, 1.1));
 
+  // A new search while the whole list is on the screen: the old list goes
+  // as it starts, and its first frame should not wait for that.
+  int shown = finder.list->Range;
+  Clock::time_point first{};
+  finder.input.OnEmpty = [&] {
+    if (first == Clock::time_point{}) {
+      first = Clock::now();
+      finder.input.PushKey(tv::kbEsc);
+    }
+  };
+  start = Clock::now();
+  finder.Search(mask);
+  finder.input.OnEmpty = nullptr;
+  std::printf("stop  a new search over the list of %d: its first idle step after %.1f ms\n", shown,
+              1000 * Seconds(start, first));
+
   double worst = 0;
   for (double at : {0.02, 0.1, 0.25, 0.4, 0.55, 0.7, 0.8, 0.9, 0.95, 0.99}) {
     double ms = EscAfter(finder, mask, at * whole);

@@ -256,9 +256,9 @@ void TFileListBox::FollowList() {
 }
 
 void TFileListBox::PrintFileList() {
-  // While the search runs, what the list shows when Print is pressed;
-  // after it, the list in the order shown.
-  if (model_->Running()) {
+  // While the search runs (or its stopped list is being made), what the
+  // list shows when Print is pressed; after it, the list in the order shown.
+  if (model_->Running() || (model_->List() == nullptr && model_->Count() > 0)) {
     ::PrintFileList(model_->Lines());
   } else if (model_->List() != nullptr && order_ != TListOrder::Name) {
     std::vector<const TFileEntry*> lines(static_cast<size_t>(view_.Count()));

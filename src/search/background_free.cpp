@@ -9,11 +9,25 @@
 
 #include "dos/heap.h"
 #include "search/file_collection.h"
+#include "search/live_list.h"
 
 namespace {
 
 // A list of fewer entries goes in well under a millisecond.
 constexpr int kLarge = 1 << 16;
+
+// What goes together, in this order.
+struct TLeft {
+  std::unique_ptr<TLiveList> live;
+  std::unique_ptr<TFileCollection> list;
+  void Free() {
+    live.reset();
+    list.reset();
+  }
+  bool Large() const {
+    return (live && live->Count() >= kLarge) || (list && list->Count() >= kLarge);
+  }
+};
 
 class TFreeingThread {
  public:
@@ -27,16 +41,18 @@ class TFreeingThread {
       thread_.join();
   }
 
-  // False when it could not be handed over (no thread, no room).
-  bool Hand(std::unique_ptr<TFileCollection>& list) {
+  // False when it could not be handed over (no thread, no room); it is
+  // then left as it was.
+  bool Hand(TLeft& left) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
       if (!thread_.joinable())
         thread_ = std::thread([this] { Run(); });
-      lists_.push_back(std::move(list));
+      lists_.emplace_back();
     } catch (...) {
       return false;
     }
+    lists_.back() = std::move(left);
     wake_.notify_all();
     return true;
   }
@@ -53,11 +69,11 @@ class TFreeingThread {
       wake_.wait(lock, [this] { return quit_ || !lists_.empty(); });
       if (lists_.empty())
         return;  // quitting, and nothing left to free
-      std::unique_ptr<TFileCollection> list = std::move(lists_.front());
+      TLeft left = std::move(lists_.front());
       lists_.erase(lists_.begin());
       freeing_ = true;
       lock.unlock();
-      list.reset();
+      left.Free();
       lock.lock();
       freeing_ = false;
       idle_.notify_all();
@@ -70,7 +86,7 @@ class TFreeingThread {
   // Under the lock: the lists to free, whether one is being freed, and
   // whether the program ends. Nothing here allocates before a list comes,
   // so that waiting on a full heap cannot fail.
-  std::vector<std::unique_ptr<TFileCollection>> lists_;
+  std::vector<TLeft> lists_;
   bool freeing_ = false;
   bool quit_ = false;
   std::thread thread_;
@@ -83,11 +99,16 @@ TFreeingThread& Freeing() {
 
 }  // namespace
 
-void FreeInBackground(std::unique_ptr<TFileCollection> list) {
-  if (!list)
+void FreeInBackground(std::unique_ptr<TLiveList> live, std::unique_ptr<TFileCollection> list) {
+  TLeft left{std::move(live), std::move(list)};
+  if (!left.live && !left.list)
     return;
-  if (list->Count() < kLarge || !Freeing().Hand(list))
-    list.reset();
+  if (!left.Large() || !Freeing().Hand(left))
+    left.Free();
+}
+
+void FreeInBackground(std::unique_ptr<TFileCollection> list) {
+  FreeInBackground(nullptr, std::move(list));
 }
 
 void WaitForBackgroundFree() {

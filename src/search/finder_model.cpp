@@ -48,23 +48,22 @@ void TFinderModel::Tell(unsigned what) {
 }
 
 void TFinderModel::Drop() {
+  std::unique_ptr<TFileCollection> list = std::move(list_);
   if (search_) {
-    // Nothing of it is kept, so nothing is sorted; what it made goes
-    // aside.
+    // Nothing of it is kept, so nothing is sorted.
     search_->Stop(TKeptLines{});
-    // The live list goes while the entries it points at are still there.
-    TSearchResult dropped = search_->Finish();
-    live_.reset();
+    list = search_->Finish().Files;
     search_.reset();
-    FreeInBackground(std::move(dropped.Files));
   }
-  live_.reset();
+  keeping_ = false;
+  // Beside the screen's thread when large; the live list goes first, while
+  // the entries it points at are still there.
+  FreeInBackground(std::move(live_), std::move(list));
   Unschedule();
 }
 
 void TFinderModel::Search(const std::string& mask) {
   Drop();
-  FreeInBackground(std::move(list_));
   ++generation_;
   problems_ = TSearchProblems();
   noMemory_ = false;
@@ -119,17 +118,21 @@ void TFinderModel::Stop() {
   if (!search_)
     return;
   // The screen shows no more lines from here on, and the stopped list is
-  // what it shows, in order already: it comes at once, however much was
-  // found. Before anything was shown, all that was found is sorted.
+  // what it shows, in order already: it is shown stopped at the loop's next
+  // turn, however much was found, and the walk's threads make the list of
+  // those lines meanwhile. Before anything was shown, all that was found
+  // is sorted.
   TKeptLines kept;
-  if (live_) {
+  if (live_ && Running()) {
     live_->Stop();
     kept = live_->Kept();
   }
-  if (kept.Count > 0)
+  if (kept.Count > 0) {
     search_->Stop(std::move(kept));
-  else
+    keeping_ = true;
+  } else {
     search_->Stop();
+  }
 }
 
 void TFinderModel::Wait() {
@@ -143,10 +146,19 @@ void TFinderModel::Wait() {
 bool TFinderModel::Serve() {
   if (!search_)
     return false;
+  // A stop that keeps the lines shown shows them stopped at once, then
+  // waits for the list that holds them.
+  if (keeping_ && Running()) {
+    state_ = TState::Stopped;
+    Tell(kEnded);
+    return true;
+  }
   if (search_->Done()) {
     End();
     return false;
   }
+  if (keeping_)
+    return true;
   if (live_ && live_->Take())
     Tell(kLines);
   Clock::time_point now = Clock::now();
@@ -162,6 +174,7 @@ void TFinderModel::End() {
   Unschedule();
   TSearchResult result = search_->Finish();
   search_.reset();
+  keeping_ = false;
   list_ = std::move(result.Files);
   // The whole list holds every entry the live list showed; the live list
   // gives its lines back at once, on its own thread as it ends.
@@ -175,7 +188,6 @@ void TFinderModel::End() {
 
 void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
   Drop();
-  FreeInBackground(std::move(list_));
   list_ = std::move(list);
   ++generation_;
   problems_ = TSearchProblems();
@@ -185,13 +197,13 @@ void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state)
 }
 
 int TFinderModel::Count() const {
-  if (live_ && Running())
+  if (ShowsLive())
     return live_->Count();
   return list_ ? list_->Count() : 0;
 }
 
 const TFileEntry& TFinderModel::At(int item) const {
-  if (live_ && Running())
+  if (ShowsLive())
     return live_->At(item);
   return *static_cast<const TFileEntry*>(list_->At(item));
 }
@@ -205,7 +217,7 @@ std::vector<const TFileEntry*> TFinderModel::Lines() const {
 }
 
 int TFinderModel::IndexOf(const TFileEntry& entry) const {
-  if (live_ && Running())
+  if (ShowsLive())
     return live_->IndexOf(entry);
   if (!list_)
     return -1;
@@ -222,7 +234,7 @@ int TFinderModel::IndexOf(const TFileEntry& entry) const {
 }
 
 std::uint64_t TFinderModel::Found() const {
-  if (search_)
+  if (search_ && !keeping_)
     return found_;
   return static_cast<std::uint64_t>(Count());
 }

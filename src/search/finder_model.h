@@ -33,14 +33,17 @@ class TFinderModel : public tv::TJob {
     Empty,     // no search yet
     Running,   // a search runs; the list is what it has shown so far
     Complete,  // the list is every match, sorted
-    Stopped,   // stopped by the user: the list is what was found until then
+    Stopped,   // stopped by the user: the list is what it showed then
   };
   // What changed, as told to the watchers.
   enum : unsigned {
     kDirEntered = 1,  // the search stands in the directory it walks
     kProgress = 2,    // the count of a running search moved on
-    kEnded = 4,       // the search is over: list, count and problems are final
-    kLines = 8,       // a running search shows more lines
+    // The search is over: its lines and count are final. After a stop
+    // that keeps the lines shown, told at once, then again once the list
+    // that holds them is made, with the problems.
+    kEnded = 4,
+    kLines = 8,  // a running search shows more lines
   };
   class TWatcher {
    public:
@@ -91,7 +94,8 @@ class TFinderModel : public tv::TJob {
   std::uint64_t Generation() const { return generation_; }
   // The lines shown now, in order (while a search runs, a copy of them).
   std::vector<const TFileEntry*> Lines() const;
-  // The whole list, once a search has ended; null before and while one runs.
+  // The whole list, once a search has ended; null before and while one
+  // runs, and until it is made after a stop.
   const TFileCollection* List() const { return list_.get(); }
   // Matches found by a running search as last told (kProgress), else the
   // list's count.
@@ -114,8 +118,10 @@ class TFinderModel : public tv::TJob {
   std::chrono::steady_clock::duration Elapsed() const;
 
  private:
-  // Stops and drops a running search.
+  // Stops and drops a running search, or drops the last list.
   void Drop();
+  // Whether the lines shown are the live list's.
+  bool ShowsLive() const { return live_ && (Running() || keeping_); }
   // The live list, handed the walk's fresh entries.
   void StartLive();
   void End();
@@ -133,6 +139,9 @@ class TFinderModel : public tv::TJob {
   TSearchProblems problems_;
   TState state_ = TState::Empty;
   bool noMemory_ = false;
+  // Stopped, keeping the live list's lines: they are shown until the list
+  // that holds them has been made.
+  bool keeping_ = false;
   std::string mask_;
   std::string searchDir_;
   std::string pattern_;

@@ -12,7 +12,8 @@ class TObject;
 // already, so that the stopped list waits for no sort.
 struct TKeptLines {
   size_t Count = 0;
-  // Writes the entries of lines [begin, end) to `out`; called on the
-  // walk's threads, several at once. What it reads stays while it is held.
-  std::function<void(size_t begin, size_t end, tv::TObject** out)> Put;
+  // Writes the entries of lines [begin, end) one after another into
+  // `blocks`, `blockSize` into each but the last; called on the walk's
+  // threads, several at once. What it reads stays while it is held.
+  std::function<void(size_t begin, size_t end, size_t blockSize, tv::TObject** const* blocks)> Put;
 };

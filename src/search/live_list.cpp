@@ -294,15 +294,53 @@ TKeptLines TLiveList::Kept() const {
   if (!shown_ || shown_->Count == 0)
     return {};
   // The lines stay while the stop copies them, whatever happens here.
-  return {shown_->Count, [shown = shown_](size_t begin, size_t end, tv::TObject** out) {
+  return {shown_->Count, [shown = shown_](size_t begin, size_t end, size_t blockSize,
+                                          tv::TObject** const* blocks) {
             if (begin >= end)
               return;
-            Cursor cursor;
-            Seek(*shown, cursor, begin);
-            for (size_t i = begin;; Step(*shown, cursor)) {
-              *out++ = Line(*shown, cursor).Entry;
-              if (++i == end)
-                break;
+            // Where the lines begin and end in each run, then the runs'
+            // parts merged by a tournament of their heads: each line costs
+            // a match per level, not a look at every run.
+            const std::vector<RunPtr>& runs = shown->Runs;
+            const size_t k = runs.size();
+            Cursor from, to;
+            Seek(*shown, from, begin);
+            if (end < shown->Count) {
+              Seek(*shown, to, end);
+            } else {
+              to.Next.resize(k);
+              for (size_t m = 0; m < k; ++m)
+                to.Next[m] = runs[m]->size();
+            }
+            std::vector<size_t>& at = from.Next;
+            const std::vector<size_t>& last = to.Next;
+            auto before = [&](size_t a, size_t b) {
+              bool aDone = a >= k || at[a] == last[a];
+              bool bDone = b >= k || at[b] == last[b];
+              if (aDone || bDone)
+                return !aDone;
+              return Before((*runs[a])[at[a]], (*runs[b])[at[b]]);
+            };
+            size_t leaves = 1;
+            while (leaves < k)
+              leaves *= 2;
+            // Each node holds the loser of its match.
+            std::vector<size_t> tree(leaves), won(2 * leaves);
+            for (size_t i = 0; i < leaves; ++i)
+              won[leaves + i] = i;
+            for (size_t n = leaves; n-- > 1;) {
+              bool first = before(won[2 * n], won[2 * n + 1]);
+              tree[n] = first ? won[2 * n + 1] : won[2 * n];
+              won[n] = first ? won[2 * n] : won[2 * n + 1];
+            }
+            size_t winner = won[1];
+            for (size_t i = 0; i < end - begin; ++i) {
+              blocks[i / blockSize][i % blockSize] = (*runs[winner])[at[winner]++].Entry;
+              size_t next = winner;
+              for (size_t n = (leaves + winner) / 2; n >= 1; n /= 2)
+                if (before(tree[n], next))
+                  std::swap(tree[n], next);
+              winner = next;
             }
           }};
 }

@@ -478,17 +478,23 @@ void TFinalSort::Decide() {
 }
 
 void TFinalSort::Copy(Share& share) {
+  // The blocks first, then the share's lines into them at once: finding
+  // where a line stands costs more than copying it.
+  std::vector<tv::TObject**> into;
   try {
-    share.blocks.reserve((share.to - share.from + kBlock - 1) / kBlock);
-    for (size_t at = share.from; at < share.to; at += kBlock) {
-      size_t end = std::min(share.to, at + kBlock);
-      Block block(end - at);
-      keptLines_.Put(at, end, block.data());
-      share.blocks.push_back(std::move(block));
+    size_t count = share.to - share.from;
+    share.blocks.reserve((count + kBlock - 1) / kBlock);
+    into.reserve(share.blocks.capacity());
+    for (size_t at = 0; at < count; at += kBlock) {
+      share.blocks.emplace_back(std::min(kBlock, count - at));
+      into.push_back(share.blocks.back().data());
     }
   } catch (const std::bad_alloc&) {
+    share.blocks.clear();
     share.failed = true;
+    return;
   }
+  keptLines_.Put(share.from, share.to, kBlock, into.data());
 }
 
 void TFinalSort::Finished() {

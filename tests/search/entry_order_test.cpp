@@ -204,9 +204,10 @@ TEST(OneSort, AStopThatKeepsLinesGivesExactlyThemOrTheWholeList) {
     size_t every = 2 + random() % 4;
     for (size_t i = round == 2 ? whole.size() : random() % every; i < whole.size(); i += every)
       shown->push_back(whole[i]);
-    TKeptLines kept{shown->size(), [shown](size_t begin, size_t end, tv::TObject** out) {
+    TKeptLines kept{shown->size(),
+                    [shown](size_t begin, size_t end, size_t size, tv::TObject** const* blocks) {
                       for (size_t i = begin; i < end; ++i)
-                        *out++ = (*shown)[i];
+                        blocks[(i - begin) / size][(i - begin) % size] = (*shown)[i];
                     }};
 
     std::vector<std::unique_ptr<TSortRun>> runs;

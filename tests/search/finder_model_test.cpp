@@ -301,7 +301,28 @@ TEST_F(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSort
 // after a random number of the loop's turns (fixed seed), which may come
 // before anything is shown or after the walk. Each stopped list is sorted,
 // ties included, holds every line shown when the stop came, and only lines
-// that the whole search lists.
+// that the whole search lists. With lines shown, the stop shows them at
+// once, as they were, before the list that holds them is made.
+class TEndRecorder : public TFinderModel::TWatcher {
+ public:
+  explicit TEndRecorder(TFinderModel& model) : model_(model) { model_.Watch(this); }
+  ~TEndRecorder() override { model_.Unwatch(this); }
+  void FinderChanged(unsigned what) override {
+    if (!(what & TFinderModel::kEnded))
+      return;
+    EXPECT_FALSE(model_.Running());
+    ends.push_back({model_.Lines(), model_.List() != nullptr});
+  }
+  struct End {
+    std::vector<const TFileEntry*> lines;
+    bool list;
+  };
+  std::vector<End> ends;
+
+ private:
+  TFinderModel& model_;
+};
+
 TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
   TSearchResult reference = RunFileSearch("C:\\*.TXT");
   std::multiset<std::string> all;
@@ -311,6 +332,7 @@ TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
   for (int round = 0; round < 6; ++round) {
     TFinderModel model(options);
     TLiveRecorder recorder(model);
+    TEndRecorder ends(model);
     std::vector<const TFileEntry*> shownAtStop;
     bool stopped = false;
     auto stop = [&] {
@@ -340,6 +362,16 @@ TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
     EXPECT_GE(model.Count(), static_cast<int>(shownAtStop.size())) << round;
     for (const TFileEntry* line : shownAtStop)
       EXPECT_GE(model.IndexOf(*line), 0) << round;
+    ASSERT_FALSE(ends.ends.empty()) << round;
+    EXPECT_TRUE(ends.ends.back().list) << round;
+    EXPECT_EQ(ends.ends.back().lines, model.Lines()) << round;
+    if (!shownAtStop.empty()) {
+      // Shown stopped at once, then the same lines with their list (or,
+      // had the sort been over first, the whole list).
+      ASSERT_EQ(ends.ends.size(), 2u) << round;
+      EXPECT_EQ(ends.ends.front().lines, shownAtStop) << round;
+      EXPECT_FALSE(ends.ends.front().list) << round;
+    }
     for (int i = 0; i + 1 < model.Count(); ++i)
       EXPECT_TRUE(EntryBefore(model.At(i), model.At(i + 1))) << round << ": " << i;
     std::multiset<std::string> left = all;

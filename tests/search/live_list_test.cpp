@@ -201,7 +201,12 @@ TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderEachEntryWhereItStandsAndKep
     std::vector<tv::TObject*> copied(kept.Count);
     for (size_t at = 0; at < kept.Count;) {
       size_t end = std::min(kept.Count, at + 1 + random() % 700);
-      kept.Put(at, end, copied.data() + at);
+      // Into blocks of any size, the last one shorter.
+      size_t width = 1 + random() % 60;
+      std::vector<tv::TObject**> blocks;
+      for (size_t b = at; b < end; b += width)
+        blocks.push_back(copied.data() + b);
+      kept.Put(at, end, width, blocks.data());
       at = end;
     }
     for (size_t i = 0; i < sorted.size(); ++i)
