@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,6 +266,14 @@ void Live(const Tree& tree) {
   dos::MountDrives({});
 }
 
+// The processor time of the calling thread, in milliseconds: on a busy
+// machine the clock also counts the time others took from it.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The 10m tree's search through the program's loop, as in Live: each
 // refresh's time on the screen's thread, the lines it showed, and when it
 // came; the figures for the refreshes of a million lines and more.
@@ -280,7 +289,7 @@ void LiveAtScale(const Tree& tree) {
   TLinesSeen lines;
   finder.list->Model().Watch(&lines);
   constexpr int kMillion = 1000000;
-  std::vector<double> times, gaps, searches;
+  std::vector<double> times, cpuTimes, gaps, searches;
   double worst = 0;
   int worstAt = 0, most = 0, refreshes = 0;
   for (int round = 0; round < 3; ++round) {
@@ -292,6 +301,7 @@ void LiveAtScale(const Tree& tree) {
     while (finder.list->Model().Running()) {
       lines.seen = false;
       tv::TEvent event;
+      double cpuBefore = ThreadCpuMs();
       auto a = Clock::now();
       finder.app->GetEvent(event);
       auto b = Clock::now();
@@ -300,6 +310,7 @@ void LiveAtScale(const Tree& tree) {
         int shown = finder.list->Range;
         most = std::max(most, shown);
         if (shown >= kMillion) {
+          cpuTimes.push_back(ThreadCpuMs() - cpuBefore);
           times.push_back(1000 * Seconds(a, b));
           if (times.back() > worst) {
             worst = times.back();
@@ -326,6 +337,12 @@ void LiveAtScale(const Tree& tree) {
         "%-5s a refresh of 1M lines or more on the screen's thread: median %.2f ms, 90th %.2f "
         "ms, worst %.2f ms (at %d lines; %zu refreshes; target 5 ms)\n",
         tree.name, t.median, times[times.size() * 9 / 10], worst, worstAt, times.size());
+    Stats c = Of(cpuTimes);
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf(
+        "%-5s the same refreshes in the screen's thread's processor time: median %.2f ms, 90th "
+        "%.2f ms, most %.2f ms\n",
+        tree.name, c.median, cpuTimes[cpuTimes.size() * 9 / 10], cpuTimes.back());
   }
   if (!gaps.empty()) {
     Stats g = Of(gaps);

@@ -27,10 +27,10 @@ constexpr size_t kWakeAt = 1 << 16;
 // costs a search in each.
 constexpr size_t kMostRuns = 8;
 // How much nicer than the search the merging thread is: where the walk's
-// threads keep every processor busy, it gets about a quarter of one that
-// it shares with one of them, and the list grows more slowly rather than
-// the walk.
-constexpr int kNicer = 5;
+// threads keep every processor busy, it gets about a third of one that it
+// shares with one of them, so the walk goes first; much nicer, and on a
+// busy machine the list hardly grows at all.
+constexpr int kNicer = 3;
 
 void LowerPriority() {
   // Named for those who look at the program's threads.
