@@ -39,7 +39,6 @@
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "finder/file_list_box.h"
-#include "search/background_free.h"
 #include "search/file_collection.h"
 #include "search/file_search.h"
 #include "search/finder_model.h"
@@ -81,9 +80,7 @@ void Compare(const Tree& tree) {
   finder.Drop();
   // The heap: the search alone, then through the finder, whose live list
   // gives its lines back on its own thread as the search ends (a moment
-  // is left for that before the list's share is counted). The lists before
-  // go first: a large one is freed on a thread of its own.
-  WaitForBackgroundFree();
+  // is left for that before the list's share is counted).
   std::int64_t before = dos::HeapHeld();
   TSearchResult alone;
   std::int64_t alonePeak = PeakHeld([&] { alone = RunFileSearch(mask); });
