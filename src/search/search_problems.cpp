@@ -9,6 +9,12 @@
 void NoteMaskHints(const TSearchMask& mask,
                    const std::string& searchDir,
                    TSearchProblems& problems) {
+  if (mask.Pattern.empty()) {
+    problems.AllOfDir = searchDir;
+    if (problems.AllOfDir.empty() || problems.AllOfDir.back() != '\\')
+      problems.AllOfDir += '\\';
+    problems.AllOfDir += "*.*";
+  }
   std::string_view rest = mask.Pattern;
   while (!rest.empty()) {
     size_t semi = rest.find(';');
@@ -38,8 +44,11 @@ std::string DescriptorLine(const TSearchProblems& p) {
          " open files leaves too few to search";
 }
 
-// The hints for a mask that found nothing.
-void HintLines(const TSearchProblems& p, std::vector<std::string>& lines) {
+// The hints for a mask that found nothing; `allOfDir` is the mask that
+// lists the whole directory, as the user would give it.
+void HintLines(const TSearchProblems& p,
+               const std::string& allOfDir,
+               std::vector<std::string>& lines) {
   if (p.LeadingBlank || p.TrailingBlank) {
     const char* where = p.LeadingBlank && p.TrailingBlank ? "begins and ends with a blank"
                         : p.LeadingBlank                  ? "begins with a blank"
@@ -60,6 +69,11 @@ void HintLines(const TSearchProblems& p, std::vector<std::string>& lines) {
                     " does not start at a root and was ignored; to search below it, start at "
                     "a root: " +
                     p.RootedMask);
+  if (!p.AllOfDir.empty())
+    lines.push_back(
+        "nothing was found: the mask names a directory but no files in it; to list "
+        "all of them: " +
+        allOfDir);
 }
 
 // A line of the finder's: a sentence.
@@ -133,7 +147,7 @@ std::string SearchProblemsText(const TSearchProblems& p) {
   if (!p.LostStartDir.empty())
     line("Cannot return to " + p.LostStartDir + ": " + p.LostReason + ".");
   std::vector<std::string> hints;
-  HintLines(p, hints);
+  HintLines(p, p.AllOfDir, hints);
   for (const std::string& hint : hints)
     line(Sentence(hint));
   return text;
@@ -159,6 +173,10 @@ std::vector<std::string> SearchProblemLines(const TSearchProblems& p,
     lines.push_back(DescriptorLine(p));
   if (!p.LostStartDir.empty())
     lines.push_back("cannot return to " + p.LostStartDir + ": " + p.LostReason);
-  HintLines(p, lines);
+  // Where the user gave a host directory, the mask for all of it is one too.
+  std::string allOfDir = p.AllOfDir;
+  if (!startGiven.empty())
+    allOfDir = startGiven + (startGiven.back() == '/' ? "*.*" : "/*.*");
+  HintLines(p, allOfDir, lines);
   return lines;
 }

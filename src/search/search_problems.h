@@ -49,11 +49,14 @@ struct TSearchProblems {
   bool Brackets = false;
   std::string IgnoredDir;
   std::string RootedMask;
+  // Nothing was found because the mask names a directory and no file
+  // ("C:\SRC\"): the mask that lists all of that directory ("C:\SRC\*.*").
+  std::string AllOfDir;
 
   bool Any() const {
     return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit || OutOfMemory ||
            !LostStartDir.empty() || LeadingBlank || TrailingBlank || !PointMask.empty() ||
-           Brackets || !IgnoredDir.empty();
+           Brackets || !IgnoredDir.empty() || !AllOfDir.empty();
   }
 };
 

@@ -297,12 +297,7 @@ TEST_F(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSort
   }
 }
 
-// Stops at several moments: at the first, second or third refresh, or
-// after a random number of the loop's turns (fixed seed), which may come
-// before anything is shown or after the walk. Each stopped list is sorted,
-// ties included, holds every line shown when the stop came, and only lines
-// that the whole search lists. With lines shown, the stop shows them at
-// once, as they were, before the list that holds them is made.
+// At each end told: the lines shown, and whether the list is there.
 class TEndRecorder : public TFinderModel::TWatcher {
  public:
   explicit TEndRecorder(TFinderModel& model) : model_(model) { model_.Watch(this); }
@@ -323,6 +318,12 @@ class TEndRecorder : public TFinderModel::TWatcher {
   TFinderModel& model_;
 };
 
+// Stops at several moments: at the first, second or third refresh, or
+// after a random number of the loop's turns (fixed seed), which may come
+// before anything is shown or after the walk. Each stopped list is sorted,
+// ties included, holds every line shown when the stop came, and only lines
+// that the whole search lists. With lines shown, the stop shows them at
+// once, as they were, before the list that holds them is made.
 TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
   TSearchResult reference = RunFileSearch("C:\\*.TXT");
   std::multiset<std::string> all;

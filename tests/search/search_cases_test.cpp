@@ -52,6 +52,7 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
     const char* mask;
     const char* title;  // the directory the walk started in
     Lines found;
+    const char* said = "";  // what the user is told
   } cases[] = {
       // Relative: everything below the current directory.
       {"*.TXT", "C:\\WORK", {"C:\\WORK\\SUB\\DEEP.TXT", "C:\\WORK\\TODO.TXT"}},
@@ -61,8 +62,13 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
       // A relative directory part is ignored: *.PAS from where the user is.
       {"SRC\\*.PAS", "C:\\WORK", {"C:\\WORK\\OLD.PAS"}},
       {"", "C:\\WORK", {}},
-      // Only a directory: entered, with nothing to look for.
-      {"C:\\DOCS\\", "C:\\DOCS", {}},
+      // Only a directory: entered, with nothing to look for, and the mask
+      // that lists it all.
+      {"C:\\DOCS\\",
+       "C:\\DOCS",
+       {},
+       "Nothing was found: the mask names a directory but no files in it; to list all of "
+       "them: C:\\DOCS\\*.*."},
       // No trailing backslash: entries named DOCS anywhere on the drive.
       {"C:\\DOCS", "C:\\", {"C:\\DOCS", "C:\\WORK\\DOCS"}},
       // A lone backslash: the current drive's root.
@@ -100,7 +106,7 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
       {"C:SUB\\*.TXT", "C:\\WORK\\SUB", {"C:\\WORK\\SUB\\DEEP.TXT"}},
   };
   for (const auto& k : cases) {
-    EXPECT_EQ(Search(k.mask), "") << k.mask;
+    EXPECT_EQ(Search(k.mask), k.said) << k.mask;
     EXPECT_EQ(Found(), k.found) << k.mask;
     EXPECT_EQ(started, k.title) << k.mask;
     EXPECT_EQ(std::to_string(result.Count), std::to_string(k.found.size())) << k.mask;

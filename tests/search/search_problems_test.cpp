@@ -174,10 +174,26 @@ TEST_F(SearchProblemsTest, ASearchKeepsTheHostsReasonForTheCommandLine) {
   };
   for (const Case& c :
        {Case{"C:\\NOPE\\*.*", "cannot search C:\\NOPE: No such file or directory"},
-        Case{"C:\\work\\plain\\*.*", "cannot search C:\\work\\plain: Not a directory"}}) {
+        Case{"C:\\work\\plain\\*.*", "cannot search C:\\work\\plain: Not a directory"},
+        Case{"C:\\work\\",
+             "nothing was found: the mask names a directory but no files in it; to list "
+             "all of them: C:\\work\\*.*"}}) {
     TSearchResult result = RunFileSearch(c.mask);
     EXPECT_EQ(SearchProblemLines(result.Problems, ""), std::vector<std::string>{c.line}) << c.mask;
   }
+}
+
+TEST_F(SearchProblemsTest, AMaskOfADirectoryAloneIsToldHowToListItAll) {
+  TSearchResult result = RunFileSearch("C:\\work\\");
+  EXPECT_EQ(SearchProblemsText(result.Problems),
+            "Nothing was found: the mask names a directory but no files in it; to list all of "
+            "them: C:\\work\\*.*.");
+  // Given as a host directory, it is told as one.
+  for (const char* given : {"work", "work/"})
+    EXPECT_EQ(SearchProblemLines(result.Problems, given).back(),
+              "nothing was found: the mask names a directory but no files in it; to list all of "
+              "them: work/*.*")
+        << given;
 }
 
 }  // namespace
