@@ -192,26 +192,34 @@ void StopAndClock(const Tree& tree) {
   dos::MountDrives({{'C', tree.root}});
   const std::string mask = "C:\\*.*";
   finder.Search(mask);  // warm
-  // A whole search, the gaps between the loop's idle steps measured.
-  finder.Drop();
-  Clock::time_point last = Clock::now();
-  double longest = 0;
+  // Whole searches, the gaps between the loop's idle steps measured; the
+  // moments of Esc below are parts of the shortest, so that even the last
+  // of them mostly fall within the search they stop.
+  double longest = 0, whole = 0;
   int idles = 0;
-  finder.input.OnEmpty = [&] {
-    Clock::time_point now = Clock::now();
-    longest = std::max(longest, Seconds(last, now));
-    last = now;
-    ++idles;
-  };
-  auto start = Clock::now();
-  finder.Search(mask);
-  auto end = Clock::now();
-  longest = std::max(longest, Seconds(last, end));
-  finder.input.OnEmpty = nullptr;
-  double whole = Seconds(start, end);
+  for (int round = 0; round < 3; ++round) {
+    finder.Drop();
+    Clock::time_point last = Clock::now();
+    int steps = 0;
+    finder.input.OnEmpty = [&] {
+      Clock::time_point now = Clock::now();
+      longest = std::max(longest, Seconds(last, now));
+      last = now;
+      ++steps;
+    };
+    auto start = Clock::now();
+    finder.Search(mask);
+    auto end = Clock::now();
+    longest = std::max(longest, Seconds(last, end));
+    finder.input.OnEmpty = nullptr;
+    if (round == 0 || Seconds(start, end) < whole) {
+      whole = Seconds(start, end);
+      idles = steps;
+    }
+  }
   std::printf(
-      "stop  the whole search %.3f s, %d idle steps, the longest gap between two %.3f s "
-      "(target 1.1: %s)\n",
+      "stop  the whole search %.3f s (the shortest of 3), %d idle steps; the longest gap "
+      "between two %.3f s (target 1.1: %s)\n",
       whole, idles, longest, Verdict(longest, 1.1));
 
   // A new search while the whole list is on the screen: the old list goes
@@ -224,7 +232,7 @@ void StopAndClock(const Tree& tree) {
       finder.input.PushKey(tv::kbEsc);
     }
   };
-  start = Clock::now();
+  auto start = Clock::now();
   finder.Search(mask);
   finder.input.OnEmpty = nullptr;
   std::printf("stop  a new search over the list of %d: its first idle step after %.1f ms\n", shown,
