@@ -214,11 +214,15 @@ void TFileListBox::FinderChanged(unsigned what) {
     return;
   }
   // A list that showed while the search ran keeps its focused line; one
-  // that shows only now starts at its first.
-  if (Range > 0)
+  // that shows only now starts at its first. The lines came in the list's
+  // own order: another order chosen is the whole list's now.
+  if (Range > 0) {
     FollowList();
-  else
+    if (order_ != TListOrder::Name)
+      SetOrder(order_);
+  } else {
     ShowList();
+  }
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   // A search the status line named says how it ended, until the next key.
   if (model_->State() == TFinderModel::TState::Stopped)

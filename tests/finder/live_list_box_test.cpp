@@ -15,6 +15,7 @@
 #include "search/file_entry.h"
 #include "search/file_search.h"
 #include "search/finder_model.h"
+#include "search/list_order.h"
 #include "support/entry_lines.h"
 #include "support/headless_app.h"
 #include "support/slow_walk.h"
@@ -167,6 +168,56 @@ TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
   drivers.input.OnEmpty = nullptr;
   ASSERT_NE(chosen, nullptr);
   EXPECT_GE(followed, 1);
+}
+
+// An order chosen while the lines come (Ctrl+S in the list) is the whole
+// list's once the search ends, as the title says, with the focused file
+// still focused.
+TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchOrdersTheWholeListAtItsEnd) {
+  tree.File("D60/NEWEST.TXT", "", TempTree::kTime + 3600);
+  TFinderModel finder(options);
+  TFileListBox* list = nullptr;
+  const TFileEntry* chosen = nullptr;
+  std::string title;
+  int stage = 0;
+  drivers.input.PushText("C:\\*.TXT");
+  drivers.input.PushKey(kbEnter);
+  drivers.input.OnEmpty = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
+    if (dialog)
+      list = dialog->FileListBox;
+    if (stage == 0) {
+      if (!finder.Running() || list->Range < 3)
+        return;
+      drivers.input.PushKey(kbTab);
+      drivers.input.PushKey(kbDown);
+      drivers.input.PushKey(kbCtrlS);  // newest first
+      stage = 1;
+      return;
+    }
+    if (stage == 1) {
+      chosen = &list->EntryAt(list->Focused);
+      stage = 2;
+      return;
+    }
+    if (finder.Running())
+      return;
+    title = dialog->GetTitle(80);
+    drivers.input.OnEmpty = nullptr;
+    EXPECT_EQ(&list->EntryAt(list->Focused), chosen);
+    TOrderedList newest;
+    newest.Reorder(finder.List(), TListOrder::Newest);
+    ASSERT_EQ(list->Range, newest.Count());
+    EXPECT_EQ(list->EntryAt(0).Name(), "NEWEST.TXT");
+    for (int i = 0; i < newest.Count(); ++i)
+      ASSERT_EQ(&list->EntryAt(i), newest.At(i)) << "line " << i;
+    drivers.input.PushKey(kbEsc);
+  };
+  OpenFindDialog("*.txt", &finder);
+  drivers.input.OnEmpty = nullptr;
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_NE(title.find("newest first"), std::string::npos) << title;
 }
 
 }  // namespace
