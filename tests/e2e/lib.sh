@@ -67,14 +67,19 @@ e2e_big_dir() {
 # e2e_deep_tree DIR LEVELS EVERY NAME [BOTTOM]: a chain of LEVELS directories
 # "d" below DIR, with a file NAME in every EVERY-th one ("%d" in NAME stands
 # for its level) and a file BOTTOM in the last. No path that long can be
-# named: the tree is made one level at a time.
+# named: the tree is made one level at a time. Every directory gets the same
+# date and time, so that their "." entries do not change order when the
+# making of the tree runs over the turn of a minute.
 e2e_deep_tree() {
   perl -e 'my ($dir, $levels, $every, $name, $bottom) = @ARGV;
     chdir $dir or die;
     for my $i (1 .. $levels) {
       if ($i % $every == 0) { open(my $f, ">", sprintf($name, $i)) or die; close $f }
       mkdir "d" or die; chdir "d" or die }
-    if (defined $bottom) { open(my $f, ">", $bottom) or die; close $f }' "$@"
+    if (defined $bottom) { open(my $f, ">", $bottom) or die; close $f }
+    my $when = 1614834368;
+    chdir $dir or die;
+    for my $i (1 .. $levels) { utime($when, $when, "d") or die; chdir "d" or die }' "$@"
 }
 
 # The pane's text, one line per row.
