@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
+#include <utility>
 
 #include "search/file_entry.h"
 
@@ -149,7 +151,12 @@ bool EntryBefore(const TFileEntry& a, const TFileEntry& b) {
   return c != 0 ? c < 0 : TieBefore(a, b);
 }
 
-void RankDirs(std::vector<TEntryDir*>& dirs) {
+namespace {
+
+// Orders `dirs` (every one's parent among them) as their texts do and
+// hands each to `give` with its rank; see RankDirs.
+template <typename Dir, typename Give>
+void RankInTextOrder(std::vector<Dir*>& dirs, Give give) {
   // The texts of one walk share its start; below a directory, its
   // subdirectories' texts order as their names followed by a backslash do,
   // so that ranking them is a pre-order walk with each directory's
@@ -188,7 +195,7 @@ void RankDirs(std::vector<TEntryDir*>& dirs) {
     for (size_t i = 0; i < dirs.size(); ++i) {
       if (i > 0 && CompareDirTexts(dirs[i - 1], dirs[i]) != 0)
         ++rank;
-      dirs[i]->Rank = rank;
+      give(dirs[i], rank);
     }
     return;
   }
@@ -197,12 +204,12 @@ void RankDirs(std::vector<TEntryDir*>& dirs) {
   auto byParent = [](const TEntryDir* d, const TEntryDir* parent) {
     return std::less<const TEntryDir*>()(d->Parent, parent);
   };
-  std::vector<TEntryDir*> stack{dirs.front()};
+  std::vector<Dir*> stack{dirs.front()};
   std::uint32_t rank = 0;
   while (!stack.empty()) {
-    TEntryDir* d = stack.back();
+    Dir* d = stack.back();
     stack.pop_back();
-    d->Rank = rank++;
+    give(d, rank++);
     auto first = std::lower_bound(dirs.begin() + 1, dirs.end(), d, byParent);
     auto last = first;
     while (last != dirs.end() && (*last)->Parent == d)
@@ -210,6 +217,38 @@ void RankDirs(std::vector<TEntryDir*>& dirs) {
     for (auto child = last; child != first;)
       stack.push_back(*--child);
   }
+}
+
+}  // namespace
+
+void RankDirs(std::vector<TEntryDir*>& dirs) {
+  RankInTextOrder(dirs, [](TEntryDir* d, std::uint32_t rank) { d->Rank = rank; });
+}
+
+std::vector<std::pair<const TEntryDir*, std::uint32_t>> RanksByText(
+    const std::vector<const TEntryDir*>& dirs) {
+  // With their ancestors, the directories are ranked as one walk's are: a
+  // step per directory, where comparing two texts climbs the whole way
+  // between them (a long time for a chain thousands of levels deep).
+  std::vector<const TEntryDir*> all;
+  std::unordered_set<const TEntryDir*> met;
+  met.reserve(dirs.size() * 2);
+  for (const TEntryDir* d : dirs)
+    for (; d != nullptr && met.insert(d).second; d = d->Parent)
+      all.push_back(d);
+  std::vector<std::pair<const TEntryDir*, std::uint32_t>> ranks;
+  ranks.reserve(all.size());
+  if (!all.empty())
+    RankInTextOrder(all,
+                    [&](const TEntryDir* d, std::uint32_t rank) { ranks.emplace_back(d, rank); });
+  std::sort(ranks.begin(), ranks.end());
+  return ranks;
+}
+
+std::uint32_t RankOf(const std::vector<std::pair<const TEntryDir*, std::uint32_t>>& ranks,
+                     const TEntryDir* dir) {
+  auto at = std::lower_bound(ranks.begin(), ranks.end(), std::make_pair(dir, std::uint32_t{0}));
+  return at != ranks.end() && at->first == dir ? at->second : 0;
 }
 
 TSortRecord MakeSortRecord(TFileEntry* entry) {

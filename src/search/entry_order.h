@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TFileEntry;
@@ -34,6 +35,17 @@ bool EntryBefore(const TFileEntry& a, const TFileEntry& b);
 // other through a backslash inside a name. Throws std::bad_alloc; the
 // ranks are then not to be used.
 void RankDirs(std::vector<TEntryDir*>& dirs);
+
+// The rank of each of `dirs` by its text, as RankDirs gives it, for
+// directories of one walk that need not be all of it nor hold their
+// ancestors; pairs of a directory and its rank, by address. Only what the
+// walk wrote once is read (never Rank), so it may run while the walk goes
+// on. Throws std::bad_alloc.
+std::vector<std::pair<const TEntryDir*, std::uint32_t>> RanksByText(
+    const std::vector<const TEntryDir*>& dirs);
+// The rank of `dir` among `ranks` (from RanksByText), 0 when it is not there.
+std::uint32_t RankOf(const std::vector<std::pair<const TEntryDir*, std::uint32_t>>& ranks,
+                     const TEntryDir* dir);
 
 // Eight bytes of a name from `from` on as a number that orders as the
 // bytes do (a shorter name padded with zeros, so a prefix sorts first).

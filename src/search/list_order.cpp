@@ -97,19 +97,14 @@ class TDirRanks {
   }
   // Each number's rank by its directory's text; equal texts share one.
   std::vector<std::uint32_t> Ranks() const {
-    std::vector<std::uint32_t> byText(firsts_.size());
-    for (size_t i = 0; i < byText.size(); ++i)
-      byText[i] = static_cast<std::uint32_t>(i);
-    std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return CompareDirs(*firsts_[a], *firsts_[b]) < 0;
-    });
-    std::vector<std::uint32_t> rank(firsts_.size());
-    std::uint32_t r = 0;
-    for (size_t i = 0; i < byText.size(); ++i) {
-      if (i > 0 && CompareDirs(*firsts_[byText[i - 1]], *firsts_[byText[i]]) != 0)
-        ++r;
-      rank[byText[i]] = r;
-    }
+    std::vector<const TEntryDir*> places(firsts_.size());
+    for (size_t i = 0; i < places.size(); ++i)
+      places[i] = firsts_[i]->Place();
+    std::vector<std::pair<const TEntryDir*, std::uint32_t>> byText = RanksByText(places);
+    // An entry of no directory comes first.
+    std::vector<std::uint32_t> rank(places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+      rank[i] = places[i] != nullptr ? RankOf(byText, places[i]) + 1 : 0;
     return rank;
   }
 

@@ -447,26 +447,14 @@ void TLiveList::RankFresh(std::vector<std::vector<Fresh>>& taken) {
         dirs.push_back(line.Dir);
   std::sort(dirs.begin(), dirs.end());
   dirs.erase(std::unique(dirs.begin(), dirs.end()), dirs.end());
-  std::sort(dirs.begin(), dirs.end(),
-            [](const TEntryDir* a, const TEntryDir* b) { return CompareDirTexts(a, b) < 0; });
-  std::vector<std::pair<const TEntryDir*, std::uint32_t>> ranks;
-  ranks.reserve(dirs.size());
-  std::uint32_t rank = 0;
-  for (size_t i = 0; i < dirs.size(); ++i) {
-    if (i > 0 && CompareDirTexts(dirs[i - 1], dirs[i]) != 0)
-      ++rank;
-    ranks.emplace_back(dirs[i], rank);
-  }
-  std::sort(ranks.begin(), ranks.end());
+  std::vector<std::pair<const TEntryDir*, std::uint32_t>> ranks = RanksByText(dirs);
   const TEntryDir* last = nullptr;
   std::uint32_t lastRank = 0;
   for (std::vector<Fresh>& lines : taken) {
     for (Fresh& line : lines) {
       if (line.Dir != last) {
         last = line.Dir;
-        lastRank =
-            std::lower_bound(ranks.begin(), ranks.end(), std::make_pair(last, std::uint32_t{0}))
-                ->second;
+        lastRank = RankOf(ranks, last);
       }
       line.Rank = lastRank;
     }

@@ -313,6 +313,51 @@ TEST(OneSort, IntegerKeysAgreeWithThePlainComparison) {
   }
 }
 
+// A few of a walk's directories, without their ancestors, ranked while the
+// Rank the walk's own sort sets is left alone.
+TEST(RanksByText, RanksASubsetAsTheirTextsOrderThem) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 40; ++round) {
+    SyntheticWalk walk = MakeWalk(random, 2 + static_cast<int>(random() % 300), 0, round % 2 == 1);
+    std::vector<const TEntryDir*> some;
+    for (const TEntryDir* d : walk.dirs)
+      if (random() % 3 == 0)
+        some.push_back(d);
+    for (TEntryDir* d : walk.dirs)
+      d->Rank = 7;
+    auto ranks = RanksByText(some);
+    for (size_t i = 0; i < some.size(); ++i) {
+      for (size_t j = 0; j < some.size(); ++j) {
+        std::uint32_t ra = RankOf(ranks, some[i]), rb = RankOf(ranks, some[j]);
+        ASSERT_EQ(Sign(static_cast<int>(ra > rb) - static_cast<int>(ra < rb)),
+                  Sign(some[i]->Text().compare(some[j]->Text())))
+            << some[i]->Text() << " | " << some[j]->Text();
+      }
+    }
+    for (const TEntryDir* d : walk.dirs)
+      ASSERT_EQ(d->Rank, 7u);
+  }
+}
+
+// Every other level of a chain 20,000 deep: each text is the one above it
+// and more, so the ranks rise with the depth.
+TEST(RanksByText, RanksTheLevelsOfADeepChainFromTheTop) {
+  std::vector<TEntryDir> chain(20000);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    chain[i].Name = i == 0 ? "C:\\WORK\\" : "d";
+    chain[i].NameSize = i == 0 ? 8 : 1;
+    chain[i].Parent = i == 0 ? nullptr : &chain[i - 1];
+    chain[i].Depth = static_cast<std::uint32_t>(i);
+  }
+  std::vector<const TEntryDir*> some;
+  for (size_t i = 1; i < chain.size(); i += 2)
+    some.push_back(&chain[i]);
+  std::reverse(some.begin(), some.end());
+  auto ranks = RanksByText(some);
+  for (size_t i = 3; i < chain.size(); i += 2)
+    ASSERT_LT(RankOf(ranks, &chain[i - 2]), RankOf(ranks, &chain[i])) << i;
+}
+
 TEST(WalkedBefore, IsPreOrderWithSiblingsByRank) {
   TEntryDir root;
   TEntryDir a{&root, nullptr, 0, 1, 0};
