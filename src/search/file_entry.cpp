@@ -86,12 +86,6 @@ TFileEntry::~TFileEntry() {
   delete[] reinterpret_cast<const char*>(dir_);
 }
 
-std::string_view TFileEntry::Name() const {
-  const char* name = inArena_ ? reinterpret_cast<const char*>(this + 1)
-                              : reinterpret_cast<const char*>(dir_ + 1) + dir_->NameSize;
-  return {name, nameSize_};
-}
-
 std::string TFileEntry::SortKey() const {
   std::string key;
   SortKeyText(Time(), key);

@@ -61,7 +61,14 @@ class TFileEntry : public tv::TObject {
                           const TEntryDir* dir);
   ~TFileEntry() override;
 
-  std::string_view Name() const;
+  // Inline: the sort asks for names millions of times.
+  std::string_view Name() const {
+    // An entry of its own keeps the directory's record, its name, then
+    // the entry's name in one block.
+    const char* name = inArena_ ? reinterpret_cast<const char*>(this + 1)
+                                : reinterpret_cast<const char*>(dir_ + 1) + dir_->NameSize;
+    return {name, nameSize_};
+  }
   // The directory's text, "C:\WORK\SUB\".
   std::string Dir() const { return dir_ != nullptr ? dir_->Text() : std::string(); }
   const TEntryDir* Place() const { return dir_; }
