@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -414,13 +415,17 @@ TEST_F(FilePagerTest, AFileDeeperThanTheSystemsLongestPathOpens) {
 }
 
 TEST_F(FilePagerTest, AFileThatMayNotBeReadSaysSo) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind the superuser";
   tree.File("secret", "x");
   chmod(tree.Path("secret").c_str(), 0);
-  std::string reason;
-  EXPECT_EQ(TFilePager::Open(tree.Path("secret"), reason), nullptr);
-  EXPECT_EQ(reason, "Permission denied");
+  // The tree's own directory is open to every user, the file to none.
+  chmod(tree.Root().c_str(), 0755);
+  std::string path = tree.Path("secret");
+  std::string seen = RunUnprivileged([&] {
+    std::string reason;
+    bool opened = TFilePager::Open(path, reason) != nullptr;
+    return std::string(opened ? "opened" : "not opened") + "; " + reason;
+  });
+  EXPECT_EQ(seen, "not opened; Permission denied");
 }
 
 }  // namespace

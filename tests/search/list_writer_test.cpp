@@ -22,6 +22,7 @@
 #include "search/list_writer.h"
 #include "support/file_entries.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -112,17 +113,17 @@ TEST_F(ListWriterTest, ASaveReplacesTheOldFileWhole) {
 }
 
 TEST_F(ListWriterTest, AFailedSaveSaysWhyAndLeavesTheOldFile) {
-  std::string path = tree.Path("keep.txt"), error;
+  std::string path = tree.Path("keep.txt");
   std::ofstream(path) << "old";
   // A directory that cannot be written: the new file cannot be made there.
   chmod(tree.Root().c_str(), 0555);
-  bool saved = SaveFileList(result.Files.get(), TListFormat::kLines, path, error);
+  std::string seen = RunUnprivileged([&] {
+    std::string error;
+    bool saved = SaveFileList(result.Files.get(), TListFormat::kLines, path, error);
+    return std::string(saved ? "saved" : "not saved") + "; " + error + "; " + Contents(path);
+  });
   chmod(tree.Root().c_str(), 0755);
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes any directory";
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(error, "Permission denied");
-  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(seen, "not saved; Permission denied; old");
 }
 
 TEST_F(ListWriterTest, AFailedRenameSaysWhyAndLeavesNoNewFileBehind) {
