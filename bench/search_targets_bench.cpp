@@ -18,7 +18,12 @@
 //   print   printing the 1m list to a file: at most 1.3 times `find`
 //           writing the same number of lines to a file.
 //
-// Each figure line ends with the target and "met" or "NOT met".
+// Each figure line ends with the target and "met" or "NOT met". 1m and core
+// first say how many directory entries the kernel holds cached: after the
+// 10m tree has been searched there are some eleven million, and each stat
+// then finds its name more slowly (the 1m ratio goes from about 0.30 to
+// 0.37 here). For figures of the 1m tree's own cache, drop the others first
+// (as root, `echo 2 > /proc/sys/vm/drop_caches`) and run 1m or core alone.
 // Not a Google Benchmark: the alternation with `find` is the point.
 // Usage: search_targets_bench [1m|core|10m|stop|print|all|make]
 #include <fcntl.h>
@@ -295,6 +300,19 @@ void Printing(const Tree& tree) {
   dos::MountDrives({});
 }
 
+// How many directory entries the kernel keeps cached: every stat looks its
+// name up among them, so a cache that also holds another big tree (the
+// 10m one, say) makes each lookup slower, where `find -iname` does none.
+void PrintCachedEntries(const char* what) {
+  long long entries = -1;
+  if (std::FILE* f = std::fopen("/proc/sys/fs/dentry-state", "r")) {
+    if (std::fscanf(f, "%lld", &entries) != 1)
+      entries = -1;
+    std::fclose(f);
+  }
+  std::printf("%-5s directory entries in the kernel's cache before: %lld\n", what, entries);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,10 +327,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("heap limit %lld MiB\n", static_cast<long long>(dos::HeapLimit() >> 20));
-  if (which == "1m" || which == "all")
+  if (which == "1m" || which == "all") {
+    PrintCachedEntries("1m");
     OneMillion(k1m);
-  if (which == "core" || which == "all")
+  }
+  if (which == "core" || which == "all") {
+    PrintCachedEntries("core");
     OneCoreMillion(k1m);
+  }
   if (which == "print" || which == "all")
     Printing(k1m);
   if (which == "10m" || which == "all")
