@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "dos/heap.h"
 #include "search/entry_order.h"
 #include "search/file_entry.h"
 
@@ -102,33 +103,43 @@ bool TLiveList::Before(const Record& a, const Record& b) {
 void TLiveList::Add(std::span<TFileEntry* const> entries, int thread) {
   if (behind_.load(std::memory_order_relaxed))
     return;
-  // Each walking thread has a slot of its own (the merging thread only
-  // swaps it for an empty one); the lines' keys are made here, where the
-  // entries were just written, and not on the merging thread, which would
-  // fetch each from another processor.
-  Slot& slot = slots_[static_cast<size_t>(thread) % kSlots];
-  std::lock_guard<std::mutex> lock(slot.Mutex);
-  try {
-    for (TFileEntry* entry : entries) {
-      // In chunks of a fixed size: a growing batch is never copied, and
-      // never needs its room twice over.
-      if (slot.Chunks.empty() || slot.Chunks.back().size() == kChunk) {
-        slot.Chunks.emplace_back();
-        slot.Chunks.back().reserve(kChunk);
+  {
+    // Each walking thread has a slot of its own (the merging thread only
+    // swaps it for an empty one); the lines' keys are made here, where the
+    // entries were just written, and not on the merging thread, which would
+    // fetch each from another processor.
+    Slot& slot = slots_[static_cast<size_t>(thread) % kSlots];
+    std::lock_guard<std::mutex> lock(slot.Mutex);
+    try {
+      for (TFileEntry* entry : entries) {
+        // In chunks of a fixed size: a growing batch is never copied, and
+        // never needs its room twice over.
+        if (slot.Chunks.empty() || slot.Chunks.back().size() == kChunk) {
+          slot.Chunks.emplace_back();
+          slot.Chunks.back().reserve(kChunk);
+        }
+        std::string_view name = entry->Name();
+        std::uint32_t longer = name.size() > 24 ? 1 : 0;
+        slot.Chunks.back().push_back({MakeRecord(entry), NamePrefixKey(name, 16),
+                                      entry->MinuteKey() << 1 | longer, 0, entry->Place()});
       }
-      std::string_view name = entry->Name();
-      std::uint32_t longer = name.size() > 24 ? 1 : 0;
-      slot.Chunks.back().push_back({MakeRecord(entry), NamePrefixKey(name, 16),
-                                    entry->MinuteKey() << 1 | longer, 0, entry->Place()});
+    } catch (const std::bad_alloc&) {
+      behind_.store(true, std::memory_order_relaxed);
+      std::vector<std::vector<Fresh>>().swap(slot.Chunks);
+      return;
     }
-  } catch (const std::bad_alloc&) {
-    behind_.store(true, std::memory_order_relaxed);
-    std::vector<std::vector<Fresh>>().swap(slot.Chunks);
+  }
+  size_t waiting = pendingLines_.fetch_add(entries.size(), std::memory_order_relaxed);
+  // A merging thread that cannot keep up (every processor busy with other
+  // work) would leave ever more lines waiting, in room the walk needs:
+  // past an eighth of the heap the list falls behind for good, and the
+  // whole list comes at the end.
+  if ((waiting + entries.size()) * sizeof(Fresh) > static_cast<size_t>(dos::HeapLimit() / 8)) {
+    NoRoom();
     return;
   }
   // Many lines waiting: the merging thread sorts them now, so that what
   // waits never takes much room.
-  size_t waiting = pendingLines_.fetch_add(entries.size(), std::memory_order_relaxed);
   if (waiting < kWakeAt && waiting + entries.size() >= kWakeAt)
     wake_.notify_all();
 }
@@ -393,7 +404,9 @@ void TLiveList::Work() {
 }
 
 bool TLiveList::ManyWaiting() const {
-  return pendingLines_.load(std::memory_order_relaxed) >= kWakeAt;
+  // Behind, the lines counted as waiting were dropped: none wait.
+  return !behind_.load(std::memory_order_relaxed) &&
+         pendingLines_.load(std::memory_order_relaxed) >= kWakeAt;
 }
 
 void TLiveList::NoRoom() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -145,6 +147,58 @@ TEST(TLiveList, PastTheHeapItFallsBehindWithoutFailingTheWalk) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(live.Take());
   EXPECT_EQ(live.Count(), 0);
+}
+
+// A merging thread that never comes (as on a machine whose processors are
+// all busy) leaves lines waiting; past an eighth of the heap they go, and
+// the list falls behind rather than take the room the walk needs.
+TEST(TLiveList, LinesWaitingPastAnEighthOfTheHeapAreDroppedAndItFallsBehind) {
+  Batches input(11, 3000);
+  std::vector<TFileEntry*> all;
+  for (const auto& e : input.entries)
+    all.push_back(e.get());
+  std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld() + (64 << 20));
+  {
+    TLiveList live;  // not started: nothing takes the lines
+    std::int64_t before = dos::HeapHeld();
+    int added = 0;
+    while (!live.Behind() && added < 1000) {
+      live.Add(all);
+      ++added;
+    }
+    EXPECT_TRUE(live.Behind());
+    // An eighth of 64M holds some tens of batches of 3,000 lines; the
+    // whole heap would hold hundreds.
+    EXPECT_GT(added, 10);
+    EXPECT_LT(added, 100);
+    EXPECT_LT(dos::HeapHeld() - before, 64 << 10);
+  }
+  dos::SetHeapLimit(limit);
+}
+
+// Fallen behind with more lines counted as waiting than wake it, the
+// merging thread rests until the next refresh, and does not turn round
+// and round looking for the lines that went.
+TEST(TLiveList, FallenBehindItsThreadRestsInsteadOfLookingForTheLinesThatWent) {
+  Batches input(12, 70000);
+  std::vector<TFileEntry*> all;
+  for (const auto& e : input.entries)
+    all.push_back(e.get());
+  std::int64_t limit = dos::HeapLimit();
+  dos::SetHeapLimit(dos::HeapHeld() + (16 << 20));
+  TLiveList live(std::chrono::milliseconds(50));
+  live.Start();
+  live.Add(all);  // more than an eighth of the heap at once
+  dos::SetHeapLimit(limit);
+  ASSERT_TRUE(live.Behind());
+  // This thread sleeps: the process's time is the merging thread's.
+  timespec a{}, b{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+  double busy = static_cast<double>(b.tv_sec - a.tv_sec) + (b.tv_nsec - a.tv_nsec) / 1e9;
+  EXPECT_LT(busy, 0.1);
 }
 
 // Each batch taken on its own before the next comes, sizes falling so that
