@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -153,6 +154,92 @@ bool EntryBefore(const TFileEntry& a, const TFileEntry& b) {
 
 namespace {
 
+// Whether name `x` followed by a backslash comes before `y` followed by
+// one, in plain byte order.
+bool BeforeWithBackslash(std::string_view x, std::string_view y) {
+  auto key = [](std::string_view text, size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : '\\';
+  };
+  size_t n = std::min(x.size(), y.size()) + 1u;
+  for (size_t i = 0; i < n; ++i)
+    if (key(x, i) != key(y, i))
+      return key(x, i) < key(y, i);
+  return x.size() < y.size();
+}
+
+// A name holding backslashes runs into its siblings' subdirectories: "A\B"
+// beside "A" has the text of A's own "B". Cut at its backslashes, such a
+// name is a path of pieces, and every text a path of pieces from the
+// start; one directory of the pieces' tree per text, its subdirectories
+// ordered as their pieces followed by a backslash are (no piece holds
+// one), so that a pre-order walk of that tree ranks the texts, equal
+// texts equal ranks, in a step per piece. False, with nothing given, when
+// `dirs` are of several walks.
+template <typename Dir, typename Give>
+bool RankByPieces(std::vector<Dir*>& dirs, Give give) {
+  if (std::count_if(dirs.begin(), dirs.end(), [](const Dir* d) { return d->Parent == nullptr; }) !=
+      1)
+    return false;
+  struct Piece {
+    std::string_view text;
+    std::vector<std::uint32_t> below;
+  };
+  std::vector<Piece> pieces(1);  // the start
+  struct ByPiece {
+    size_t operator()(const std::pair<std::uint32_t, std::string_view>& key) const {
+      return std::hash<std::string_view>()(key.second) * 31 + key.first;
+    }
+  };
+  std::unordered_map<std::pair<std::uint32_t, std::string_view>, std::uint32_t, ByPiece> next;
+  std::unordered_map<const TEntryDir*, std::uint32_t> pieceOf;
+  pieceOf.reserve(dirs.size());
+  next.reserve(dirs.size());
+  // Each directory after its parent.
+  std::vector<Dir*> byDepth = dirs;
+  std::sort(byDepth.begin(), byDepth.end(),
+            [](const Dir* a, const Dir* b) { return a->Depth < b->Depth; });
+  for (Dir* d : byDepth) {
+    std::uint32_t at = 0;
+    if (d->Parent != nullptr) {
+      at = pieceOf.at(d->Parent);
+      std::string_view name = d->OwnName();
+      for (size_t from = 0;;) {
+        size_t cut = std::min(name.find('\\', from), name.size());
+        auto [it, made] = next.try_emplace({at, name.substr(from, cut - from)},
+                                           static_cast<std::uint32_t>(pieces.size()));
+        if (made) {
+          pieces.push_back({it->first.second, {}});
+          pieces[at].below.push_back(it->second);
+        }
+        at = it->second;
+        if (cut == name.size())
+          break;
+        from = cut + 1;
+      }
+    }
+    pieceOf.emplace(d, at);
+  }
+  // The pieces in pre-order, the ones below each by their text and a
+  // backslash; the order they come in is their rank.
+  std::vector<std::uint32_t> rank(pieces.size());
+  std::vector<std::uint32_t> stack{0};
+  std::uint32_t ranked = 0;
+  while (!stack.empty()) {
+    std::uint32_t at = stack.back();
+    stack.pop_back();
+    rank[at] = ranked++;
+    std::vector<std::uint32_t>& below = pieces[at].below;
+    std::sort(below.begin(), below.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return BeforeWithBackslash(pieces[a].text, pieces[b].text);
+    });
+    for (auto child = below.rbegin(); child != below.rend(); ++child)
+      stack.push_back(*child);
+  }
+  for (Dir* d : dirs)
+    give(d, rank[pieceOf.at(d)]);
+  return true;
+}
+
 // Orders `dirs` (every one's parent among them) as their texts do and
 // hands each to `give` with its rank; see RankDirs.
 template <typename Dir, typename Give>
@@ -162,18 +249,11 @@ void RankInTextOrder(std::vector<Dir*>& dirs, Give give) {
   // so that ranking them is a pre-order walk with each directory's
   // subdirectories in that order. That holds unless one name of a
   // directory is another's followed by a backslash (only a name holding a
-  // backslash does that); then the texts themselves are compared.
-  auto key = [](const TEntryDir* d, size_t i) {
-    return i < d->NameSize ? static_cast<unsigned char>(d->Name[i]) : '\\';
-  };
-  auto siblingBefore = [&](const TEntryDir* a, const TEntryDir* b) {
+  // backslash does that); then the names are cut at their backslashes.
+  auto siblingBefore = [](const TEntryDir* a, const TEntryDir* b) {
     if (a->Parent != b->Parent)
       return std::less<const TEntryDir*>()(a->Parent, b->Parent);
-    size_t n = std::min(a->NameSize, b->NameSize) + 1u;
-    for (size_t i = 0; i < n; ++i)
-      if (key(a, i) != key(b, i))
-        return key(a, i) < key(b, i);
-    return a->NameSize < b->NameSize;
+    return BeforeWithBackslash(a->OwnName(), b->OwnName());
   };
   std::sort(dirs.begin(), dirs.end(), siblingBefore);
   bool plain = !dirs.empty() && dirs.front()->Parent == nullptr &&
@@ -188,7 +268,10 @@ void RankInTextOrder(std::vector<Dir*>& dirs, Give give) {
         (b->NameSize == a->NameSize || b->Name[a->NameSize] == '\\'))
       plain = false;
   }
+  if (!plain && RankByPieces(dirs, give))
+    return;
   if (!plain) {
+    // Of several walks: their texts compared.
     std::sort(dirs.begin(), dirs.end(),
               [](const TEntryDir* a, const TEntryDir* b) { return CompareDirTexts(a, b) < 0; });
     std::uint32_t rank = 0;

@@ -358,6 +358,38 @@ TEST(RanksByText, RanksTheLevelsOfADeepChainFromTheTop) {
     ASSERT_LT(RankOf(ranks, &chain[i - 2]), RankOf(ranks, &chain[i])) << i;
 }
 
+// A chain 20,000 deep whose top holds "d\d" beside "d": the text of every
+// level below "d\d" is that of one level of the chain, which the ranks
+// say by being equal, and the levels rank from the top down.
+TEST(RankDirs, NamesHoldingBackslashesAtTheTopOfADeepChain) {
+  std::vector<TEntryDir> chain(20000);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    chain[i].Name = i == 0 ? "C:\\WORK\\" : "d";
+    chain[i].NameSize = i == 0 ? 8 : 1;
+    chain[i].Parent = i == 0 ? nullptr : &chain[i - 1];
+    chain[i].Depth = static_cast<std::uint32_t>(i);
+  }
+  // C:\WORK\d\d\ twice over: "d\d" in the start, and "d" in its "d".
+  std::vector<TEntryDir> side(100);
+  for (size_t i = 0; i < side.size(); ++i) {
+    side[i].Name = i == 0 ? "d\\d" : "d";
+    side[i].NameSize = i == 0 ? 3 : 1;
+    side[i].Parent = i == 0 ? &chain[0] : &side[i - 1];
+    side[i].Depth = static_cast<std::uint32_t>(i + 1);
+  }
+  std::vector<TEntryDir*> dirs;
+  for (TEntryDir& d : chain)
+    dirs.push_back(&d);
+  for (TEntryDir& d : side)
+    dirs.push_back(&d);
+  RankDirs(dirs);
+  for (size_t i = 1; i < chain.size(); ++i)
+    ASSERT_LT(chain[i - 1].Rank, chain[i].Rank) << i;
+  // side[i] is two levels down and i more.
+  for (size_t i = 0; i < side.size(); ++i)
+    ASSERT_EQ(side[i].Rank, chain[i + 2].Rank) << i;
+}
+
 TEST(WalkedBefore, IsPreOrderWithSiblingsByRank) {
   TEntryDir root;
   TEntryDir a{&root, nullptr, 0, 1, 0};
