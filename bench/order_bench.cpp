@@ -1,6 +1,9 @@
 // Other orders of a list of 1,000,000 entries (newest first, largest
 // first, by directory then name): one change of order, from the finder's
-// own. Target: at most 300 ms.
+// own. Target: at most 300 ms. And the most lines of a search that runs
+// that the finder orders each time they grow, 50,000: their view in each
+// order, on the screen's thread, in at most as long as a refresh may take
+// (5 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,7 +55,8 @@ BenchList& MakeList() {
     project.ChildIndex = static_cast<std::uint32_t>(p);
   }
   for (int d = 0; d < kDirs; ++d) {
-    made.texts.push_back("dir" + std::to_string(random() % 100000));
+    // Names of their own in their project, in no order.
+    made.texts.push_back("dir" + std::to_string(random() % 100000) + "_" + std::to_string(d % 50));
     TEntryDir& dir = made.dirs[static_cast<size_t>(201 + d)];
     dir.Parent = &made.dirs[static_cast<size_t>(1 + d / 50)];
     dir.Name = made.texts.back().c_str();
@@ -91,6 +95,30 @@ void BM_Reorder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * made.list->Count());
 }
+
+void BM_ReorderLines(benchmark::State& state) {
+  BenchList& made = MakeList();
+  auto order = static_cast<TListOrder>(state.range(0));
+  state.SetLabel(OrderText(order));
+  // Every tenth entry: lines of as many directories as the whole list.
+  std::vector<const TFileEntry*> lines;
+  for (int i = 0; i < made.list->Count() && lines.size() < 50000; i += 10)
+    lines.push_back(static_cast<const TFileEntry*>(made.list->At(i)));
+  for (auto _ : state) {
+    TOrderedList view;
+    view.ReorderLines(lines, order);
+    benchmark::DoNotOptimize(view.At(0));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
+BENCHMARK(BM_ReorderLines)
+    ->Arg(static_cast<int>(TListOrder::Newest))
+    ->Arg(static_cast<int>(TListOrder::Largest))
+    ->Arg(static_cast<int>(TListOrder::Directory))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_Reorder)
     ->Arg(static_cast<int>(TListOrder::Newest))

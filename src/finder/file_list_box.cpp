@@ -27,6 +27,10 @@ namespace {
 
 // A search that has run this long is named on the status line.
 constexpr auto kNamedAfter = std::chrono::milliseconds(100);
+// The most lines of a search that runs that are shown in another order
+// than the list's own, each time they grow (a few milliseconds of the
+// screen's thread); past them the order comes when the search ends.
+constexpr int kMostLinesOrdered = 50000;
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -97,9 +101,32 @@ std::string TFileListBox::GetText(int item, int) {
 }
 
 const TFileEntry& TFileListBox::EntryAt(int item) const {
-  if (model_->List() != nullptr && view_.Count() == model_->Count() && view_.Count() > 0)
+  bool viewed = linesOrdered_ || (model_->List() != nullptr && view_.Count() > 0);
+  if (viewed && view_.Count() == model_->Count())
     return *view_.At(item);
   return model_->At(item);
+}
+
+void TFileListBox::OrderLines() {
+  bool ordered = order_ != TListOrder::Name && model_->List() == nullptr && model_->Count() > 0 &&
+                 model_->Count() <= kMostLinesOrdered;
+  if (!ordered && !linesOrdered_)
+    return;
+  linesOrdered_ = false;
+  view_.Reorder(nullptr, order_);
+  if (ordered) {
+    view_.ReorderLines(model_->Lines(), order_);
+    linesOrdered_ = true;
+  }
+}
+
+int TFileListBox::IndexOfShown(const TFileEntry& entry) const {
+  if (!linesOrdered_)
+    return model_->IndexOf(entry);
+  for (int i = 0; i < view_.Count(); ++i)
+    if (view_.At(i) == &entry)
+      return i;
+  return -1;
 }
 
 void TFileListBox::Reorder() {
@@ -116,9 +143,16 @@ void TFileListBox::SetOrder(TListOrder order) {
   TListOrder was = order_;
   order_ = order;
   try {
-    view_.Reorder(model_->List(), order);
+    if (model_->List() == nullptr) {
+      OrderLines();
+    } else {
+      linesOrdered_ = false;
+      view_.Reorder(model_->List(), order);
+    }
   } catch (const std::bad_alloc&) {
     order_ = was;
+    linesOrdered_ = false;
+    view_.Reorder(nullptr, was);
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
     return;
   }
@@ -187,6 +221,7 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // while the walk runs.
   NewList(nullptr);
   view_.Reorder(nullptr, order_);
+  linesOrdered_ = false;
   model_->Search(mask);
 }
 
@@ -214,8 +249,9 @@ void TFileListBox::FinderChanged(unsigned what) {
     return;
   }
   // A list that showed while the search ran keeps its focused line; one
-  // that shows only now starts at its first. The lines came in the list's
-  // own order: another order chosen is the whole list's now.
+  // that shows only now starts at its first. Another order chosen is the
+  // whole list's now (past the most lines ordered as they come, the lines
+  // came in the list's own order).
   if (Range > 0) {
     FollowList();
     if (order_ != TListOrder::Name)
@@ -244,9 +280,16 @@ void TFileListBox::ShowList() {
 
 void TFileListBox::FollowList() {
   int row = std::max(Focused - TopItem, 0);
+  try {
+    OrderLines();
+  } catch (const std::bad_alloc&) {
+    // No room to order them: the lines in the list's own order.
+    linesOrdered_ = false;
+    view_.Reorder(nullptr, order_);
+  }
   int at = 0;
   if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
-    at = std::max(model_->IndexOf(*focusedEntry_), 0);
+    at = std::max(IndexOfShown(*focusedEntry_), 0);
   Focused = at;
   // A page at the list's top stays there, so the first lines show as they
   // come; a page further down keeps the focused line on its row.
@@ -255,14 +298,19 @@ void TFileListBox::FollowList() {
   else if (at >= Size.y)
     TopItem = at - Size.y + 1;
   SetRange(model_->Count());
-  focusedEntry_ = Focused < Range ? &model_->At(Focused) : nullptr;
+  focusedEntry_ = Focused < Range ? &EntryAt(Focused) : nullptr;
   focusedGeneration_ = model_->Generation();
 }
 
 void TFileListBox::PrintFileList() {
   // While the search runs (or its stopped list is being made), what the
   // list shows when Print is pressed; after it, the list in the order shown.
-  if (model_->Running() || (model_->List() == nullptr && model_->Count() > 0)) {
+  if (linesOrdered_ && view_.Count() == model_->Count()) {
+    std::vector<const TFileEntry*> lines(static_cast<size_t>(view_.Count()));
+    for (int i = 0; i < view_.Count(); ++i)
+      lines[static_cast<size_t>(i)] = view_.At(i);
+    ::PrintFileList(std::move(lines));
+  } else if (model_->Running() || (model_->List() == nullptr && model_->Count() > 0)) {
     ::PrintFileList(model_->Lines());
   } else if (model_->List() != nullptr && order_ != TListOrder::Name) {
     std::vector<const TFileEntry*> lines(static_cast<size_t>(view_.Count()));

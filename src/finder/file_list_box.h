@@ -39,7 +39,8 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
 
   // The order the lines stand in: the list's own (by name) unless the user
   // chose another, which then holds for later searches too. A running
-  // search shows its list in the list's own order.
+  // search shows its lines in that order too while they are not many, and
+  // in the list's own past that, until it ends.
   TListOrder Order() const { return order_; }
   // Shows the list in `order`, the focused file kept focused; Ctrl+S goes
   // through the orders in turn.
@@ -57,11 +58,19 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
 
   // Makes the view of the model's list in the order chosen.
   void Reorder();
+  // Makes the view of the lines of a search that runs in the order chosen,
+  // while they are not many; else shows them in the list's own. Throws
+  // std::bad_alloc (the lines then show in the list's own order).
+  void OrderLines();
+  // Where `entry` stands among the lines as shown; -1 when it is not there.
+  int IndexOfShown(const TFileEntry& entry) const;
 
   std::unique_ptr<TFinderModel> ownModel_;
   TListOrder order_ = TListOrder::Name;
-  // The model's finished list in order_; empty while a search runs.
+  // The model's finished list in order_, or the lines of the search that
+  // runs in order_ (linesOrdered_), or empty.
   TOrderedList view_;
+  bool linesOrdered_ = false;
   TFinderModel* model_;
   // The entry of the focused line, of the model's list of that generation.
   const TFileEntry* focusedEntry_ = nullptr;

@@ -141,46 +141,59 @@ const void* PlaceOf(const TFileEntry* e) {
 
 }  // namespace
 
+std::vector<const TFileEntry*> TOrderedList::Ordered(std::vector<const TFileEntry*> entries,
+                                                     TListOrder order) {
+  if (order == TListOrder::Name || entries.empty())
+    return entries;
+  // One number per entry says the order; entries of equal numbers keep
+  // the list's order.
+  std::vector<std::uint64_t> keys(entries.size());
+  if (order == TListOrder::Newest) {
+    for (size_t i = 0; i < entries.size(); ++i)
+      keys[i] = ~entries[i]->PackedTime();
+  } else if (order == TListOrder::Largest) {
+    for (size_t i = 0; i < entries.size(); ++i)
+      keys[i] = ~static_cast<std::uint64_t>(std::max<std::int64_t>(entries[i]->Size, 0));
+  } else {
+    TDirRanks dirs;
+    for (size_t i = 0; i < entries.size(); ++i)
+      keys[i] = dirs.IndexOf(PlaceOf(entries[i]), entries[i]);
+    std::vector<std::uint32_t> rank = dirs.Ranks();
+    for (std::uint64_t& key : keys)
+      key = rank[key];
+  }
+  std::vector<std::uint32_t> ranks = SortedRanks(keys);
+  std::vector<const TFileEntry*> view(entries.size());
+  for (size_t i = 0; i < ranks.size(); ++i)
+    view[i] = entries[ranks[i]];
+  return view;
+}
+
 void TOrderedList::Reorder(const TFileCollection* list, TListOrder order) {
-  std::vector<TFileEntry*> view;
+  std::vector<const TFileEntry*> entries;
   int count = list != nullptr ? list->Count() : 0;
   if (order != TListOrder::Name && count > 0) {
-    std::vector<TFileEntry*> entries(static_cast<size_t>(count));
+    entries.resize(static_cast<size_t>(count));
     int next = 0;
     list->ForEach([&](tv::TObject* item) { entries[next++] = static_cast<TFileEntry*>(item); });
-    // One number per entry says the order; entries of equal numbers keep
-    // the list's order.
-    std::vector<std::uint64_t> keys(entries.size());
-    if (order == TListOrder::Newest) {
-      for (size_t i = 0; i < entries.size(); ++i)
-        keys[i] = ~entries[i]->PackedTime();
-    } else if (order == TListOrder::Largest) {
-      for (size_t i = 0; i < entries.size(); ++i)
-        keys[i] = ~static_cast<std::uint64_t>(std::max<std::int64_t>(entries[i]->Size, 0));
-    } else {
-      TDirRanks dirs;
-      for (size_t i = 0; i < entries.size(); ++i)
-        keys[i] = dirs.IndexOf(PlaceOf(entries[i]), entries[i]);
-      std::vector<std::uint32_t> rank = dirs.Ranks();
-      for (std::uint64_t& key : keys)
-        key = rank[key];
-    }
-    std::vector<std::uint32_t> ranks = SortedRanks(keys);
-    view.resize(entries.size());
-    for (size_t i = 0; i < ranks.size(); ++i)
-      view[i] = entries[ranks[i]];
   }
-  view_ = std::move(view);
+  view_ = Ordered(std::move(entries), order);
   list_ = list;
   order_ = order;
 }
 
-int TOrderedList::Count() const {
-  return list_ != nullptr ? list_->Count() : 0;
+void TOrderedList::ReorderLines(std::vector<const TFileEntry*> lines, TListOrder order) {
+  view_ = Ordered(std::move(lines), order);
+  list_ = nullptr;
+  order_ = order;
 }
 
-TFileEntry* TOrderedList::At(int index) const {
-  if (order_ == TListOrder::Name || view_.empty())
+int TOrderedList::Count() const {
+  return list_ != nullptr ? list_->Count() : static_cast<int>(view_.size());
+}
+
+const TFileEntry* TOrderedList::At(int index) const {
+  if (list_ != nullptr && (order_ == TListOrder::Name || view_.empty()))
     return static_cast<TFileEntry*>(list_->At(index));
   return view_.at(static_cast<size_t>(index));
 }

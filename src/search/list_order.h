@@ -19,17 +19,26 @@ class TOrderedList {
   // Orders `list` as `order` says; Name keeps the list as it is. Throws
   // std::bad_alloc when there is no room for the view (nothing changes).
   void Reorder(const TFileCollection* list, TListOrder order);
+  // The same for lines that are not a list (yet): those of a search that
+  // runs, in the list's own order.
+  void ReorderLines(std::vector<const TFileEntry*> lines, TListOrder order);
   TListOrder Order() const { return order_; }
   int Count() const;
   // The entry at `index` of the view.
-  TFileEntry* At(int index) const;
+  const TFileEntry* At(int index) const;
   // Where the entry at `index` of the list stands in the view.
   int IndexOfListIndex(int listIndex) const;
 
  private:
+  // `entries`, in the list's own order, in `order`.
+  static std::vector<const TFileEntry*> Ordered(std::vector<const TFileEntry*> entries,
+                                                TListOrder order);
+
   const TFileCollection* list_ = nullptr;
   TListOrder order_ = TListOrder::Name;
-  std::vector<TFileEntry*> view_;
+  // Every entry in order_; empty for a list in its own order, which is
+  // then its own view.
+  std::vector<const TFileEntry*> view_;
 };
 
 // Whether `a` stands before `b` in `order`, given their ranks in the

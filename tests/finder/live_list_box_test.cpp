@@ -170,16 +170,16 @@ TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
   EXPECT_GE(followed, 1);
 }
 
-// An order chosen while the lines come (Ctrl+S in the list) is the whole
-// list's once the search ends, as the title says, with the focused file
-// still focused.
-TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchOrdersTheWholeListAtItsEnd) {
+// An order chosen while the lines come (Ctrl+S in the list) holds for the
+// lines as they come, the focused file still focused as more arrive around
+// it, and is the whole list's once the search ends, as the title says.
+TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchHoldsForTheLinesAsTheyComeAndAtItsEnd) {
   tree.File("D60/NEWEST.TXT", "", TempTree::kTime + 3600);
   TFinderModel finder(options);
   TFileListBox* list = nullptr;
   const TFileEntry* chosen = nullptr;
   std::string title;
-  int stage = 0;
+  int stage = 0, lastRange = 0, followed = 0;
   drivers.input.PushText("C:\\*.TXT");
   drivers.input.PushKey(kbEnter);
   drivers.input.OnEmpty = [&] {
@@ -198,11 +198,23 @@ TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchOrdersTheWholeListAtItsEnd) 
     }
     if (stage == 1) {
       chosen = &list->EntryAt(list->Focused);
+      lastRange = list->Range;
       stage = 2;
       return;
     }
-    if (finder.Running())
+    if (finder.Running()) {
+      // Each time more lines show: newest first, the focused one kept.
+      if (list->Range == lastRange || list->Range != finder.Count())
+        return;
+      lastRange = list->Range;
+      ++followed;
+      TOrderedList newest;
+      newest.ReorderLines(finder.Lines(), TListOrder::Newest);
+      for (int i = 0; i < newest.Count(); ++i)
+        ASSERT_EQ(&list->EntryAt(i), newest.At(i)) << "line " << i << " of " << newest.Count();
+      EXPECT_EQ(&list->EntryAt(list->Focused), chosen);
       return;
+    }
     title = dialog->GetTitle(80);
     drivers.input.OnEmpty = nullptr;
     EXPECT_EQ(&list->EntryAt(list->Focused), chosen);
@@ -217,6 +229,7 @@ TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchOrdersTheWholeListAtItsEnd) 
   OpenFindDialog("*.txt", &finder);
   drivers.input.OnEmpty = nullptr;
   ASSERT_NE(chosen, nullptr);
+  EXPECT_GE(followed, 1);
   EXPECT_NE(title.find("newest first"), std::string::npos) << title;
 }
 

@@ -35,36 +35,43 @@ TEST(TOrderedList, EachOrderIsTheReferenceSortOfTheList) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20; ++round) {
     std::unique_ptr<TFileCollection> list(RandomList(rng, 1 + static_cast<int>(rng() % 300)));
-    std::vector<TFileEntry*> own;
+    std::vector<const TFileEntry*> own;
     for (int i = 0; i < list->Count(); ++i)
       own.push_back(static_cast<TFileEntry*>(list->At(i)));
     for (int o = 0; o < kListOrders; ++o) {
       auto order = static_cast<TListOrder>(o);
       // The reference: a stable sort by the order's own key alone, so
       // that ties keep the finder's order.
-      std::vector<TFileEntry*> expected = own;
-      std::stable_sort(expected.begin(), expected.end(), [&](TFileEntry* a, TFileEntry* b) {
-        switch (order) {
-          case TListOrder::Newest:
-            return a->PackedTime() > b->PackedTime();
-          case TListOrder::Largest:
-            return a->Size > b->Size;
-          case TListOrder::Directory:
-            return a->Dir() < b->Dir();
-          default:
-            return false;
-        }
-      });
+      std::vector<const TFileEntry*> expected = own;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&](const TFileEntry* a, const TFileEntry* b) {
+                         switch (order) {
+                           case TListOrder::Newest:
+                             return a->PackedTime() > b->PackedTime();
+                           case TListOrder::Largest:
+                             return a->Size > b->Size;
+                           case TListOrder::Directory:
+                             return a->Dir() < b->Dir();
+                           default:
+                             return false;
+                         }
+                       });
       TOrderedList view;
       view.Reorder(list.get(), order);
       ASSERT_EQ(view.Count(), list->Count());
-      std::vector<TFileEntry*> got;
+      std::vector<const TFileEntry*> got;
       for (int i = 0; i < view.Count(); ++i)
         got.push_back(view.At(i));
       EXPECT_EQ(got, expected) << OrderWord(order) << " round " << round;
+      // The same entries as the lines of a search that runs: the same view.
+      TOrderedList lines;
+      lines.ReorderLines(own, order);
+      ASSERT_EQ(lines.Count(), list->Count());
+      for (int i = 0; i < lines.Count(); ++i)
+        ASSERT_EQ(lines.At(i), got[static_cast<size_t>(i)]) << OrderWord(order) << " " << i;
       // The pairwise rule says the same.
       for (size_t i = 1; i < got.size(); ++i) {
-        auto rank = [&](TFileEntry* e) {
+        auto rank = [&](const TFileEntry* e) {
           return static_cast<std::uint32_t>(std::find(own.begin(), own.end(), e) - own.begin());
         };
         EXPECT_TRUE(OrderBefore(order, *got[i - 1], rank(got[i - 1]), *got[i], rank(got[i])));
