@@ -339,16 +339,22 @@ TEST(RanksByText, RanksASubsetAsTheirTextsOrderThem) {
   }
 }
 
-// Every other level of a chain 20,000 deep: each text is the one above it
-// and more, so the ranks rise with the depth.
-TEST(RanksByText, RanksTheLevelsOfADeepChainFromTheTop) {
-  std::vector<TEntryDir> chain(20000);
+// C:\WORK\ and `levels - 1` directories "d", each in the one before.
+std::vector<TEntryDir> DeepChain(size_t levels) {
+  std::vector<TEntryDir> chain(levels);
   for (size_t i = 0; i < chain.size(); ++i) {
     chain[i].Name = i == 0 ? "C:\\WORK\\" : "d";
     chain[i].NameSize = i == 0 ? 8 : 1;
     chain[i].Parent = i == 0 ? nullptr : &chain[i - 1];
     chain[i].Depth = static_cast<std::uint32_t>(i);
   }
+  return chain;
+}
+
+// Every other level of a chain 20,000 deep: each text is the one above it
+// and more, so the ranks rise with the depth.
+TEST(RanksByText, RanksTheLevelsOfADeepChainFromTheTop) {
+  std::vector<TEntryDir> chain = DeepChain(20000);
   std::vector<const TEntryDir*> some;
   for (size_t i = 1; i < chain.size(); i += 2)
     some.push_back(&chain[i]);
@@ -362,13 +368,7 @@ TEST(RanksByText, RanksTheLevelsOfADeepChainFromTheTop) {
 // level below "d\d" is that of one level of the chain, which the ranks
 // say by being equal, and the levels rank from the top down.
 TEST(RankDirs, NamesHoldingBackslashesAtTheTopOfADeepChain) {
-  std::vector<TEntryDir> chain(20000);
-  for (size_t i = 0; i < chain.size(); ++i) {
-    chain[i].Name = i == 0 ? "C:\\WORK\\" : "d";
-    chain[i].NameSize = i == 0 ? 8 : 1;
-    chain[i].Parent = i == 0 ? nullptr : &chain[i - 1];
-    chain[i].Depth = static_cast<std::uint32_t>(i);
-  }
+  std::vector<TEntryDir> chain = DeepChain(20000);
   // C:\WORK\d\d\ twice over: "d\d" in the start, and "d" in its "d".
   std::vector<TEntryDir> side(100);
   for (size_t i = 0; i < side.size(); ++i) {

@@ -50,6 +50,13 @@ struct Batches {
       ends.push_back(at);  // entries handed on after this batch
     }
   }
+  // Every entry, in the order made.
+  std::vector<TFileEntry*> All() const {
+    std::vector<TFileEntry*> all;
+    for (const auto& e : entries)
+      all.push_back(e.get());
+    return all;
+  }
   std::vector<std::unique_ptr<TFileEntry>> entries;
   std::vector<std::vector<TFileEntry*>> batches;
   std::vector<size_t> ends;
@@ -133,9 +140,7 @@ TEST(TLiveList, AnEntryNotShownHasNoPlaceAndNothingTakenShowsNothing) {
 
 TEST(TLiveList, PastTheHeapItFallsBehindWithoutFailingTheWalk) {
   Batches input(9, 3000);
-  std::vector<TFileEntry*> all;
-  for (const auto& e : input.entries)
-    all.push_back(e.get());
+  std::vector<TFileEntry*> all = input.All();
   TLiveList live;
   live.Start();
   std::int64_t limit = dos::HeapLimit();
@@ -154,9 +159,7 @@ TEST(TLiveList, PastTheHeapItFallsBehindWithoutFailingTheWalk) {
 // the list falls behind rather than take the room the walk needs.
 TEST(TLiveList, LinesWaitingPastAnEighthOfTheHeapAreDroppedAndItFallsBehind) {
   Batches input(11, 3000);
-  std::vector<TFileEntry*> all;
-  for (const auto& e : input.entries)
-    all.push_back(e.get());
+  std::vector<TFileEntry*> all = input.All();
   std::int64_t limit = dos::HeapLimit();
   dos::SetHeapLimit(dos::HeapHeld() + (64 << 20));
   {
@@ -182,9 +185,7 @@ TEST(TLiveList, LinesWaitingPastAnEighthOfTheHeapAreDroppedAndItFallsBehind) {
 // and round looking for the lines that went.
 TEST(TLiveList, FallenBehindItsThreadRestsInsteadOfLookingForTheLinesThatWent) {
   Batches input(12, 70000);
-  std::vector<TFileEntry*> all;
-  for (const auto& e : input.entries)
-    all.push_back(e.get());
+  std::vector<TFileEntry*> all = input.All();
   std::int64_t limit = dos::HeapLimit();
   dos::SetHeapLimit(dos::HeapHeld() + (16 << 20));
   TLiveList live(std::chrono::milliseconds(50));
@@ -273,9 +274,7 @@ TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderEachEntryWhereItStandsAndKep
 // to the heap without waiting for the live list itself to go.
 TEST(TLiveList, ReleasedItGivesEveryLineBackWhileItStillStands) {
   Batches input(13, 20000);
-  std::vector<TFileEntry*> all;
-  for (const auto& e : input.entries)
-    all.push_back(e.get());
+  std::vector<TFileEntry*> all = input.All();
   // Released as the search ends, and after a stop first.
   for (bool stopped : {false, true}) {
     std::int64_t before = dos::HeapHeld();
@@ -307,9 +306,7 @@ TEST(TLiveList, ReleasedItGivesEveryLineBackWhileItStillStands) {
 // due or not: what waits never takes much room.
 TEST(TLiveList, ManyLinesWaitingAreTakenBeforeTheRefreshIsDue) {
   Batches input(17, 70000);
-  std::vector<TFileEntry*> all;
-  for (const auto& e : input.entries)
-    all.push_back(e.get());
+  std::vector<TFileEntry*> all = input.All();
   TLiveList live(std::chrono::hours(1));
   live.Start();
   for (size_t at = 0; at < all.size(); at += 4096)
