@@ -37,6 +37,26 @@ class LiveListBoxTest : public ::testing::Test {
     }
     tree.MountAsC();
   }
+  // Types C:\\*.TXT and Enter into a finder on `finder`, then calls `turn`
+  // each time the input runs dry (2 ms apart) with the finder on top (none
+  // while another window is) and its list box, until a turn sets
+  // drivers.input.OnEmpty to nothing; returns once the finder has closed.
+  void Search(TFinderModel& finder,
+              const std::function<void(TFindDialog* dialog, TFileListBox* list)>& turn) {
+    TFileListBox* list = nullptr;
+    drivers.input.PushText("C:\\*.TXT");
+    drivers.input.PushKey(kbEnter);
+    drivers.input.OnEmpty = [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
+      if (dialog)
+        list = dialog->FileListBox;
+      turn(dialog, list);
+    };
+    OpenFindDialog("*.txt", &finder);
+    drivers.input.OnEmpty = nullptr;
+  }
+
   TempTree tree;
   // Slow enough to be seen growing several times.
   TParallelWalk::Options options = SlowWalk();
@@ -46,19 +66,12 @@ class LiveListBoxTest : public ::testing::Test {
 
 TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
   TFinderModel finder(options);
-  TFileListBox* list = nullptr;
   const TFileEntry* chosen = nullptr;
   int followed = 0, lastRange = 0;
   std::string infoTitle, viewerTitle;
   bool growingAfterView = false;
   int stage = 0;
-  drivers.input.PushText("C:\\*.TXT");
-  drivers.input.PushKey(kbEnter);
-  drivers.input.OnEmpty = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
-    if (dialog)
-      list = dialog->FileListBox;
+  Search(finder, [&](TFindDialog* dialog, TFileListBox* list) {
     switch (stage) {
       case 0:
         // Lines show while the search runs; to the list, on the third.
@@ -108,9 +121,7 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
         drivers.input.PushKey(kbEsc);
         return;
     }
-  };
-  OpenFindDialog("*.txt", &finder);
-  drivers.input.OnEmpty = nullptr;
+  });
 
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(viewerTitle, std::string(chosen->Name()));
@@ -126,16 +137,10 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
 
 TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
   TFinderModel finder(options);
-  TFileListBox* list = nullptr;
   const TFileEntry* chosen = nullptr;
   int row = -1, lastRange = 0, followed = 0;
   int stage = 0;
-  drivers.input.PushText("C:\\*.TXT");
-  drivers.input.PushKey(kbEnter);
-  drivers.input.OnEmpty = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current))
-      list = dialog->FileListBox;
+  Search(finder, [&](TFindDialog*, TFileListBox* list) {
     if (stage == 0) {
       if (!finder.Running() || list->Range < 3 * list->Size.y)
         return;
@@ -163,9 +168,7 @@ TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
       drivers.input.OnEmpty = nullptr;
       drivers.input.PushKey(kbEsc);
     }
-  };
-  OpenFindDialog("*.txt", &finder);
-  drivers.input.OnEmpty = nullptr;
+  });
   ASSERT_NE(chosen, nullptr);
   EXPECT_GE(followed, 1);
 }
@@ -176,17 +179,10 @@ TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
 TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchHoldsForTheLinesAsTheyComeAndAtItsEnd) {
   tree.File("D60/NEWEST.TXT", "", TempTree::kTime + 3600);
   TFinderModel finder(options);
-  TFileListBox* list = nullptr;
   const TFileEntry* chosen = nullptr;
   std::string title;
   int stage = 0, lastRange = 0, followed = 0;
-  drivers.input.PushText("C:\\*.TXT");
-  drivers.input.PushKey(kbEnter);
-  drivers.input.OnEmpty = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    auto* dialog = dynamic_cast<TFindDialog*>(TProgram::DeskTop->Current);
-    if (dialog)
-      list = dialog->FileListBox;
+  Search(finder, [&](TFindDialog* dialog, TFileListBox* list) {
     if (stage == 0) {
       if (!finder.Running() || list->Range < 3)
         return;
@@ -225,9 +221,7 @@ TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchHoldsForTheLinesAsTheyComeAn
     for (int i = 0; i < newest.Count(); ++i)
       ASSERT_EQ(&list->EntryAt(i), newest.At(i)) << "line " << i;
     drivers.input.PushKey(kbEsc);
-  };
-  OpenFindDialog("*.txt", &finder);
-  drivers.input.OnEmpty = nullptr;
+  });
   ASSERT_NE(chosen, nullptr);
   EXPECT_GE(followed, 1);
   EXPECT_NE(title.find("newest first"), std::string::npos) << title;
