@@ -303,23 +303,19 @@ void TFileListBox::FollowList() {
 }
 
 void TFileListBox::PrintFileList() {
-  // While the search runs (or its stopped list is being made), what the
-  // list shows when Print is pressed; after it, the list in the order shown.
-  if (linesOrdered_ && view_.Count() == model_->Count()) {
-    std::vector<const TFileEntry*> lines(static_cast<size_t>(view_.Count()));
-    for (int i = 0; i < view_.Count(); ++i)
-      lines[static_cast<size_t>(i)] = view_.At(i);
-    ::PrintFileList(std::move(lines));
-  } else if (model_->Running() || (model_->List() == nullptr && model_->Count() > 0)) {
-    ::PrintFileList(model_->Lines());
-  } else if (model_->List() != nullptr && order_ != TListOrder::Name) {
-    std::vector<const TFileEntry*> lines(static_cast<size_t>(view_.Count()));
-    for (int i = 0; i < view_.Count(); ++i)
-      lines[static_cast<size_t>(i)] = view_.At(i);
-    ::PrintFileList(std::move(lines));
-  } else {
+  // What the list shows when Print is pressed, in the order shown: a
+  // finished list in its own order as it stands, else line by line (while
+  // the search runs, or its stopped list is being made, or in another
+  // order).
+  if (!model_->Running() && model_->List() != nullptr && !linesOrdered_ &&
+      order_ == TListOrder::Name) {
     ::PrintFileList(model_->List());
+    return;
   }
+  std::vector<const TFileEntry*> lines(static_cast<size_t>(model_->Count()));
+  for (int i = 0; i < model_->Count(); ++i)
+    lines[static_cast<size_t>(i)] = &EntryAt(i);
+  ::PrintFileList(std::move(lines));
 }
 
 void TFileListBox::ShowFileInfo(int item) {
