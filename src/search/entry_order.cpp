@@ -404,7 +404,7 @@ bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b) {
 
 namespace entry_order_detail {
 
-bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
+bool KeyBeforeTied(const TSortRecord& a, const TSortRecord& b, bool ranked) {
   switch (ByKeys(a, b)) {
     case KeyOrder::kBefore:
       return true;

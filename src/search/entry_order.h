@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -50,8 +52,16 @@ std::uint32_t RankOf(const std::vector<std::pair<const TEntryDir*, std::uint32_t
 // Eight bytes of a name from `from` on as a number that orders as the
 // bytes do (a shorter name padded with zeros, so a prefix sorts first).
 inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
+  if (from + 8 <= name.size()) {
+    // Eight whole bytes: one load, the first byte made the highest.
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + from, 8);
+    if constexpr (std::endian::native == std::endian::little)
+      word = __builtin_bswap64(word);
+    return word;
+  }
   std::uint64_t key = 0;
-  for (size_t i = 0; i < 8 && from + i < name.size(); ++i)
+  for (size_t i = 0; from + i < name.size(); ++i)
     key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[from + i])) << (56 - 8 * i);
   return key;
 }
@@ -94,9 +104,15 @@ bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b);
 
 // What SortRecords is made of.
 namespace entry_order_detail {
+// KeyBefore where the two Prefix agree.
+bool KeyBeforeTied(const TSortRecord& a, const TSortRecord& b, bool ranked);
 // RecordBefore on the keys alone: two long names whose Prefix agree are
-// equal here.
-bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked);
+// equal here. Inline: the sort's every comparison comes here first.
+inline bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  return KeyBeforeTied(a, b, ranked);
+}
 // Puts the name's bytes from `from` on into Prefix, and whether it goes on
 // past them into the long-name bit.
 void LoadNameKey(TSortRecord& record, size_t from);

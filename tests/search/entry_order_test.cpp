@@ -408,8 +408,11 @@ TEST(WalkedBefore, IsPreOrderWithSiblingsByRank) {
 }
 
 TEST(NamePrefixKey, OrdersAsTheBytesDo) {
-  const char* const sorted[] = {"",         "A",        "A.TXT", "A1", "AB",
-                                "ABCDEFGH", "ABCDEFGI", "Z",     "_",  "\xC3\xA9"};
+  // Eight bytes or more are loaded as one word: its first byte must weigh
+  // the most ("ABCDEFGZ" against "BAAAAAAA"), a byte past 127 the more.
+  const char* const sorted[] = {"",         "A",        "A.TXT",    "A1",          "AB",
+                                "ABCDEFGH", "ABCDEFGI", "ABCDEFGZ", "ABCDEFG\xC3", "BAAAAAAA",
+                                "Z",        "_",        "\xC3\xA9"};
   for (size_t i = 0; i + 1 < std::size(sorted); ++i)
     EXPECT_LT(NamePrefixKey(sorted[i]), NamePrefixKey(sorted[i + 1])) << sorted[i];
   // Only eight bytes count, from where it is asked.
