@@ -16,7 +16,7 @@ void* TEntryArena::Allocate(size_t bytes, size_t align) {
     size_t size = std::max(bytes + align, slab);
     lastSlab_ = slab;
     // Room for the slab's pointer first, so that a full heap loses nothing.
-    slabs_.reserve(slabs_.size() + 1);
+    RoomForOneMore(slabs_);
     slabs_.emplace_back(new char[size]);
     bytes_ += size;
     next_ = slabs_.back().get();

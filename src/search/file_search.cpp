@@ -124,6 +124,8 @@ void TFileSearch::Start() {
       return;
     if (fresh_)
       query_->OnFresh(std::move(fresh_));
+    if (walked_)
+      query_->OnWalked(std::move(walked_));
     walk_ = std::make_unique<TParallelWalk>(*query_, options_);
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.

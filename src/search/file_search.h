@@ -70,6 +70,9 @@ class TFileSearch {
   // Hands on the entries as the walk makes them (TSearchQuery::OnFresh);
   // before Start.
   void OnFresh(TSearchQuery::FreshEntries sink) { fresh_ = std::move(sink); }
+  // The list of those entries, in order, where one thread walks
+  // (TSearchQuery::OnWalked); before Start.
+  void OnWalked(TSearchQuery::WalkedLines lines) { walked_ = std::move(lines); }
   // What is looked for beside the names (Find with options); before Start.
   void SetSearchOptions(const TSearchOptions& options) { searchOptions_ = options; }
   // The bytes of files read for their text so far.
@@ -98,6 +101,7 @@ class TFileSearch {
   TParallelWalk::Options options_;
   TSearchResult result_;
   TSearchQuery::FreshEntries fresh_;
+  TSearchQuery::WalkedLines walked_;
   std::unique_ptr<TSearchQuery> query_;
   TSearchOptions searchOptions_;
   // The query's text piece, when the text inside files is asked for.

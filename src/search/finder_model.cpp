@@ -108,6 +108,10 @@ void TFinderModel::StartLive() {
     TLiveList* live = live_.get();
     search_->OnFresh(
         [live](int thread, std::span<TFileEntry* const> entries) { live->Add(entries, thread); });
+    // On one processor the live list's order is the list's: one sort only.
+    search_->OnWalked([live](std::uint64_t found, const std::atomic<bool>& stop) {
+      return live->Whole(found, stop);
+    });
   } catch (...) {
     // No thread or no memory for it: the list shows at the end only.
     live_.reset();

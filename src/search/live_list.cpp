@@ -306,11 +306,31 @@ int TLiveList::IndexOf(const TFileEntry& entry) const {
 }
 
 TKeptLines TLiveList::Kept() const {
-  if (!shown_ || shown_->Count == 0)
+  return KeptOf(shown_);
+}
+
+TKeptLines TLiveList::Whole(std::uint64_t found, const std::atomic<bool>& stop) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wholeAsked_.store(true, std::memory_order_release);
+  wake_.notify_all();
+  // A stop of the walk is not told here: it is looked at now and then.
+  constexpr auto kLookAtStop = std::chrono::milliseconds(10);
+  while (!wholeTaken_ && !stop_ && !Behind() && !stop.load(std::memory_order_relaxed))
+    wake_.wait_for(lock, kLookAtStop);
+  if (!wholeTaken_ || stop_ || Behind() || stop.load(std::memory_order_relaxed))
+    return {};
+  if (!published_ || published_->Count != found)
+    return {};
+  return KeptOf(published_);
+}
+
+TKeptLines TLiveList::KeptOf(std::shared_ptr<const Shown> shown) {
+  if (!shown || shown->Count == 0)
     return {};
   // The lines stay while the stop copies them, whatever happens here.
-  return {shown_->Count, [shown = shown_](size_t begin, size_t end, size_t blockSize,
-                                          tv::TObject** const* blocks) {
+  size_t count = shown->Count;
+  return {count, [shown = std::move(shown)](size_t begin, size_t end, size_t blockSize,
+                                            tv::TObject** const* blocks) {
             if (begin >= end)
               return;
             // Where the lines begin and end in each run, then the runs'
@@ -369,7 +389,9 @@ void TLiveList::Work() {
     std::vector<std::shared_ptr<const Shown>> retired;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait_until(lock, due_, [this] { return stop_ || ManyWaiting() || !retired_.empty(); });
+      wake_.wait_until(lock, due_, [this] {
+        return stop_ || ManyWaiting() || !retired_.empty() || (WholeAsked() && !wholeTaken_);
+      });
       if (stop_)
         break;
       retired.swap(retired_);
@@ -377,7 +399,7 @@ void TLiveList::Work() {
     // A list the screen gave back goes as soon as it comes, with the runs
     // only it held.
     retired.clear();
-    if (Clock::now() < due_ && !ManyWaiting())
+    if (Clock::now() < due_ && !ManyWaiting() && !WholeAsked())
       continue;
     due_ = Clock::now() + every_;
     if (!TakeFresh() || !Compact())
@@ -416,6 +438,12 @@ void TLiveList::NoRoom() {
     std::lock_guard<std::mutex> lock(slot.Mutex);
     std::vector<std::vector<Fresh>>().swap(slot.Chunks);
   }
+}
+
+void TLiveList::TookWhole() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  wholeTaken_ = true;
+  wake_.notify_all();
 }
 
 void TLiveList::Publish() {
@@ -483,6 +511,8 @@ bool TLiveList::TakeFresh() {
   // The lists the screen gave back go here, with the runs only they held.
   retired.clear();
   try {
+    // Asked before the lines are taken: they are the last ones then.
+    bool whole = WholeAsked();
     // What each slot holds, its chunks taken whole (no copy).
     std::vector<std::vector<Fresh>> taken;
     size_t n = 0;
@@ -495,8 +525,11 @@ bool TLiveList::TakeFresh() {
       slot.Chunks.clear();
     }
     pendingLines_.fetch_sub(n, std::memory_order_relaxed);
-    if (n == 0)
+    if (n == 0) {
+      if (whole)
+        TookWhole();
       return !Stopping();
+    }
     RankFresh(taken);
     // Sorted in blocks where they lie, each a short step, so that a stop
     // is seen soon; then the blocks merged straight into the run, its
@@ -533,6 +566,8 @@ bool TLiveList::TakeFresh() {
     taken.clear();
     runs_.push_back(std::move(run));
     Publish();
+    if (whole)
+      TookWhole();
   } catch (const std::bad_alloc&) {
     NoRoom();
   }
@@ -540,7 +575,9 @@ bool TLiveList::TakeFresh() {
 }
 
 bool TLiveList::Compact() {
-  while (runs_.size() > kMostRuns) {
+  // Once every line is in, the walk is over and the search's list comes
+  // soon: the processor is the list's.
+  while (runs_.size() > kMostRuns && !wholeTaken_) {
     // The two smallest become one: a line is merged a few times in all,
     // the big runs rarely, and a big one's room is not needed twice over
     // until then.
@@ -583,7 +620,7 @@ bool TLiveList::MergeRuns(const Lines& a, const Lines& b, Lines& into) {
   while (x != a.end() || y != b.end()) {
     if (Stopping())
       return false;
-    if (Clock::now() >= due_ || ManyWaiting()) {
+    if (Clock::now() >= due_ || ManyWaiting() || (WholeAsked() && !wholeTaken_)) {
       // A long merge: what came meanwhile shows now, as a run behind.
       due_ = Clock::now() + every_;
       if (!TakeFresh())

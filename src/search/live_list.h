@@ -78,6 +78,13 @@ class TLiveList {
   // The heap ran out for the live list: it shows less than was found.
   bool Behind() const;
 
+  // On the walk's one thread, once it has handed on its last lines: waits
+  // for the merging thread to take in every line handed on, and gives the
+  // list as it then stands when it holds `found` lines, which spares the
+  // search a sort of its own. No lines when the live list fell behind or
+  // was stopped, or once `stop` is set. Its lines can be copied as Kept's.
+  TKeptLines Whole(std::uint64_t found, const std::atomic<bool>& stop);
+
   // One line: the name's first sixteen bytes beside the entry, so that
   // most comparisons need not visit it. The final sort's records are not
   // used here: they order directories by ranks that the walk's threads
@@ -130,6 +137,12 @@ class TLiveList {
   // Into `into`, in steps, taking the fresh ones in when a refresh is due.
   bool MergeRuns(const Lines& a, const Lines& b, Lines& into);
   void Publish();
+  // Lines of a published list, held while they are copied.
+  static TKeptLines KeptOf(std::shared_ptr<const Shown> shown);
+  // The walk's thread waits in Whole: every line is to be taken in now.
+  bool WholeAsked() const { return wholeAsked_.load(std::memory_order_acquire); }
+  // Every line handed on is in the list published: Whole may give it.
+  void TookWhole();
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
   void NoRoom();
 
@@ -171,6 +184,10 @@ class TLiveList {
   bool ending_ = false;
   // Also read by the merging thread without the lock, as it merges.
   std::atomic<bool> stopping_{false};
+  // Whole asks (set once, also under the lock); the merging thread has
+  // taken in every line since (under the lock).
+  std::atomic<bool> wholeAsked_{false};
+  bool wholeTaken_ = false;
 
   // The merging thread's own: its runs, the biggest first, and when the
   // next refresh is due.

@@ -79,6 +79,10 @@ void TSearchQuery::Prepare(int threads) {
     slots_.push_back(std::make_unique<Slot>());
     runs.push_back(&slots_.back()->run);
   }
+  // One thread walks: the live list, where there is one, likely sorts
+  // every line, and the run's blocks wait for the end.
+  if (threads == 1 && fresh_ && walked_)
+    slots_.front()->run.Defer();
   final_ = std::make_unique<TFinalSort>(std::move(runs));
   starter_ = std::this_thread::get_id();
 }
@@ -154,13 +158,20 @@ void TSearchQuery::Pause(int thread) {
     HandOn(*slots_[static_cast<size_t>(thread)], thread);
 }
 
-void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& /*stop*/) {
+void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& stop) {
   Slot& slot = *slots_[static_cast<size_t>(thread)];
   if (fresh_)
     HandOn(slot, thread);
   if (std::this_thread::get_id() == starter_) {
     final_->Leave();  // it never walked: its run is empty
     return;
+  }
+  if (slots_.size() == 1 && fresh_ && walked_ && !stop.load(std::memory_order_relaxed)) {
+    // Every line handed on, in order already: they are the list.
+    std::uint64_t found = slot.found.load(std::memory_order_relaxed);
+    if (found > 0)
+      if (TKeptLines lines = walked_(found, stop); lines.Count == found)
+        final_->Keep(std::move(lines));
   }
   // What the threads found goes in order now, on these threads.
   final_->Run(slot.run);

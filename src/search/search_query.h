@@ -55,6 +55,13 @@ class TSearchQuery : public TWalkVisitor {
   // order. Before the walk starts.
   using FreshEntries = std::function<void(int thread, std::span<TFileEntry* const> entries)>;
   void OnFresh(FreshEntries sink) { fresh_ = std::move(sink); }
+  // Where one thread walks, and the fresh entries go to a list that keeps
+  // them in the list's order (the live list), that list is the search's
+  // and the walk's thread sorts nothing: once it has handed on its last
+  // entries, it asks for every line found (`found` of them), and sorts
+  // only when it gets none. Before the walk starts.
+  using WalkedLines = std::function<TKeptLines(std::uint64_t found, const std::atomic<bool>& stop)>;
+  void OnWalked(WalkedLines lines) { walked_ = std::move(lines); }
 
   // Whether no entry can be listed: the search then walks nothing.
   bool MatchesNothing() const;
@@ -92,6 +99,7 @@ class TSearchQuery : public TWalkVisitor {
   TQueryPiece::TNeeds firstNeeds_ = TQueryPiece::TNeeds::Nothing;
   std::vector<std::unique_ptr<TQueryPiece>> pieces_;
   FreshEntries fresh_;
+  WalkedLines walked_;
   // One per walking thread, written only by its thread until Finish.
   std::vector<std::unique_ptr<Slot>> slots_;
   // The end of the walk, shared by its threads.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dos/heap.h"
+#include "search/entry_arena.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "tv/core/block_array.h"
@@ -74,12 +75,13 @@ void TSortRun::AddDir(TEntryDir* dir) {
 void TSortRun::SortTail() {
   if (sorted_ == size_)
     return;
+  size_t last = std::min(size_, sorted_ + block_);
   // By the keys as they stand: among equal names, by directory number.
   RunIterator begin(this, static_cast<std::ptrdiff_t>(sorted_));
-  RunIterator end(this, static_cast<std::ptrdiff_t>(size_));
+  RunIterator end(this, static_cast<std::ptrdiff_t>(last));
   SortRecords(begin, end, true);
   // Runs of equal names, for the ranks to reorder later.
-  for (size_t i = sorted_ + 1; i < size_; ++i) {
+  for (size_t i = sorted_ + 1; i < last; ++i) {
     TSortRecord& at = (*this)[i];
     const TSortRecord& before = (*this)[i - 1];
     bool same = at.Prefix == before.Prefix && ((at.Rest ^ before.Rest) & kLong) == 0 &&
@@ -87,11 +89,11 @@ void TSortRun::SortTail() {
     if (same)
       at.Rest |= kSameName;
   }
-  sorted_ = size_;
+  sorted_ = last;
 }
 
 void TSortRun::AddChunk() {
-  chunks_.reserve(chunks_.size() + 1);
+  RoomForOneMore(chunks_);
   chunks_.emplace_back(new TSortRecord[kChunk]);
 }
 
@@ -163,8 +165,9 @@ void TFinalSort::Run(TSortRun& run) {
   // Each stage is passed by every thread, whether it works or a stop that
   // keeps lines has made the work needless: the stop only grows, and the
   // lines decide once every thread is past the merge.
-  // Nothing here allocates: the records are sorted in place.
-  if (!Keeping())
+  // Nothing here allocates: the records are sorted in place, a block at a
+  // time (the whole run, when its sorting was deferred).
+  while (run.sorted_ < run.size_ && !Keeping())
     run.SortTail();
   Arrive(0, &TFinalSort::RankAll, true);
   RankRecords(run);

@@ -59,9 +59,12 @@ class TSortRun {
     if (size_ % kChunk == 0)
       AddChunk();
     chunks_[size_ / kChunk][size_ % kChunk] = record;
-    if (++size_ - sorted_ == block_)
+    if (++size_ - sorted_ == block_ && !deferred_)
       SortTail();
   }
+  // The blocks are sorted once the walk is over, not as they fill: where
+  // one thread walks beside a live list, which may well sort them first.
+  void Defer() { deferred_ = true; }
   // A directory the thread met, to be ranked with the others; it gets its
   // number (in its Rank, until it is ranked). Before the records of its
   // entries. Throws std::bad_alloc.
@@ -77,8 +80,8 @@ class TSortRun {
  private:
   friend class TFinalSort;
   void AddChunk();
-  // Sorts the records not sorted yet, as one block; notes in each record
-  // whether its name is the one before it.
+  // Sorts the records not sorted yet, at most a block of them; notes in
+  // each record whether its name is the one before it.
   void SortTail();
 
   // A directory's number: its run's and its own within the run.
@@ -88,6 +91,7 @@ class TSortRun {
   size_t size_ = 0;
   size_t sorted_ = 0;
   size_t block_;
+  bool deferred_ = false;
   std::uint32_t index_ = 0;  // among the walk's runs
   std::vector<TEntryDir*> dirs_;
 };

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "dos/current_dir.h"
 #include "search/entry_order.h"
 #include "search/file_entry.h"
+#include "search/file_search.h"
+#include "search/live_list.h"
 #include "support/entry_lines.h"
 #include "support/slow_walk.h"
 #include "support/temp_tree.h"
@@ -224,8 +228,9 @@ TEST_F(FinderModelTest, ANewSearchDropsTheOneRunningAndADestroyedModelComesBack)
 // A tree whose entries agree in name and minute across many directories,
 // two of them even in their directory's text (a name that holds a
 // backslash), walked slowly enough for the live list to show several
-// times on the way.
-class LiveModelTest : public ::testing::Test {
+// times on the way; by two threads, or by one, where the live list's
+// lines become the list.
+class LiveTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int d = 0; d < 120; ++d) {
@@ -244,6 +249,11 @@ class LiveModelTest : public ::testing::Test {
   TempTree tree;
   // Slow enough to be seen growing several times.
   TParallelWalk::Options options = SlowWalk();
+};
+
+class LiveModelTest : public LiveTreeTest, public ::testing::WithParamInterface<int> {
+ protected:
+  LiveModelTest() { options.Threads = GetParam(); }
 };
 
 // At each refresh: the lines shown, which must be sorted and keep every
@@ -275,7 +285,7 @@ class TLiveRecorder : public TFinderModel::TWatcher {
   TFinderModel& model_;
 };
 
-TEST_F(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSortTiesIncluded) {
+TEST_P(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSortTiesIncluded) {
   TSearchResult reference = RunFileSearch("C:\\*.TXT");
   ASSERT_EQ(reference.Count, 120 * 2 + 2);
   TFinderModel model(options);
@@ -324,7 +334,7 @@ class TEndRecorder : public TFinderModel::TWatcher {
 // ties included, holds every line shown when the stop came, and only lines
 // that the whole search lists. With lines shown, the stop shows them at
 // once, as they were, before the list that holds them is made.
-TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
+TEST_P(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
   TSearchResult reference = RunFileSearch("C:\\*.TXT");
   std::multiset<std::string> all;
   for (const std::string& line : EntryLines(*reference.Files, EntryForm::Exact))
@@ -383,5 +393,65 @@ TEST_F(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
     }
   }
 }
+
+// One thread walks: the live list has every line in order once the walk
+// is over, and they are the list as given, nothing sorted after (lines
+// given backwards stay so); where it gives none (it fell behind), the
+// walk's thread sorts them itself, and the list is the one that two
+// threads and the final sort give, ties included.
+TEST_F(LiveTreeTest, OnOneThreadTheLiveListsLinesAreTheListAndWithoutThemTheSortIs) {
+  options.Threads = 1;
+  TSearchResult reference = RunFileSearch("C:\\*.TXT");
+  std::vector<std::string> sorted = EntryLines(*reference.Files, EntryForm::Exact);
+  enum class Given { kLive, kBackwards, kNone };
+  for (Given given : {Given::kLive, Given::kBackwards, Given::kNone}) {
+    SCOPED_TRACE(static_cast<int>(given));
+    TLiveList live;
+    live.Start();
+    TFileSearch search("C:\\*.TXT", options);
+    search.OnFresh(
+        [&live](int thread, std::span<TFileEntry* const> entries) { live.Add(entries, thread); });
+    std::uint64_t asked = 0;
+    size_t gave = 0;
+    search.OnWalked([&](std::uint64_t found, const std::atomic<bool>& stop) {
+      asked = found;
+      TKeptLines lines;
+      if (given != Given::kNone)
+        lines = live.Whole(found, stop);
+      if (given == Given::kBackwards) {
+        std::vector<tv::TObject*> all(lines.Count);
+        tv::TObject** block = all.data();
+        lines.Put(0, all.size(), all.size(), &block);
+        std::reverse(all.begin(), all.end());
+        lines.Put = [all](size_t begin, size_t end, size_t size, tv::TObject** const* blocks) {
+          for (size_t i = begin; i < end; ++i)
+            blocks[(i - begin) / size][(i - begin) % size] = all[i];
+        };
+      }
+      gave = lines.Count;
+      return lines;
+    });
+    ASSERT_TRUE(search.Begin());
+    search.Start();
+    while (!search.Done())
+      search.Wait(10);
+    TSearchResult result = search.Finish();
+    live.Release();
+    EXPECT_EQ(asked, static_cast<std::uint64_t>(reference.Count));
+    EXPECT_EQ(gave, given == Given::kNone ? 0u : static_cast<size_t>(reference.Count));
+    EXPECT_FALSE(result.Stopped);
+    std::vector<std::string> expected = sorted;
+    if (given == Given::kBackwards)
+      std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(EntryLines(*result.Files, EntryForm::Exact), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads,
+                         LiveModelTest,
+                         ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return param.param == 1 ? "OneThread" : "TwoThreads";
+                         });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dos/heap.h"
@@ -317,6 +318,64 @@ TEST(TLiveList, ManyLinesWaitingAreTakenBeforeTheRefreshIsDue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_GT(live.Count(), 0);
   EXPECT_EQ(Shown(live), Sorted(input.entries, static_cast<size_t>(live.Count())));
+}
+
+// The lines a walk's one thread asks for at its end: every line handed
+// on, in order, copied in any pieces; none when a line is missing, the
+// live list was stopped or the walk is.
+TEST(TLiveList, WholeGivesEveryLineHandedOnInOrderOrNone) {
+  Batches input(19, 30000);
+  std::vector<TFileEntry*> all = input.All();
+  std::vector<const TFileEntry*> sorted = Sorted(input.entries, all.size());
+  auto copied = [](const TKeptLines& lines, size_t cut) {
+    std::vector<tv::TObject*> into(lines.Count);
+    // Two pieces, each into blocks of 1000.
+    for (auto [begin, end] : {std::pair<size_t, size_t>{0, cut}, {cut, lines.Count}}) {
+      std::vector<tv::TObject**> blocks;
+      for (size_t at = begin; at < end; at += 1000)
+        blocks.push_back(into.data() + at);
+      lines.Put(begin, end, 1000, blocks.data());
+    }
+    std::vector<const TFileEntry*> entries;
+    for (tv::TObject* line : into)
+      entries.push_back(static_cast<const TFileEntry*>(line));
+    return entries;
+  };
+  std::atomic<bool> walkStopped{false};
+  // Taken only when asked, or as the batches come (many runs).
+  for (auto every : {std::chrono::milliseconds(3600000), std::chrono::milliseconds(1)}) {
+    TLiveList live(every);
+    live.Start();
+    for (const auto& batch : input.batches) {
+      live.Add(batch);
+      if (every.count() == 1 && batch.size() % 7 == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    TKeptLines whole = live.Whole(all.size(), walkStopped);
+    ASSERT_EQ(whole.Count, all.size()) << every.count();
+    EXPECT_EQ(copied(whole, 12345), sorted) << every.count();
+    live.Release();
+  }
+  {
+    TLiveList live;
+    live.Start();
+    live.Add(all);
+    EXPECT_EQ(live.Whole(all.size() + 1, walkStopped).Count, 0u);
+  }
+  {
+    TLiveList live;
+    live.Start();
+    live.Add(all);
+    live.Stop();
+    EXPECT_EQ(live.Whole(all.size(), walkStopped).Count, 0u);
+  }
+  {
+    TLiveList live;
+    live.Start();
+    live.Add(all);
+    walkStopped = true;
+    EXPECT_EQ(live.Whole(all.size(), walkStopped).Count, 0u);
+  }
 }
 
 }  // namespace
