@@ -9,6 +9,9 @@ namespace {
 // One field: `*` any run, `?` one character or none once the text is used
 // up. Backtracks only to the last star, so the cost stays linear-ish.
 bool MatchField(std::string_view pattern, std::string_view text) {
+  // The most common field of all ("*.TXT", "NOTES.*"): anything.
+  if (pattern == "*")
+    return true;
   size_t p = 0;
   size_t t = 0;
   size_t starP = std::string_view::npos;
