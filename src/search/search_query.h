@@ -11,7 +11,8 @@
 //   Take        every piece's ByStat, then the entry, in the arena of the
 //               thread it comes on, and its sort record in the thread's run;
 //   ThreadDone  the final sort (sort_run.h) on the walk's threads: the
-//               directories ranked, the runs sorted and merged;
+//               directories ranked, the runs sorted and merged (on one
+//               thread, the live list's lines instead, when it has all);
 //   Finish      the arenas given to the list, the sorted entries taken.
 // A live list may ask for the entries as they are made (OnFresh).
 //

@@ -20,6 +20,10 @@
 //              the list's order), every stage gives up at its next look
 //              and the threads copy those lines into the list's blocks
 //              instead: a stop never waits for millions to be sorted.
+//   one thread where one thread walks beside a live list, its blocks wait
+//              for the end (Defer): the live list, which sorts every line
+//              for the screen anyway, is usually kept whole as the list,
+//              and nothing is sorted twice on a lone processor.
 
 #include <atomic>
 #include <condition_variable>
