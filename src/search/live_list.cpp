@@ -12,6 +12,7 @@
 #include "dos/heap.h"
 #include "search/entry_order.h"
 #include "search/file_entry.h"
+#include "search/tournament.h"
 
 namespace {
 
@@ -356,26 +357,11 @@ TKeptLines TLiveList::KeptOf(std::shared_ptr<const Shown> shown) {
                 return !aDone;
               return Before((*runs[a])[at[a]], (*runs[b])[at[b]]);
             };
-            size_t leaves = 1;
-            while (leaves < k)
-              leaves *= 2;
-            // Each node holds the loser of its match.
-            std::vector<size_t> tree(leaves), won(2 * leaves);
-            for (size_t i = 0; i < leaves; ++i)
-              won[leaves + i] = i;
-            for (size_t n = leaves; n-- > 1;) {
-              bool first = before(won[2 * n], won[2 * n + 1]);
-              tree[n] = first ? won[2 * n + 1] : won[2 * n];
-              won[n] = first ? won[2 * n] : won[2 * n + 1];
-            }
-            size_t winner = won[1];
+            TTournament tournament(k, before);
             for (size_t i = 0; i < end - begin; ++i) {
+              size_t winner = tournament.Winner();
               blocks[i / blockSize][i % blockSize] = (*runs[winner])[at[winner]++].Entry;
-              size_t next = winner;
-              for (size_t n = (leaves + winner) / 2; n >= 1; n /= 2)
-                if (before(tree[n], next))
-                  std::swap(tree[n], next);
-              winner = next;
+              tournament.Replay(before);
             }
           }};
 }
@@ -545,22 +531,25 @@ bool TLiveList::TakeFresh() {
         blocks.emplace_back(lines.data() + at, lines.data() + end);
       }
     }
-    // A heap of the blocks, the one whose first line comes first on top.
-    auto later = [](const Range& a, const Range& b) { return FreshBefore(*b.first, *a.first); };
-    std::make_heap(blocks.begin(), blocks.end(), later);
+    // The blocks' first lines play a tournament.
+    auto before = [&blocks](size_t a, size_t b) {
+      bool aDone = a >= blocks.size() || blocks[a].first == blocks[a].second;
+      bool bDone = b >= blocks.size() || blocks[b].first == blocks[b].second;
+      if (aDone || bDone)
+        return !aDone;
+      return FreshBefore(*blocks[a].first, *blocks[b].first);
+    };
+    TTournament tournament(blocks.size(), before);
     auto run = std::make_shared<Lines>();
     run->reserve(n);
-    while (!blocks.empty()) {
+    for (size_t left = n; left > 0;) {
       if (Stopping())
         return false;
-      for (size_t made = 0; made < kBlock && !blocks.empty(); ++made) {
-        std::pop_heap(blocks.begin(), blocks.end(), later);
-        Range& first = blocks.back();
+      for (size_t made = 0; made < kBlock && left > 0; ++made, --left) {
+        Range& first = blocks[tournament.Winner()];
         run->push_back(first.first->Line);
-        if (++first.first == first.second)
-          blocks.pop_back();
-        else
-          std::push_heap(blocks.begin(), blocks.end(), later);
+        ++first.first;
+        tournament.Replay(before);
       }
     }
     taken.clear();

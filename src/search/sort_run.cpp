@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <optional>
 
 #include "dos/heap.h"
 #include "search/entry_arena.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
+#include "search/tournament.h"
 #include "tv/core/block_array.h"
 
 namespace {
@@ -349,11 +351,7 @@ bool TFinalSort::Merge(Share& share) {
     }
   };
   std::vector<Head> heads;
-  // A tournament of the heads: each node the loser of its match, so that
-  // replacing the winner replays only its own way up.
-  std::vector<size_t> tree;
   size_t count = 0;
-  size_t leaves = 1;
   try {
     heads.reserve(segments_.size());
     for (size_t s = 0; s < segments_.size(); ++s)
@@ -363,9 +361,6 @@ bool TFinalSort::Merge(Share& share) {
         heads.back().Load();
         count += share.end[s] - share.begin[s];
       }
-    while (leaves < heads.size())
-      leaves *= 2;
-    tree.resize(leaves);
     // The first blocks are smaller, a few more of them.
     share.blocks.reserve((count + kBlock - 1) / kBlock + 4);
   } catch (const std::bad_alloc&) {
@@ -397,26 +392,16 @@ bool TFinalSort::Merge(Share& share) {
     }
     return SameNameBefore(x.record, y.record, ranked);
   };
-  // The first round, from the leaves up; `won` holds the winner below
-  // each node while it is played.
-  size_t winner = 0;
+  // A tournament of the heads.
+  std::optional<TTournament> tournament;
   try {
-    std::vector<size_t> won(2 * leaves);
-    for (size_t i = 0; i < leaves; ++i)
-      won[leaves + i] = i;
-    for (size_t n = leaves; n-- > 1;) {
-      size_t a = won[2 * n], b = won[2 * n + 1];
-      bool aWins = before(a, b);
-      tree[n] = aWins ? b : a;
-      won[n] = aWins ? a : b;
-    }
-    winner = won[1];
+    tournament.emplace(heads.size(), before);
   } catch (const std::bad_alloc&) {
     share.failed = true;
     return true;
   }
   Block block;
-  while (count > 0 && !heads[winner].done) {
+  while (count > 0 && !heads[tournament->Winner()].done) {
     // A stop that keeps lines makes the rest needless.
     if (count % kLookEvery == 0 && Keeping())
       return false;
@@ -434,7 +419,7 @@ bool TFinalSort::Merge(Share& share) {
         break;
       }
     }
-    Head& head = heads[winner];
+    Head& head = heads[tournament->Winner()];
     block.push_back(head.record.Entry);
     --count;
     ++head.next;
@@ -445,11 +430,7 @@ bool TFinalSort::Merge(Share& share) {
       head.run->chunks_[chunk].reset();
     head.Load();
     // The new record plays its way up against the losers.
-    size_t at = winner;
-    for (size_t n = (leaves + winner) / 2; n >= 1; n /= 2)
-      if (before(tree[n], at))
-        std::swap(tree[n], at);
-    winner = at;
+    tournament->Replay(before);
   }
   if (!block.empty())
     share.blocks.push_back(std::move(block));  // room reserved above
