@@ -527,7 +527,9 @@ bool TLiveList::TakeFresh() {
         if (Stopping())
           return false;
         size_t end = std::min(lines.size(), at + kBlock);
-        std::sort(lines.begin() + at, lines.begin() + end, FreshBefore);
+        // Through a lambda, so that the comparison is inlined.
+        std::sort(lines.begin() + at, lines.begin() + end,
+                  [](const Fresh& a, const Fresh& b) { return FreshBefore(a, b); });
         blocks.emplace_back(lines.data() + at, lines.data() + end);
       }
     }
