@@ -322,7 +322,7 @@ TEST(TLiveList, ManyLinesWaitingAreTakenBeforeTheRefreshIsDue) {
 
 // The lines a walk's one thread asks for at its end: every line handed
 // on, in order, copied in any pieces; none when a line is missing, the
-// live list was stopped or the walk is.
+// live list fell behind or was stopped, or the walk is.
 TEST(TLiveList, WholeGivesEveryLineHandedOnInOrderOrNone) {
   Batches input(19, 30000);
   std::vector<TFileEntry*> all = input.All();
@@ -361,6 +361,23 @@ TEST(TLiveList, WholeGivesEveryLineHandedOnInOrderOrNone) {
     live.Start();
     live.Add(all);
     EXPECT_EQ(live.Whole(all.size() + 1, walkStopped).Count, 0u);
+  }
+  {
+    // Lines shown, then some dropped for want of room: it is behind, and
+    // what it shows is not all, whatever its count.
+    TLiveList live(std::chrono::milliseconds(1));
+    live.Start();
+    live.Add(all);
+    while (live.Count() < static_cast<int>(all.size()))
+      if (!live.Take())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::int64_t limit = dos::HeapLimit();
+    dos::SetHeapLimit(dos::HeapHeld() + 1024);
+    live.Add(all);
+    dos::SetHeapLimit(limit);
+    ASSERT_TRUE(live.Behind());
+    EXPECT_EQ(live.Whole(all.size(), walkStopped).Count, 0u);
+    EXPECT_EQ(live.Whole(2 * all.size(), walkStopped).Count, 0u);
   }
   {
     TLiveList live;
