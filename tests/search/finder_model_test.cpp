@@ -418,7 +418,7 @@ TEST_F(LiveTreeTest, OnOneThreadTheLiveListsLinesAreTheListAndWithoutThemTheSort
       TKeptLines lines;
       if (given != Given::kNone)
         lines = live.Whole(found, stop);
-      if (given == Given::kBackwards) {
+      if (given == Given::kBackwards && lines.Count > 0) {
         std::vector<tv::TObject*> all(lines.Count);
         tv::TObject** block = all.data();
         lines.Put(0, all.size(), all.size(), &block);
