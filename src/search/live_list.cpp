@@ -104,6 +104,7 @@ bool TLiveList::Before(const Record& a, const Record& b) {
 void TLiveList::Add(std::span<TFileEntry* const> entries, int thread) {
   if (behind_.load(std::memory_order_relaxed))
     return;
+  size_t waiting = 0;
   {
     // Each walking thread has a slot of its own (the merging thread only
     // swaps it for an empty one); the lines' keys are made here, where the
@@ -129,8 +130,12 @@ void TLiveList::Add(std::span<TFileEntry* const> entries, int thread) {
       std::vector<std::vector<Fresh>>().swap(slot.Chunks);
       return;
     }
+    // Counted in before the lock goes: the merging thread, which takes
+    // the lines under it, counts them out only after, and the count never
+    // runs below nothing (which would hide lines waiting from the check
+    // below).
+    waiting = pendingLines_.fetch_add(entries.size(), std::memory_order_relaxed);
   }
-  size_t waiting = pendingLines_.fetch_add(entries.size(), std::memory_order_relaxed);
   // A merging thread that cannot keep up (every processor busy with other
   // work) would leave ever more lines waiting, in room the walk needs:
   // past an eighth of the heap the list falls behind for good, and the
