@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dos/heap.h"
+#include "tv/core/block_array.h"
 
 void* TEntryArena::Allocate(size_t bytes, size_t align) {
   size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
@@ -16,7 +17,7 @@ void* TEntryArena::Allocate(size_t bytes, size_t align) {
     size_t size = std::max(bytes + align, slab);
     lastSlab_ = slab;
     // Room for the slab's pointer first, so that a full heap loses nothing.
-    RoomForOneMore(slabs_);
+    tv::RoomForOneMore(slabs_);
     slabs_.emplace_back(new char[size]);
     bytes_ += size;
     next_ = slabs_.back().get();

@@ -1,25 +1,9 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <string_view>
 #include <vector>
-
-// Room in `v` for one more item, so that the item made next is never lost
-// to a full heap: twice the room at a time, so that growing never copies
-// the whole vector each time; only one more when the heap has no more.
-template <typename Vector>
-void RoomForOneMore(Vector& v) {
-  if (v.size() < v.capacity())
-    return;
-  try {
-    v.reserve(std::max<size_t>(16, 2 * v.size()));
-  } catch (const std::bad_alloc&) {
-    v.reserve(v.size() + 1);
-  }
-}
 
 // Memory handed out in large slabs and given back all at once: the names,
 // directory texts and entries of one search, so that each costs its own

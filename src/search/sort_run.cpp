@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "dos/heap.h"
-#include "search/entry_arena.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/tournament.h"
@@ -95,7 +94,7 @@ void TSortRun::SortTail() {
 }
 
 void TSortRun::AddChunk() {
-  RoomForOneMore(chunks_);
+  tv::RoomForOneMore(chunks_);
   chunks_.emplace_back(new TSortRecord[kChunk]);
 }
 

@@ -57,20 +57,9 @@ void TBlockArray::Insert(int index, TObject* item) {
 void TBlockArray::AppendBlock(std::vector<TObject*>&& items) {
   if (items.empty())
     return;
-  // Room first, so that a full heap leaves the array as it was; twice as
-  // much at a time, so that appending many blocks costs no more than
-  // their count.
-  auto grow = [](auto& v) {
-    if (v.size() < v.capacity())
-      return;
-    try {
-      v.reserve(2 * v.size() + 1);
-    } catch (const std::bad_alloc&) {
-      v.reserve(v.size() + 1);
-    }
-  };
-  grow(blocks_);
-  grow(starts_);
+  // Room first, so that a full heap leaves the array as it was.
+  RoomForOneMore(blocks_);
+  RoomForOneMore(starts_);
   int size = static_cast<int>(items.size());
   blocks_.push_back(std::move(items));
   starts_.push_back(count_);

@@ -1,11 +1,27 @@
 #pragma once
 
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace tv {
 
 class TObject;
+
+// Room in `v` for one more item, so that the item made next is never lost
+// to a full heap: twice as much at a time, so that growing by one item
+// after another costs no more than their count; only one more when the
+// heap has no more.
+template <typename Vector>
+void RoomForOneMore(Vector& v) {
+  if (v.size() < v.capacity())
+    return;
+  try {
+    v.reserve(2 * v.size() + 1);
+  } catch (const std::bad_alloc&) {
+    v.reserve(v.size() + 1);
+  }
+}
 
 // A sequence of object pointers kept in blocks of bounded size, so that an
 // insertion or removal in the middle moves at most one block's worth of
