@@ -319,11 +319,12 @@ TKeptLines TLiveList::Whole(std::uint64_t found, const std::atomic<bool>& stop) 
   std::unique_lock<std::mutex> lock(mutex_);
   wholeAsked_.store(true, std::memory_order_release);
   wake_.notify_all();
+  auto givenUp = [&] { return stop_ || Behind() || stop.load(std::memory_order_relaxed); };
   // A stop of the walk is not told here: it is looked at now and then.
   constexpr auto kLookAtStop = std::chrono::milliseconds(10);
-  while (!wholeTaken_ && !stop_ && !Behind() && !stop.load(std::memory_order_relaxed))
+  while (!wholeTaken_ && !givenUp())
     wake_.wait_for(lock, kLookAtStop);
-  if (!wholeTaken_ || stop_ || Behind() || stop.load(std::memory_order_relaxed))
+  if (!wholeTaken_ || givenUp())
     return {};
   if (!published_ || published_->Count != found)
     return {};
@@ -355,13 +356,9 @@ TKeptLines TLiveList::KeptOf(std::shared_ptr<const Shown> shown) {
             }
             std::vector<size_t>& at = from.Next;
             const std::vector<size_t>& last = to.Next;
-            auto before = [&](size_t a, size_t b) {
-              bool aDone = a >= k || at[a] == last[a];
-              bool bDone = b >= k || at[b] == last[b];
-              if (aDone || bDone)
-                return !aDone;
-              return Before((*runs[a])[at[a]], (*runs[b])[at[b]]);
-            };
+            auto before = TTournament::Rule(
+                k, [&](size_t m) { return at[m] == last[m]; },
+                [&](size_t a, size_t b) { return Before((*runs[a])[at[a]], (*runs[b])[at[b]]); });
             TTournament tournament(k, before);
             for (size_t i = 0; i < end - begin; ++i) {
               size_t winner = tournament.Winner();
@@ -539,13 +536,9 @@ bool TLiveList::TakeFresh() {
       }
     }
     // The blocks' first lines play a tournament.
-    auto before = [&blocks](size_t a, size_t b) {
-      bool aDone = a >= blocks.size() || blocks[a].first == blocks[a].second;
-      bool bDone = b >= blocks.size() || blocks[b].first == blocks[b].second;
-      if (aDone || bDone)
-        return !aDone;
-      return FreshBefore(*blocks[a].first, *blocks[b].first);
-    };
+    auto before = TTournament::Rule(
+        blocks.size(), [&blocks](size_t m) { return blocks[m].first == blocks[m].second; },
+        [&blocks](size_t a, size_t b) { return FreshBefore(*blocks[a].first, *blocks[b].first); });
     TTournament tournament(blocks.size(), before);
     auto run = std::make_shared<Lines>();
     run->reserve(n);

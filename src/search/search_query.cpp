@@ -79,9 +79,9 @@ void TSearchQuery::Prepare(int threads) {
     slots_.push_back(std::make_unique<Slot>());
     runs.push_back(&slots_.back()->run);
   }
-  // One thread walks: the live list, where there is one, likely sorts
-  // every line, and the run's blocks wait for the end.
-  if (threads == 1 && fresh_ && walked_)
+  // The live list likely sorts every line: the run's blocks wait for the
+  // end.
+  if (LiveListSorts())
     slots_.front()->run.Defer();
   final_ = std::make_unique<TFinalSort>(std::move(runs));
   starter_ = std::this_thread::get_id();
@@ -166,7 +166,7 @@ void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& stop) {
     final_->Leave();  // it never walked: its run is empty
     return;
   }
-  if (slots_.size() == 1 && fresh_ && walked_ && !stop.load(std::memory_order_relaxed)) {
+  if (LiveListSorts() && !stop.load(std::memory_order_relaxed)) {
     // Every line handed on, in order already: they are the list.
     std::uint64_t found = slot.found.load(std::memory_order_relaxed);
     if (found > 0)

@@ -91,6 +91,9 @@ class TSearchQuery : public TWalkVisitor {
   struct Dir;
   struct Slot;
   void HandOn(Slot& slot, int thread);
+  // One thread walks, beside a list that keeps its lines in order
+  // (OnWalked): that list is likely the search's.
+  bool LiveListSorts() const { return slots_.size() == 1 && fresh_ && walked_; }
 
   std::string startText_;
   bool atDriveRoot_;

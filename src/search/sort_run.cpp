@@ -366,12 +366,7 @@ bool TFinalSort::Merge(Share& share) {
     share.failed = true;
     return true;
   }
-  // Past the heads, leaves that are always done.
-  auto before = [&](size_t a, size_t b) {
-    bool aDone = a >= heads.size() || heads[a].done;
-    bool bDone = b >= heads.size() || heads[b].done;
-    if (aDone || bDone)
-      return !aDone;
+  auto less = [&](size_t a, size_t b) {
     const Head& x = heads[a];
     const Head& y = heads[b];
     if (x.record.Prefix != y.record.Prefix)
@@ -391,6 +386,8 @@ bool TFinalSort::Merge(Share& share) {
     }
     return SameNameBefore(x.record, y.record, ranked);
   };
+  auto before = TTournament::Rule(
+      heads.size(), [&heads](size_t m) { return heads[m].done; }, less);
   // A tournament of the heads.
   std::optional<TTournament> tournament;
   try {

@@ -12,9 +12,24 @@
 // `before(a, b)` says whether the head of sequence a comes before the head
 // of sequence b. It is asked of numbers up to the next power of two: a
 // number past the last sequence, like a sequence that is used up, never
-// comes before anything, and anything else comes before it.
+// comes before anything, and anything else comes before it. Rule makes
+// such a `before` of what a sequence's state tells.
 class TTournament {
  public:
+  // The `before` of `sequences` sequences: `done(m)` says whether sequence
+  // m is used up, `less(a, b)` whether the head of a comes before the head
+  // of b, neither used up.
+  template <typename Done, typename Less>
+  static auto Rule(size_t sequences, Done done, Less less) {
+    return [sequences, done, less](size_t a, size_t b) {
+      bool aDone = a >= sequences || done(a);
+      bool bDone = b >= sequences || done(b);
+      if (aDone || bDone)
+        return !aDone;
+      return less(a, b);
+    };
+  }
+
   // The first round. Throws std::bad_alloc.
   template <typename Before>
   TTournament(size_t sequences, Before&& before) {

@@ -28,15 +28,13 @@ TEST(TTournament, MergesAnyNumberOfSortedSequencesInOrder) {
     }
     std::sort(all.begin(), all.end());
     std::vector<size_t> at(k, 0);
-    auto before = [&](size_t a, size_t b) {
-      bool aDone = a >= k || at[a] == sequences[a].size();
-      bool bDone = b >= k || at[b] == sequences[b].size();
-      if (aDone || bDone)
-        return !aDone;
-      // By value, then by sequence, as `all` is sorted.
-      return sequences[a][at[a]].first < sequences[b][at[b]].first ||
-             (sequences[a][at[a]].first == sequences[b][at[b]].first && a < b);
-    };
+    // By value, then by sequence, as `all` is sorted.
+    auto before = TTournament::Rule(
+        k, [&](size_t m) { return at[m] == sequences[m].size(); },
+        [&](size_t a, size_t b) {
+          return sequences[a][at[a]].first < sequences[b][at[b]].first ||
+                 (sequences[a][at[a]].first == sequences[b][at[b]].first && a < b);
+        });
     TTournament tournament(k, before);
     std::vector<std::pair<int, size_t>> merged;
     for (size_t i = 0; i < all.size(); ++i) {
