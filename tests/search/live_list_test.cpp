@@ -70,6 +70,13 @@ std::vector<const TFileEntry*> Shown(const TLiveList& live) {
   return shown;
 }
 
+// Takes the live list's lists until one shows `count` lines.
+void TakeUntilShown(TLiveList& live, size_t count) {
+  while (live.Count() < static_cast<int>(count))
+    if (!live.Take())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 std::vector<const TFileEntry*> Sorted(const std::vector<std::unique_ptr<TFileEntry>>& entries,
                                       size_t count) {
   std::vector<const TFileEntry*> sorted;
@@ -226,9 +233,7 @@ TEST(TLiveList, EveryLineOfManyRunsIsFoundInAnyOrderEachEntryWhereItStandsAndKep
       batch.push_back(input.entries.back().get());
     }
     live.Add(batch);
-    while (live.Count() < static_cast<int>(input.entries.size()))
-      if (!live.Take())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TakeUntilShown(live, input.entries.size());
     most = std::max(most, live.Runs());
     std::vector<const TFileEntry*> sorted = Sorted(input.entries, input.entries.size());
     const int n = live.Count();
@@ -282,9 +287,7 @@ TEST(TLiveList, ReleasedItGivesEveryLineBackWhileItStillStands) {
     TLiveList live(std::chrono::milliseconds(1));
     live.Start();
     live.Add(all);
-    while (live.Count() < static_cast<int>(all.size()))
-      if (!live.Take())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TakeUntilShown(live, all.size());
     std::int64_t shown = dos::HeapHeld() - before;
     EXPECT_GE(shown, static_cast<std::int64_t>(all.size() * sizeof(TLiveList::Record)));
     if (stopped) {
@@ -368,9 +371,7 @@ TEST(TLiveList, WholeGivesEveryLineHandedOnInOrderOrNone) {
     TLiveList live(std::chrono::milliseconds(1));
     live.Start();
     live.Add(all);
-    while (live.Count() < static_cast<int>(all.size()))
-      if (!live.Take())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TakeUntilShown(live, all.size());
     std::int64_t limit = dos::HeapLimit();
     dos::SetHeapLimit(dos::HeapHeld() + 1024);
     live.Add(all);
