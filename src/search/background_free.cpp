@@ -9,24 +9,17 @@
 
 #include "dos/heap.h"
 #include "search/file_collection.h"
-#include "search/live_list.h"
 
 namespace {
 
 // A list of fewer entries goes in well under a millisecond.
 constexpr int kLarge = 1 << 16;
 
-// What goes together, in this order.
+// A list to free.
 struct TLeft {
-  std::unique_ptr<TLiveList> live;
   std::unique_ptr<TFileCollection> list;
-  void Free() {
-    live.reset();
-    list.reset();
-  }
-  bool Large() const {
-    return (live && live->Count() >= kLarge) || (list && list->Count() >= kLarge);
-  }
+  void Free() { list.reset(); }
+  bool Large() const { return list && list->Count() >= kLarge; }
 };
 
 class TFreeingThread {
@@ -99,16 +92,12 @@ TFreeingThread& Freeing() {
 
 }  // namespace
 
-void FreeInBackground(std::unique_ptr<TLiveList> live, std::unique_ptr<TFileCollection> list) {
-  TLeft left{std::move(live), std::move(list)};
-  if (!left.live && !left.list)
+void FreeInBackground(std::unique_ptr<TFileCollection> list) {
+  TLeft left{std::move(list)};
+  if (!left.list)
     return;
   if (!left.Large() || !Freeing().Hand(left))
     left.Free();
-}
-
-void FreeInBackground(std::unique_ptr<TFileCollection> list) {
-  FreeInBackground(nullptr, std::move(list));
 }
 
 void WaitForBackgroundFree() {

@@ -3,7 +3,6 @@
 #include <memory>
 
 class TFileCollection;
-class TLiveList;
 
 // Large lists are given back on a thread of their own, so that neither a
 // stop nor a new search waits on the screen's thread while millions of
@@ -13,9 +12,6 @@ class TLiveList;
 
 // Frees `list`: a large one on that thread, a small one here at once.
 void FreeInBackground(std::unique_ptr<TFileCollection> list);
-// Frees `live`, then `list` (whose entries it may point at), both on that
-// thread when either is large, else both here at once.
-void FreeInBackground(std::unique_ptr<TLiveList> live, std::unique_ptr<TFileCollection> list);
 // Returns once every list handed over has gone.
 void WaitForBackgroundFree();
 // Waits as WaitForBackgroundFree, but only while the heap is short (less

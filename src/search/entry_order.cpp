@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -29,11 +30,30 @@ bool TieBefore(const TFileEntry& a, const TFileEntry& b) {
 using entry_order_detail::kLongName;
 constexpr std::uint32_t kLatestMinute = (1u << 27) - 1;
 
-// The ancestor of `d` at `depth` (not below `d`).
+// The ancestor of `d` at `depth` (not below `d`), by its jumps where they
+// do not overshoot.
 const TEntryDir* AncestorAt(const TEntryDir* d, std::uint32_t depth) {
   while (d->Depth > depth)
-    d = d->Parent;
+    d = d->Jump != nullptr && d->Jump->Depth >= depth ? d->Jump : d->Parent;
   return d;
+}
+
+// Two different directories of one depth: their ancestors that are the
+// children of the directory they share (or the tops of two walks).
+std::pair<const TEntryDir*, const TEntryDir*> BelowShared(const TEntryDir* x,
+                                                           const TEntryDir* y) {
+  while (x->Parent != y->Parent && x->Parent != nullptr && y->Parent != nullptr) {
+    // Jumps that land on two directories are still below the shared one.
+    if (x->Jump != nullptr && y->Jump != nullptr && x->Jump != y->Jump &&
+        x->Jump->Depth == y->Jump->Depth && x->Jump != x && y->Jump != y) {
+      x = x->Jump;
+      y = y->Jump;
+    } else {
+      x = x->Parent;
+      y = y->Parent;
+    }
+  }
+  return {x, y};
 }
 
 // The bytes of a directory's text below one of its ancestors (or all of
@@ -88,17 +108,14 @@ int CompareDirTexts(const TEntryDir* a, const TEntryDir* b) {
     return 0;
   // Up to the directory both lie in (none when they are of two walks): the
   // text up to there is theirs alike.
-  const TEntryDir* x = a;
-  const TEntryDir* y = b;
-  while (x != nullptr && y != nullptr && x->Depth > y->Depth)
-    x = x->Parent;
-  while (x != nullptr && y != nullptr && y->Depth > x->Depth)
-    y = y->Parent;
-  while (x != y && x != nullptr && y != nullptr) {
-    x = x->Parent;
-    y = y->Parent;
+  std::uint32_t depth = std::min(a->Depth, b->Depth);
+  const TEntryDir* x = AncestorAt(a, depth);
+  const TEntryDir* y = AncestorAt(b, depth);
+  const TEntryDir* shared = x;
+  if (x != y) {
+    auto [cx, cy] = BelowShared(x, y);
+    shared = cx->Parent == cy->Parent ? cx->Parent : nullptr;
   }
-  const TEntryDir* shared = x == y ? x : nullptr;
   TextBelow ta(a, shared), tb(b, shared);
   while (!ta.AtEnd() && !tb.AtEnd()) {
     size_t n = std::min(ta.Segment().size(), tb.Segment().size());
@@ -127,21 +144,12 @@ bool WalkedBefore(const TEntryDir* a, const TEntryDir* b) {
   if (a == nullptr)
     return true;
   // Up to the same depth: an ancestor comes before what lies below it.
-  while (b->Depth > a->Depth) {
-    b = b->Parent;
-    if (b == a)
-      return true;
-  }
-  while (a->Depth > b->Depth) {
-    a = a->Parent;
-    if (a == b)
-      return false;
-  }
+  if (b->Depth > a->Depth && (b = AncestorAt(b, a->Depth)) == a)
+    return true;
+  if (a->Depth > b->Depth && (a = AncestorAt(a, b->Depth)) == b)
+    return false;
   // Then up to the children of the common ancestor.
-  while (a->Parent != b->Parent && a->Parent != nullptr && b->Parent != nullptr) {
-    a = a->Parent;
-    b = b->Parent;
-  }
+  std::tie(a, b) = BelowShared(a, b);
   if (a->ChildIndex != b->ChildIndex)
     return a->ChildIndex < b->ChildIndex;
   return a < b;  // not of one walk: any fixed order will do

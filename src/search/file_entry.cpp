@@ -29,6 +29,23 @@ void TEntryDir::AppendText(std::string& out) const {
   }
 }
 
+void TEntryDir::Below(const TEntryDir* parent) {
+  Parent = parent;
+  if (parent == nullptr) {
+    Depth = 0;
+    Jump = this;
+    return;
+  }
+  Depth = parent->Depth + 1;
+  // The parent's jump and the one after it span as many levels: the two
+  // make one jump twice as long; else a jump of one level.
+  const TEntryDir* j = parent->Jump;
+  if (j != nullptr && j->Jump != nullptr && j != parent && parent->Depth - j->Depth == j->Depth - j->Jump->Depth)
+    Jump = j->Jump;
+  else
+    Jump = parent;
+}
+
 std::string TEntryDir::Text() const {
   std::string text;
   AppendText(text);

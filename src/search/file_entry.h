@@ -29,6 +29,17 @@ struct TEntryDir {
   // Among the directories of its walk by text, equal texts equal ranks
   // (RankDirs); 0 until then.
   std::uint32_t Rank = 0;
+  // An ancestor further up (a skew-binary jump pointer), so that the
+  // ancestor at any depth, or the one two directories share, is found in
+  // steps that grow with the logarithm of the depth: a chain thousands of
+  // levels deep is not climbed a level at a time. Null where it was not
+  // set (the parent is taken then); where a walk began, the directory
+  // itself.
+  const TEntryDir* Jump = nullptr;
+
+  // Makes it a subdirectory of `parent` (null: where a walk began): its
+  // parent, depth and jump.
+  void Below(const TEntryDir* parent);
 
   std::string_view OwnName() const { return {Name, NameSize}; }
   // The whole text, made when asked.

@@ -15,7 +15,7 @@
 #include "search/background_free.h"
 #include "search/option_pieces.h"
 #include "search/search_mask.h"
-#include "search/sort_run.h"
+#include "search/ordered_runs.h"
 #include "tv/core/text.h"
 
 namespace {
@@ -36,8 +36,8 @@ bool HoldsWildcards(const std::string& text) {
 }  // namespace
 
 size_t TFileSearch::ReserveBytes(int threads) {
-  // And the final sort's own.
-  return kReserveBytes + TFinalSort::ReserveBytes(static_cast<size_t>(threads));
+  // And the ordered list's end.
+  return kReserveBytes + TOrderedRuns::EndBytes(threads);
 }
 
 TFileSearch::TFileSearch(const std::string& mask, TParallelWalk::Options options)
@@ -61,7 +61,7 @@ bool TFileSearch::Begin() {
       std::clamp<std::int64_t>(dos::MemAvail() / kHeapPerThread, 1, std::max(options_.Threads, 1)));
   try {
     std::string mask = tv::CutToWidth(mask_, kMaskMax);
-    reserve_ = ::operator new(kReserveBytes);  // the final sort keeps its own
+    reserve_ = ::operator new(ReserveBytes(options_.Threads));
     result_.Files = std::make_unique<TFileCollection>(500, 100);
     result_.StartDir = dos::GetDir();
     startPlace_ = dos::CurrentPlace();
@@ -122,10 +122,6 @@ void TFileSearch::Start() {
     // A query that cannot match walks nothing.
     if (query_->MatchesNothing())
       return;
-    if (fresh_)
-      query_->OnFresh(std::move(fresh_));
-    if (walked_)
-      query_->OnWalked(std::move(walked_));
     walk_ = std::make_unique<TParallelWalk>(*query_, options_);
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.
@@ -184,15 +180,19 @@ void TFileSearch::Stop() {
     walk_->Stop();
 }
 
-void TFileSearch::Stop(TKeptLines kept) {
-  // Before the walk's threads hear the stop, so that none sorts for it.
-  if (walk_)
-    query_->Keep(std::move(kept));
+void TFileSearch::Abandon() {
+  abandoned_ = true;
+  if (TOrderedRuns* order = Order())
+    order->Abandon();
   Stop();
 }
 
-bool TFileSearch::Done() const {
+bool TFileSearch::Walked() const {
   return !walk_ || walk_->Done();
+}
+
+TOrderedRuns* TFileSearch::Order() const {
+  return walk_ && query_ ? query_->Order() : nullptr;
 }
 
 void TFileSearch::Wait(int ms) {
@@ -204,27 +204,53 @@ std::uint64_t TFileSearch::Found() const {
   return walk_ ? query_->Found() : 0;
 }
 
+void TFileSearch::EndWalk() {
+  if (walkEnded_ || !result_.Files)
+    return;
+  walkEnded_ = true;
+  TSearchProblems& problems = result_.Problems;
+  if (walk_) {
+    walk_->Finish(problems);
+    result_.Stopped = stopped_ && walk_->Stopped();
+  }
+  // What was kept aside pays for the end, once no walking thread is left
+  // to take it.
+  ::operator delete(reserve_);
+  reserve_ = nullptr;
+  if (query_) {
+    try {
+      query_->GiveArenas(*result_.Files);
+    } catch (const std::bad_alloc&) {
+      // No room even to keep the arenas: nothing can be listed.
+      problems.OutOfMemory = true;
+      abandoned_ = true;
+    }
+  }
+}
+
 TSearchResult TFileSearch::Finish() {
   if (!result_.Files)
     return std::move(result_);
   TSearchProblems& problems = result_.Problems;
-  int threads = 0;
-  if (walk_) {
-    walk_->Finish(problems);
-    result_.Stopped = stopped_ && walk_->Stopped();
-    threads = walk_->Threads();
-    // Its directories go: the list keeps its own.
-    walk_.reset();
+  EndWalk();
+  TOrderedRuns* order = Order();
+  if (order != nullptr && !abandoned_ && !order->Merged()) {
+    // No screen ran the end beside: everything placed is shown and listed
+    // (unless a screen froze what it showed).
+    order->SortRests();
+    order->Take();
+    try {
+      order->MergeInto(*result_.Files);
+    } catch (const std::bad_alloc&) {
+      problems.OutOfMemory = true;
+    }
   }
-  // What was kept aside pays for the list's last steps, once no walking
-  // thread is left to take it.
-  ::operator delete(reserve_);
-  reserve_ = nullptr;
-  if (query_)
-    query_->Finish(*result_.Files, problems, threads);
   if (textPiece_ != nullptr)
     textPiece_->NoteProblems(problems);
   textPiece_ = nullptr;
+  // Its directories go: the list keeps its own. With no list to keep the
+  // arenas, the entries go with the query.
+  walk_.reset();
   query_.reset();
   result_.Count = result_.Files->Count();
   if (result_.Count == 0 && !mask_.empty()) {

@@ -6,13 +6,18 @@
 // list, and the start directory entered again. Parts:
 //   search_mask      the mask's directory part and pattern
 //   search_query     what is looked for (its pieces: the wildcard...),
-//                    the entries and the sort runs, as the walk's visitor
+//                    the entries, as the walk's visitor
 //   parallel_walk    the walk: pool, queue, descriptors, per-directory batches
-//   sort_run         the final sort: one run per thread, merged once
+//   ordered_runs     the list's order: one run per thread, merged once
 //   file_collection  the list (file_entry, entry_arena, entry_order)
 //   search_problems  what went wrong on the way, and its text
-// A caller that keeps its screen alive drives TFileSearch step by step;
-// RunFileSearch runs one whole.
+// A caller that keeps its screen alive drives TFileSearch step by step
+// (Start, Walked, EndWalk, the ordered list's end beside the screen,
+// Finish); RunFileSearch runs one whole.
+//
+// Running out of heap has one policy: the first allocation that fails
+// stops the walk, every entry placed so far is kept and listed in order,
+// and the memory kept aside from the start pays for the end.
 
 #include <cstdint>
 #include <functional>
@@ -21,12 +26,12 @@
 
 #include "dos/current_dir.h"
 #include "search/file_collection.h"
-#include "search/kept_lines.h"
 #include "search/parallel_walk.h"
 #include "search/search_options.h"
 #include "search/search_problems.h"
 #include "search/search_query.h"
 
+class TOrderedRuns;
 class TTextPiece;
 
 // What one search gives.
@@ -56,23 +61,28 @@ class TFileSearch {
   bool Entered() const { return entered_; }
   // Starts the walk's threads.
   void Start();
-  // Asks the walk to stop; Finish then gives what was found, sorted.
+  // Asks the walk to stop; Finish then gives what was found, sorted (or,
+  // where a screen froze the ordered list, what it showed).
   void Stop();
-  // Asks the walk to stop; Finish then gives `kept` as the list (what the
-  // screen showed of the search), unless the sort was over first and the
-  // list holds every match. No line is sorted for it: the list comes at
-  // once, whatever was found.
-  void Stop(TKeptLines kept);
-  bool Done() const;
+  // Stops, and Finish then lists no entry: the list is dropped.
+  void Abandon();
+  // Whether the walk is over (walked only: the list is not made yet).
+  bool Walked() const;
   // Waits at most `ms` milliseconds for the walk to end.
   void Wait(int ms);
   std::uint64_t Found() const;
-  // Hands on the entries as the walk makes them (TSearchQuery::OnFresh);
-  // before Start.
-  void OnFresh(TSearchQuery::FreshEntries sink) { fresh_ = std::move(sink); }
-  // The list of those entries, in order, where one thread walks
-  // (TSearchQuery::OnWalked); before Start.
-  void OnWalked(TSearchQuery::WalkedLines lines) { walked_ = std::move(lines); }
+  // The ordered list of what the walk found, once Start walks; null when
+  // nothing is walked.
+  TOrderedRuns* Order() const;
+  // Once Walked: the walk's threads joined and its problems noted, the
+  // memory kept aside given back for the end, the entries' arenas given
+  // to the list. The ordered list's end (SortRests, Take, MergeInto into
+  // List()) may follow beside the screen, then Finish.
+  void EndWalk();
+  // The list being made (MergeInto's), until Finish gives it.
+  TFileCollection* List() const { return result_.Files.get(); }
+  // The heap ran out for the ordered list's end (MergeInto threw).
+  void EndOutOfMemory() { result_.Problems.OutOfMemory = true; }
   // What is looked for beside the names (Find with options); before Start.
   void SetSearchOptions(const TSearchOptions& options) { searchOptions_ = options; }
   // The bytes of files read for their text so far.
@@ -85,8 +95,8 @@ class TFileSearch {
   // announced): the walk does not start.
   void OutOfMemory() { result_.Problems.OutOfMemory = true; }
 
-  // Waits for the walk, gives its list and goes back to the start
-  // directory.
+  // Waits for the walk, gives its list (made here unless the ordered
+  // list's end was run beside) and goes back to the start directory.
   TSearchResult Finish();
 
   // The memory kept aside while the walk runs, for the list's last steps.
@@ -100,8 +110,6 @@ class TFileSearch {
   std::string mask_;
   TParallelWalk::Options options_;
   TSearchResult result_;
-  TSearchQuery::FreshEntries fresh_;
-  TSearchQuery::WalkedLines walked_;
   std::unique_ptr<TSearchQuery> query_;
   TSearchOptions searchOptions_;
   // The query's text piece, when the text inside files is asked for.
@@ -115,6 +123,8 @@ class TFileSearch {
   std::string searchDir_;
   bool entered_ = false;
   bool stopped_ = false;
+  bool abandoned_ = false;
+  bool walkEnded_ = false;
 };
 
 // Runs a whole search for `mask` (cut to 79 cells). `atStart` is called

@@ -7,6 +7,7 @@
 #include "search/background_free.h"
 #include "search/entry_order.h"
 #include "search/file_entry.h"
+#include "search/ordered_runs.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr auto kQuiet = std::chrono::milliseconds(100);
 constexpr auto kProgressEvery = std::chrono::milliseconds(250);
 // How long one look at a running walk waits for it to end.
 constexpr int kWaitMs = 50;
+// Once lines show, more are shown at most this often.
+constexpr auto kTakeEvery = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -50,16 +53,43 @@ void TFinderModel::Tell(unsigned what) {
 void TFinderModel::Drop() {
   std::unique_ptr<TFileCollection> list = std::move(list_);
   if (search_) {
-    // Nothing of it is kept, so nothing is sorted.
-    search_->Stop(TKeptLines{});
+    // Nothing of it is kept, so nothing is sorted; a merge beside gives
+    // up at its next block.
+    search_->Abandon();
+    JoinBeside();
     list = search_->Finish().Files;
     search_.reset();
   }
   keeping_ = false;
-  // Beside the screen's thread when large; the live list goes first, while
-  // the entries it points at are still there.
-  FreeInBackground(std::move(live_), std::move(list));
+  end_ = TEnd::Walking;
+  // Beside the screen's thread when large.
+  FreeInBackground(std::move(list));
   Unschedule();
+}
+
+void TFinderModel::RunBeside(std::function<void()> job) {
+  // The one place the model runs work beside the screen's thread.
+  JoinBeside();
+  besideDone_.store(false, std::memory_order_relaxed);
+  try {
+    beside_ = std::thread([this, job = std::move(job)] {
+      job();
+      besideDone_.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: done here.
+    job();
+    besideDone_.store(true, std::memory_order_release);
+  }
+}
+
+void TFinderModel::JoinBeside() {
+  if (beside_.joinable())
+    beside_.join();
+}
+
+bool TFinderModel::ShowsOrder() const {
+  return search_ && search_->Order() != nullptr;
 }
 
 void TFinderModel::Search(const std::string& mask) {
@@ -89,7 +119,6 @@ void TFinderModel::Search(const std::string& mask) {
       searchDir_ = search_->SearchDir();
       pattern_ = search_->Pattern();
       Tell(kDirEntered);
-      StartLive();
       search_->Start();
       Schedule();
     } catch (const std::bad_alloc&) {
@@ -101,49 +130,29 @@ void TFinderModel::Search(const std::string& mask) {
     Wait();
 }
 
-void TFinderModel::StartLive() {
-  try {
-    live_ = std::make_unique<TLiveList>();
-    live_->Start();
-    TLiveList* live = live_.get();
-    search_->OnFresh(
-        [live](int thread, std::span<TFileEntry* const> entries) { live->Add(entries, thread); });
-    // On one processor the live list's order is the list's: one sort only.
-    search_->OnWalked([live](std::uint64_t found, const std::atomic<bool>& stop) {
-      return live->Whole(found, stop);
-    });
-  } catch (...) {
-    // No thread or no memory for it: the list shows at the end only.
-    live_.reset();
-  }
-}
-
 void TFinderModel::Stop() {
   if (!search_)
     return;
   // The screen shows no more lines from here on, and the stopped list is
   // what it shows, in order already: it is shown stopped at the loop's next
-  // turn, however much was found, and the walk's threads make the list of
-  // those lines meanwhile. Before anything was shown, all that was found
-  // is sorted.
-  TKeptLines kept;
-  if (live_ && Running()) {
-    live_->Stop();
-    kept = live_->Kept();
-  }
-  if (kept.Count > 0) {
-    search_->Stop(std::move(kept));
+  // turn, however much was found, and the list of those lines is made
+  // beside meanwhile. Before anything was shown, all that was found is
+  // sorted.
+  TOrderedRuns* order = search_->Order();
+  if (order != nullptr && Running() && order->Count() > 0) {
+    order->Freeze();
     keeping_ = true;
-  } else {
-    search_->Stop();
   }
+  search_->Stop();
 }
 
 void TFinderModel::Wait() {
   if (!search_)
     return;
-  while (!search_->Done())
+  while (!search_->Walked())
     search_->Wait(kWaitMs);
+  // The end beside, if it runs, is waited for; the rest is done here.
+  JoinBeside();
   End();
 }
 
@@ -157,15 +166,20 @@ bool TFinderModel::Serve() {
     Tell(kEnded);
     return true;
   }
-  if (search_->Done()) {
-    End();
-    return false;
+  if (end_ != TEnd::Walking || search_->Walked()) {
+    EndStep();
+    return search_ != nullptr;
   }
   if (keeping_)
     return true;
-  if (live_ && live_->Take())
-    Tell(kLines);
+  TOrderedRuns* order = search_->Order();
   Clock::time_point now = Clock::now();
+  // Until lines show, every turn looks for them.
+  if (order != nullptr && (order->Count() == 0 || now >= nextTake_)) {
+    nextTake_ = now + kTakeEvery;
+    if (order->Take())
+      Tell(kLines);
+  }
   if (now >= nextProgress_) {
     nextProgress_ = now + kProgressEvery;
     found_ = search_->Found();
@@ -174,16 +188,52 @@ bool TFinderModel::Serve() {
   return true;
 }
 
+void TFinderModel::EndStep() {
+  TOrderedRuns* order = search_->Order();
+  switch (end_) {
+    case TEnd::Walking:
+      search_->EndWalk();
+      if (order == nullptr || order->Merged()) {
+        End();
+        return;
+      }
+      end_ = TEnd::SortingRests;
+      RunBeside([order] { order->SortRests(); });
+      return;
+    case TEnd::SortingRests:
+      if (!BesideDone())
+        return;
+      JoinBeside();
+      // Every line found shows (unless a stop froze the list), then the
+      // lines shown are merged into the list.
+      if (order->Take())
+        Tell(kLines);
+      end_ = TEnd::Merging;
+      RunBeside([search = search_.get(), order] {
+        try {
+          order->MergeInto(*search->List());
+        } catch (const std::bad_alloc&) {
+          search->EndOutOfMemory();
+        }
+      });
+      return;
+    case TEnd::Merging:
+      if (!BesideDone())
+        return;
+      JoinBeside();
+      End();
+      return;
+  }
+}
+
 void TFinderModel::End() {
   Unschedule();
+  JoinBeside();
   TSearchResult result = search_->Finish();
   search_.reset();
   keeping_ = false;
+  end_ = TEnd::Walking;
   list_ = std::move(result.Files);
-  // The whole list holds every entry the live list showed; the live list
-  // gives its lines back at once, on its own thread as it ends.
-  if (live_)
-    live_->Release();
   problems_ = std::move(result.Problems);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;
@@ -201,14 +251,14 @@ void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state)
 }
 
 int TFinderModel::Count() const {
-  if (ShowsLive())
-    return live_->Count();
+  if (ShowsOrder())
+    return search_->Order()->Count();
   return list_ ? list_->Count() : 0;
 }
 
 const TFileEntry& TFinderModel::At(int item) const {
-  if (ShowsLive())
-    return live_->At(item);
+  if (ShowsOrder())
+    return search_->Order()->At(item);
   return *static_cast<const TFileEntry*>(list_->At(item));
 }
 
@@ -221,8 +271,8 @@ std::vector<const TFileEntry*> TFinderModel::Lines() const {
 }
 
 int TFinderModel::IndexOf(const TFileEntry& entry) const {
-  if (ShowsLive())
-    return live_->IndexOf(entry);
+  if (ShowsOrder())
+    return search_->Order()->IndexOf(entry);
   if (!list_)
     return -1;
   // The list stands in EntryBefore's order.

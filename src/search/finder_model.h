@@ -1,14 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/file_collection.h"
 #include "search/file_search.h"
-#include "search/live_list.h"
 #include "search/parallel_walk.h"
 #include "search/search_options.h"
 #include "search/search_problems.h"
@@ -24,9 +26,10 @@ class TFileEntry;
 // mask's directory and starts the walk's threads, then returns; the loop
 // serves the job, which tells the watchers how far the walk has come and
 // shows them the matches found so far, already in the list's order (the
-// live list, live_list.h); once the walk is over the list is the search's
-// whole sorted list. Everything here runs on the screen's thread; only the
-// walk's threads and the live list's run beside it.
+// search's ordered list, ordered_runs.h); once the walk is over, the
+// ordered list's end runs beside the screen (RunBeside) and the list is
+// the search's whole sorted list. Everything here runs on the screen's
+// thread; only the walk's threads and the list's end run beside it.
 class TFinderModel : public tv::TJob {
  public:
   enum class TState {
@@ -118,12 +121,18 @@ class TFinderModel : public tv::TJob {
   std::chrono::steady_clock::duration Elapsed() const;
 
  private:
+  // The search's end, step by step.
+  enum class TEnd { Walking, SortingRests, Merging };
   // Stops and drops a running search, or drops the last list.
   void Drop();
-  // Whether the lines shown are the live list's.
-  bool ShowsLive() const { return live_ && (Running() || keeping_); }
-  // The live list, handed the walk's fresh entries.
-  void StartLive();
+  // Whether the lines shown are the running search's ordered list's.
+  bool ShowsOrder() const;
+  // Runs `job` beside the screen's thread; one at a time.
+  void RunBeside(std::function<void()> job);
+  bool BesideDone() const { return besideDone_.load(std::memory_order_acquire); }
+  void JoinBeside();
+  // The next step of the search's end, once the walk is over.
+  void EndStep();
   void End();
   void Tell(unsigned what);
 
@@ -131,16 +140,17 @@ class TFinderModel : public tv::TJob {
   TSearchOptions searchOptions_;
   std::vector<TWatcher*> watchers_;
   std::unique_ptr<TFileSearch> search_;
-  // Beside a running search, and shown while it runs; it goes before the
-  // entries it points at (with the next search, or the model).
-  std::unique_ptr<TLiveList> live_;
+  TEnd end_ = TEnd::Walking;
+  std::thread beside_;
+  std::atomic<bool> besideDone_{true};
+  std::chrono::steady_clock::time_point nextTake_;
   std::unique_ptr<TFileCollection> list_;
   std::uint64_t generation_ = 0;
   TSearchProblems problems_;
   TState state_ = TState::Empty;
   bool noMemory_ = false;
-  // Stopped, keeping the live list's lines: they are shown until the list
-  // that holds them has been made.
+  // Stopped, keeping the lines shown: they are shown until the list that
+  // holds them has been made.
   bool keeping_ = false;
   std::string mask_;
   std::string searchDir_;

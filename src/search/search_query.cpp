@@ -11,15 +11,7 @@
 #include "search/entry_order.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/search_problems.h"
-#include "search/sort_run.h"
-
-namespace {
-
-// Fresh entries are handed on at the latest after this many.
-constexpr size_t kFreshMost = 4096;
-
-}  // namespace
+#include "search/ordered_runs.h"
 
 // A directory the walk read: its place among the list's directories.
 struct TSearchQuery::Dir {
@@ -28,10 +20,8 @@ struct TSearchQuery::Dir {
 
 struct alignas(64) TSearchQuery::Slot {
   TEntryArena arena;
-  TSortRun run;
   dos::HostTimePacker times;
   std::atomic<std::uint64_t> found{0};
-  std::vector<TFileEntry*> fresh;
 };
 
 TSearchQuery::TSearchQuery(std::string startText, bool atDriveRoot)
@@ -57,11 +47,6 @@ std::uint64_t TSearchQuery::Found() const {
   return n;
 }
 
-void TSearchQuery::Keep(TKeptLines lines) {
-  if (final_)
-    final_->Keep(std::move(lines));
-}
-
 int TSearchQuery::FilesOpenedPerThread() const {
   int most = 0;
   for (const auto& piece : pieces_)
@@ -70,21 +55,12 @@ int TSearchQuery::FilesOpenedPerThread() const {
 }
 
 void TSearchQuery::Prepare(int threads) {
-  final_.reset();
+  order_.reset();
   slots_.clear();
   slots_.reserve(static_cast<size_t>(threads));
-  std::vector<TSortRun*> runs;
-  runs.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i) {
+  for (int i = 0; i < threads; ++i)
     slots_.push_back(std::make_unique<Slot>());
-    runs.push_back(&slots_.back()->run);
-  }
-  // The live list likely sorts every line: the run's blocks wait for the
-  // end.
-  if (LiveListSorts())
-    slots_.front()->run.Defer();
-  final_ = std::make_unique<TFinalSort>(std::move(runs));
-  starter_ = std::this_thread::get_id();
+  order_ = std::make_unique<TOrderedRuns>(threads);
 }
 
 void* TSearchQuery::OpenedDir(const TWalkDir& walked, int thread) {
@@ -92,15 +68,15 @@ void* TSearchQuery::OpenedDir(const TWalkDir& walked, int thread) {
   auto* dir = new (slot.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
   // Where the walk began, the name is the whole text "C:\WORK\".
   std::string_view name = startText_;
+  const TEntryDir* parent = nullptr;
   if (walked.Parent() != nullptr) {
-    dir->Place.Parent = &static_cast<const Dir*>(walked.Parent()->Data)->Place;
+    parent = &static_cast<const Dir*>(walked.Parent()->Data)->Place;
     name = walked.Name();
   }
+  dir->Place.Below(parent);
   dir->Place.Name = slot.arena.Copy(name);
   dir->Place.NameSize = static_cast<std::uint32_t>(name.size());
-  dir->Place.Depth = walked.Depth();
   dir->Place.ChildIndex = walked.Rank();
-  slot.run.AddDir(&dir->Place);
   return dir;
 }
 
@@ -132,64 +108,26 @@ void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
     if (!piece->ByStat(entry, st))
       return;
   Slot& slot = *slots_[static_cast<size_t>(entry.Thread())];
+  TOrderRun& run = order_->Run(entry.Thread());
   auto& dir = *static_cast<Dir*>(entry.Dir().Data);
   std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
+  // The record's room first: an entry made is always placed.
+  run.MakeRoom();
   TFileEntry* made =
       TFileEntry::Make(slot.arena, entry.Name(), slot.times.Pack(st.st_mtime), bytes, &dir.Place);
-  slot.run.Push(MakeSortRecord(made));
   // Only this thread writes its count.
   slot.found.store(slot.found.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  if (fresh_) {
-    slot.fresh.push_back(made);
-    if (slot.fresh.size() >= kFreshMost)
-      HandOn(slot, entry.Thread());
-  }
-}
-
-void TSearchQuery::HandOn(Slot& slot, int thread) {
-  if (slot.fresh.empty())
-    return;
-  fresh_(thread, std::span<TFileEntry* const>(slot.fresh.data(), slot.fresh.size()));
-  slot.fresh.clear();
+  run.Push(MakeSortRecord(made));
 }
 
 void TSearchQuery::Pause(int thread) {
-  if (fresh_)
-    HandOn(*slots_[static_cast<size_t>(thread)], thread);
+  order_->Run(thread).Flush();
 }
 
-void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& stop) {
-  Slot& slot = *slots_[static_cast<size_t>(thread)];
-  if (fresh_)
-    HandOn(slot, thread);
-  if (std::this_thread::get_id() == starter_) {
-    final_->Leave();  // it never walked: its run is empty
-    return;
-  }
-  if (LiveListSorts() && !stop.load(std::memory_order_relaxed)) {
-    // Every line handed on, in order already: they are the list.
-    std::uint64_t found = slot.found.load(std::memory_order_relaxed);
-    if (found > 0)
-      if (TKeptLines lines = walked_(found, stop); lines.Count == found)
-        final_->Keep(std::move(lines));
-  }
-  // What the threads found goes in order now, on these threads.
-  final_->Run(slot.run);
-}
+void TSearchQuery::ThreadDone(int /*thread*/, const std::atomic<bool>& /*stop*/) {}
 
-void TSearchQuery::Finish(TFileCollection& list, TSearchProblems& problems, int /*threads*/) {
-  if (!final_)
-    return;
-  try {
-    list.ReserveArenas(slots_.size());
-  } catch (const std::bad_alloc&) {
-    // No room to keep the arenas: the entries go with them.
-    problems.OutOfMemory = true;
-    return;
-  }
+void TSearchQuery::GiveArenas(TFileCollection& list) {
+  list.ReserveArenas(slots_.size());
   for (auto& slot : slots_)
     list.AdoptArena(std::move(slot->arena));
-  if (final_->Done())
-    final_->TakeInto(list);
-  problems.OutOfMemory = problems.OutOfMemory || final_->OutOfMemory();
 }

@@ -9,34 +9,25 @@
 //   OpenedDir   the directory's record: its parent and its name (its text
 //               is made only where it is shown), noted for the ranking;
 //   Take        every piece's ByStat, then the entry, in the arena of the
-//               thread it comes on, and its sort record in the thread's run;
-//   ThreadDone  the final sort (sort_run.h) on the walk's threads: the
-//               directories ranked, the runs sorted and merged (on one
-//               thread, the live list's lines instead, when it has all);
-//   Finish      the arenas given to the list, the sorted entries taken.
-// A live list may ask for the entries as they are made (OnFresh).
+//               thread it comes on, and its sort record in the thread's
+//               run of the ordered list (ordered_runs.h);
+//   Finish      the arenas given to the list.
+// The list's order is made by the ordered list, beside the walk.
 //
 // To add a predicate: write a TQueryPiece, and Add it to the query that
 // TFileSearch builds; neither the walk nor this file change for it.
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "search/kept_lines.h"
 #include "search/query_piece.h"
 #include "search/walk_visitor.h"
 
 class TFileCollection;
-class TFileEntry;
-class TFinalSort;
-struct TSearchProblems;
+class TOrderedRuns;
 
 class TSearchQuery : public TWalkVisitor {
  public:
@@ -49,34 +40,18 @@ class TSearchQuery : public TWalkVisitor {
   void Add(std::unique_ptr<TQueryPiece> piece);
   // Whether directories whose names begin with a point are entered too.
   void EnterHidden(bool enter) { enterHidden_ = enter; }
-  // Fresh entries, handed on the walking thread that made them (`thread`)
-  // whenever it finishes a directory or a batch of a directory's entries,
-  // and at the latest every few thousand. The entries stay where they are
-  // until Finish gives them to the list (or the query goes); they are in no
-  // order. Before the walk starts.
-  using FreshEntries = std::function<void(int thread, std::span<TFileEntry* const> entries)>;
-  void OnFresh(FreshEntries sink) { fresh_ = std::move(sink); }
-  // Where one thread walks, and the fresh entries go to a list that keeps
-  // them in the list's order (the live list), that list is the search's
-  // and the walk's thread sorts nothing: once it has handed on its last
-  // entries, it asks for every line found (`found` of them), and sorts
-  // only when it gets none. Before the walk starts.
-  using WalkedLines = std::function<TKeptLines(std::uint64_t found, const std::atomic<bool>& stop)>;
-  void OnWalked(WalkedLines lines) { walked_ = std::move(lines); }
-
   // Whether no entry can be listed: the search then walks nothing.
   bool MatchesNothing() const;
   // Entries made so far; any thread may ask.
   std::uint64_t Found() const;
-  // At a stop, once the walk has started: the list is to be `lines` only
-  // (TFinalSort::Keep).
-  void Keep(TKeptLines lines);
+  // The ordered list of the entries, once the walk has been prepared;
+  // null before.
+  TOrderedRuns* Order() const { return order_.get(); }
 
-  // Once the walk has finished: gives the arenas to `list` and appends
-  // the entries in the list's order, which the walk's threads have sorted
-  // (`threads` is not used: they did); notes the heap running out in
-  // `problems`.
-  void Finish(TFileCollection& list, TSearchProblems& problems, int threads);
+  // Once the walk has finished: gives the arenas, which hold every entry
+  // and directory, to `list` (the ordered list puts the entries in it).
+  // Throws std::bad_alloc; the arenas then stay here.
+  void GiveArenas(TFileCollection& list);
 
   // The walk's visitor.
   void Prepare(int threads) override;
@@ -90,10 +65,6 @@ class TSearchQuery : public TWalkVisitor {
  private:
   struct Dir;
   struct Slot;
-  void HandOn(Slot& slot, int thread);
-  // One thread walks, beside a list that keeps its lines in order
-  // (OnWalked): that list is likely the search's.
-  bool LiveListSorts() const { return slots_.size() == 1 && fresh_ && walked_; }
 
   std::string startText_;
   bool atDriveRoot_;
@@ -102,13 +73,7 @@ class TSearchQuery : public TWalkVisitor {
   // stat'ed by opening them when it reads the files.
   TQueryPiece::TNeeds firstNeeds_ = TQueryPiece::TNeeds::Nothing;
   std::vector<std::unique_ptr<TQueryPiece>> pieces_;
-  FreshEntries fresh_;
-  WalkedLines walked_;
   // One per walking thread, written only by its thread until Finish.
   std::vector<std::unique_ptr<Slot>> slots_;
-  // The end of the walk, shared by its threads.
-  std::unique_ptr<TFinalSort> final_;
-  // The thread that prepared the walk: a walking thread that could not
-  // start is said to be done there, and leaves the final sort.
-  std::thread::id starter_;
+  std::unique_ptr<TOrderedRuns> order_;
 };

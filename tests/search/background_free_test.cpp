@@ -15,7 +15,6 @@
 #include "search/entry_arena.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/live_list.h"
 
 namespace {
 
@@ -65,28 +64,6 @@ TEST(BackgroundFree, ALargeListGoesOnItsOwnThreadASmallOneAtOnceAndTheHeapComesB
     EXPECT_EQ(dos::HeapHeld(), before) << round;
   }
   FreeInBackground(nullptr);  // nothing to free
-}
-
-// A live list goes before the list whose entries it points at: with a
-// large live list, a small list goes beside the screen's thread too, after
-// it.
-TEST(BackgroundFree, ALargeLiveListTakesItsListAlong) {
-  std::atomic<std::thread::id> shownFreedOn{}, freedOn{};
-  std::unique_ptr<TFileCollection> shown = MakeList(70000, shownFreedOn);
-  auto live = std::make_unique<TLiveList>();
-  live->Start();
-  std::vector<TFileEntry*> entries;
-  for (int i = 0; i < shown->Count(); ++i)
-    entries.push_back(static_cast<TFileEntry*>(shown->At(i)));
-  live->Add(entries);
-  while (live->Take(), live->Count() < shown->Count())
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  live->Stop();
-  FreeInBackground(std::move(live), MakeList(100, freedOn));
-  WaitForBackgroundFree();
-  EXPECT_NE(freedOn.load(), std::thread::id{});
-  EXPECT_NE(freedOn.load(), std::this_thread::get_id());
-  shown.reset();
 }
 
 }  // namespace

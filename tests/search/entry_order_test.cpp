@@ -1,7 +1,6 @@
-// The one sort at the end of a walk against the one-by-one insertion of
-// the same entries in walk order: the same list, ties included; and the
-// integer keys it sorts by against the comparison of names, minutes and
-// directory texts they stand for.
+// The integer keys the list is sorted by against the comparison of names,
+// minutes and directory texts they stand for, and the ranks of directories
+// by their texts.
 #include "search/entry_order.h"
 
 #include <gtest/gtest.h>
@@ -17,250 +16,15 @@
 #include "search/entry_arena.h"
 #include "search/file_collection.h"
 #include "search/file_entry.h"
-#include "search/sort_run.h"
+#include "support/synthetic_walk.h"
 
 namespace {
 
-struct SyntheticWalk {
-  TEntryArena arena;
-  std::vector<TEntryDir*> dirs;
-  std::vector<std::vector<size_t>> children;      // by index, in rank order
-  std::vector<std::vector<TFileEntry*>> entries;  // per directory, in listing order
-
-  // The entries as a pre-order walk meets them.
-  std::vector<TFileEntry*> InWalkOrder() const {
-    std::vector<TFileEntry*> order;
-    std::vector<size_t> stack{0};
-    while (!stack.empty()) {
-      size_t d = stack.back();
-      stack.pop_back();
-      order.insert(order.end(), entries[d].begin(), entries[d].end());
-      for (size_t i = children[d].size(); i-- > 0;)
-        stack.push_back(children[d][i]);
-    }
-    return order;
-  }
-};
-
-// Few names, minutes and directory names, so that ties of every kind are
-// common: equal names in many directories, names that agree in their
-// first eight or sixteen bytes, equal minutes (seconds apart), and with
-// `backslashes` equal directory texts of different directories (a host
-// name holding a backslash gives them: "A\B" beside "A" holding "B").
-SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount, bool backslashes) {
-  static const char* const kNames[] = {"A.TXT",
-                                       "a.txt",
-                                       "A1.TXT",
-                                       "README",
-                                       "README.TXT",
-                                       "_x",
-                                       "Z",
-                                       "ABCDEFG",
-                                       "ABCDEFGH",
-                                       "ABCDEFGHI",
-                                       "ABCDEFGH.",
-                                       "file_0001.dat",
-                                       "file_0002.dat",
-                                       "file_0001.da",
-                                       "a_long_name_past_sixteen_1",
-                                       "a_long_name_past_sixteen_2",
-                                       "a_long_name_past_sixteen"};
-  static const char* const kDirNames[] = {"A",        "B",    "A.B", "AB",       "a",
-                                          "SUB",      "A ",   "A[",  "module 1", "module 10",
-                                          "module 2", "A\\B", "A\\", "B\\A"};
-  size_t dirNames = std::size(kDirNames) - (backslashes ? 0 : 3);
-  SyntheticWalk walk;
-  for (int i = 0; i < dirCount; ++i) {
-    auto* dir = new (walk.arena.Allocate(sizeof(TEntryDir), alignof(TEntryDir))) TEntryDir;
-    std::string_view name = "C:\\WORK\\";
-    if (i > 0) {
-      size_t parent = random() % walk.dirs.size();
-      name = kDirNames[random() % dirNames];
-      // One directory lists a name once.
-      bool taken = false;
-      for (size_t sibling : walk.children[parent])
-        taken = taken || walk.dirs[sibling]->OwnName() == name;
-      if (taken)
-        continue;
-      dir->Parent = walk.dirs[parent];
-      dir->Depth = walk.dirs[parent]->Depth + 1;
-      dir->ChildIndex = static_cast<std::uint32_t>(walk.children[parent].size());
-      walk.children[parent].push_back(walk.dirs.size());
-    }
-    dir->Name = walk.arena.Copy(name);
-    dir->NameSize = static_cast<std::uint32_t>(name.size());
-    walk.dirs.push_back(dir);
-    walk.children.emplace_back();
-    walk.entries.emplace_back();
-  }
-  for (int i = 0; i < entryCount; ++i) {
-    size_t d = random() % walk.dirs.size();
-    std::string_view name = kNames[random() % std::size(kNames)];
-    if (std::any_of(walk.entries[d].begin(), walk.entries[d].end(),
-                    [&](const TFileEntry* e) { return e->Name() == name; }))
-      continue;
-    dos::DateTime dt{2021,
-                     3,
-                     4,
-                     5,
-                     static_cast<std::uint16_t>(random() % 3),
-                     static_cast<std::uint16_t>(2 * (random() % 30))};
-    walk.entries[d].push_back(
-        TFileEntry::Make(walk.arena, name, dos::PackTime(dt), i, walk.dirs[d]));
-  }
-  return walk;
-}
-
-std::vector<const TFileEntry*> Items(const TFileCollection& list) {
-  std::vector<const TFileEntry*> items;
-  for (int i = 0; i < list.Count(); ++i)
-    items.push_back(static_cast<const TFileEntry*>(list.At(i)));
-  return items;
-}
-
-// The final sort as the walk's threads run it: one thread per run.
-void SortOnThreads(TFinalSort& sort,
-                   std::vector<std::unique_ptr<TSortRun>>& runs,
-                   TFileCollection& list) {
-  std::vector<std::thread> threads;
-  for (auto& run : runs)
-    threads.emplace_back([&sort, &run] { sort.Run(*run); });
-  for (std::thread& thread : threads)
-    thread.join();
-  ASSERT_TRUE(sort.Done());
-  sort.TakeInto(list);
-  EXPECT_FALSE(sort.OutOfMemory());
-}
+using test_support::MakeWalk;
+using test_support::SyntheticWalk;
 
 int Sign(int c) {
   return (c > 0) - (c < 0);
-}
-
-TEST(OneSort, GivesTheListOfTheOneByOneInsertionTiesIncluded) {
-  std::mt19937 random(20261222);
-  for (int round = 0; round < 62; ++round) {
-    // The last rounds are big enough for the merge to share out its work.
-    bool big = round >= 60;
-    SyntheticWalk walk =
-        MakeWalk(random, big ? 12000 : 1 + static_cast<int>(random() % 40),
-                 big ? 220000 : static_cast<int>(random() % 3000), round % 3 == 0 || round == 61);
-    std::vector<TFileEntry*> order = walk.InWalkOrder();
-
-    TFileCollection inserted(500, 100);
-    for (TFileEntry* e : order)
-      inserted.Insert(e);
-
-    // The walk's threads took the directories in any order; each has a
-    // run, sorted a block at a time as it grows (small blocks here, so
-    // that there are many).
-    std::vector<std::unique_ptr<TSortRun>> runs;
-    std::vector<TSortRun*> pointers;
-    size_t block = round % 3 == 0 ? TSortRun::kSortedBlock : TSortRun::kChunk << (round % 4);
-    for (size_t i = (big ? 3 : 1) + random() % 6; i > 0; --i) {
-      runs.push_back(std::make_unique<TSortRun>(block));
-      pointers.push_back(runs.back().get());
-    }
-    TFinalSort sort(pointers);
-    std::vector<size_t> dirOrder(walk.dirs.size());
-    for (size_t i = 0; i < dirOrder.size(); ++i)
-      dirOrder[i] = i;
-    std::shuffle(dirOrder.begin(), dirOrder.end(), random);
-    for (size_t d : dirOrder) {
-      runs[random() % runs.size()]->AddDir(walk.dirs[d]);
-      // A directory's matches may be made by any thread.
-      for (TFileEntry* e : walk.entries[d])
-        runs[random() % runs.size()]->Push(MakeSortRecord(e));
-    }
-    TFileCollection merged(500, 100);
-    SortOnThreads(sort, runs, merged);
-
-    if (big) {
-      EXPECT_GT(inserted.Count(), 3 << 15);  // enough to be shared out
-    }
-    bool same = Items(merged) == Items(inserted);
-    // The entries live in the walk's arena.
-    inserted.RemoveAll();
-    merged.RemoveAll();
-    ASSERT_TRUE(same) << "round " << round;
-  }
-}
-
-// A stop that keeps lines (what the screen showed, a sorted part of what
-// was found): the list is exactly those lines, or the whole list when the
-// sort was over first, never a mixture; kept before the threads begin it
-// is always the lines, after the sort always the whole.
-TEST(OneSort, AStopThatKeepsLinesGivesExactlyThemOrTheWholeList) {
-  std::mt19937 random(4400);
-  // How long the first round's whole sort took: the stops in the later
-  // rounds come at any moment of up to twice that.
-  std::chrono::steady_clock::duration took{};
-  for (int round = 0; round < 8; ++round) {
-    SyntheticWalk walk = MakeWalk(random, 2500, 100000, round % 2 == 1);
-    std::vector<TFileEntry*> whole = walk.InWalkOrder();
-    std::sort(whole.begin(), whole.end(),
-              [](const TFileEntry* a, const TFileEntry* b) { return EntryBefore(*a, *b); });
-    // Every few of the sorted list; none at all once.
-    auto shown = std::make_shared<std::vector<TFileEntry*>>();
-    size_t every = 2 + random() % 4;
-    for (size_t i = round == 2 ? whole.size() : random() % every; i < whole.size(); i += every)
-      shown->push_back(whole[i]);
-    TKeptLines kept{shown->size(),
-                    [shown](size_t begin, size_t end, size_t size, tv::TObject** const* blocks) {
-                      for (size_t i = begin; i < end; ++i)
-                        blocks[(i - begin) / size][(i - begin) % size] = (*shown)[i];
-                    }};
-
-    std::vector<std::unique_ptr<TSortRun>> runs;
-    std::vector<TSortRun*> pointers;
-    for (int i = 0; i < 4; ++i) {
-      runs.push_back(std::make_unique<TSortRun>(TSortRun::kChunk << (round % 3)));
-      pointers.push_back(runs.back().get());
-    }
-    TFinalSort sort(pointers);
-    for (size_t d = 0; d < walk.dirs.size(); ++d) {
-      runs[random() % runs.size()]->AddDir(walk.dirs[d]);
-      for (TFileEntry* e : walk.entries[d])
-        runs[random() % runs.size()]->Push(MakeSortRecord(e));
-    }
-    // Before the sort, after it, or at any moment while it runs.
-    enum { kBefore, kAfter, kDuring } when = round == 0 ? kAfter : round < 3 ? kBefore : kDuring;
-    if (when == kBefore)
-      sort.Keep(kept);
-    auto delay = took * static_cast<int>(random() % 2000) / 1000;
-    std::thread stopper;
-    if (when == kDuring)
-      stopper = std::thread([&] {
-        std::this_thread::sleep_for(delay);
-        sort.Keep(kept);
-      });
-    auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (auto& run : runs)
-      threads.emplace_back([&sort, &run] { sort.Run(*run); });
-    for (std::thread& thread : threads)
-      thread.join();
-    if (round == 0)
-      took = std::chrono::steady_clock::now() - start;
-    if (stopper.joinable())
-      stopper.join();
-    ASSERT_TRUE(sort.Done());
-    if (when == kAfter)
-      sort.Keep(kept);
-    TFileCollection list(500, 100);
-    sort.TakeInto(list);
-    EXPECT_FALSE(sort.OutOfMemory());
-    std::vector<const TFileEntry*> got = Items(list);
-    list.RemoveAll();  // the entries live in the walk's arena
-    std::vector<const TFileEntry*> lines(shown->begin(), shown->end());
-    std::vector<const TFileEntry*> all(whole.begin(), whole.end());
-    if (when == kBefore)
-      EXPECT_EQ(got, lines) << "round " << round;
-    else if (when == kAfter)
-      EXPECT_EQ(got, all) << "round " << round;
-    else
-      EXPECT_TRUE(got == lines || got == all) << "round " << round << ": " << got.size() << " of "
-                                              << all.size() << ", " << lines.size() << " kept";
-  }
 }
 
 // The ranks, the texts compared below their common directory, and the
@@ -444,6 +208,50 @@ TEST(TEntryDir, TextIsTheParentsTextTheNameAndABackslash) {
   TFileEntry* entry = TFileEntry::Make(arena, "BOTTOM.TXT", 0, 7, dir);
   EXPECT_EQ(entry->Dir(), expected);
   EXPECT_EQ(entry->Name(), "BOTTOM.TXT");
+}
+
+// A chain thousands of levels deep, with a side chain and names that
+// share their first bytes, linked by Below: the texts compared through
+// the directories' jumps, and the walk's order of two directories, agree
+// with the made texts and with the levels, for directories far apart and
+// close together.
+TEST(DirJumps, CompareDeepDirectoriesAsTheirTextsAndLevelsDo) {
+  TEntryArena arena;
+  auto make = [&arena](const TEntryDir* parent, std::string_view name, std::uint32_t index) {
+    auto* d = new (arena.Allocate(sizeof(TEntryDir), alignof(TEntryDir))) TEntryDir;
+    d->Below(parent);
+    d->Name = arena.Copy(name);
+    d->NameSize = static_cast<std::uint32_t>(name.size());
+    d->ChildIndex = index;
+    return d;
+  };
+  std::vector<const TEntryDir*> dirs{make(nullptr, "C:\\", 0)};
+  const TEntryDir* top = dirs[0];
+  for (int i = 0; i < 3000; ++i)
+    dirs.push_back(make(dirs.back(), i % 3 == 0 ? "d" : "dd", 1));
+  // Beside the chain's level 1000: "d " and "dc" sort after and before its
+  // child there, and a side chain of its own.
+  const TEntryDir* fork = dirs[1000];
+  std::vector<const TEntryDir*> side{make(fork, "d ", 0), make(fork, "dc", 2)};
+  for (int i = 0; i < 700; ++i)
+    side.push_back(make(side.back(), "d", 0));
+  dirs.insert(dirs.end(), side.begin(), side.end());
+  std::mt19937 random(7);
+  for (int i = 0; i < 4000; ++i) {
+    const TEntryDir* a = dirs[random() % dirs.size()];
+    const TEntryDir* b = i % 4 == 0 ? a->Parent != nullptr ? a->Parent : top : dirs[random() % dirs.size()];
+    ASSERT_EQ(Sign(CompareDirTexts(a, b)), Sign(a->Text().compare(b->Text())))
+        << a->Depth << " " << b->Depth;
+    if (a != b && (a->Parent == nullptr || b->Parent == nullptr || a->Depth != b->Depth)) {
+      // An ancestor is met first.
+      const TEntryDir* up = a;
+      while (up->Depth > b->Depth)
+        up = up->Parent;
+      if (up == b) {
+        ASSERT_TRUE(WalkedBefore(b, a) && !WalkedBefore(a, b)) << a->Depth << " " << b->Depth;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "search/entry_order.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
-#include "search/live_list.h"
 #include "support/entry_lines.h"
 #include "support/slow_walk.h"
 #include "support/temp_tree.h"
@@ -391,59 +390,6 @@ TEST_P(LiveModelTest, AStopAtAnyMomentKeepsEveryLineShownSorted) {
       ASSERT_NE(at, left.end()) << round << ": " << line;
       left.erase(at);
     }
-  }
-}
-
-// One thread walks: the live list has every line in order once the walk
-// is over, and they are the list as given, nothing sorted after (lines
-// given backwards stay so); where it gives none (it fell behind), the
-// walk's thread sorts them itself, and the list is the one that two
-// threads and the final sort give, ties included.
-TEST_F(LiveTreeTest, OnOneThreadTheLiveListsLinesAreTheListAndWithoutThemTheSortIs) {
-  options.Threads = 1;
-  TSearchResult reference = RunFileSearch("C:\\*.TXT");
-  std::vector<std::string> sorted = EntryLines(*reference.Files, EntryForm::Exact);
-  enum class Given { kLive, kBackwards, kNone };
-  for (Given given : {Given::kLive, Given::kBackwards, Given::kNone}) {
-    SCOPED_TRACE(static_cast<int>(given));
-    TLiveList live;
-    live.Start();
-    TFileSearch search("C:\\*.TXT", options);
-    search.OnFresh(
-        [&live](int thread, std::span<TFileEntry* const> entries) { live.Add(entries, thread); });
-    std::uint64_t asked = 0;
-    size_t gave = 0;
-    search.OnWalked([&](std::uint64_t found, const std::atomic<bool>& stop) {
-      asked = found;
-      TKeptLines lines;
-      if (given != Given::kNone)
-        lines = live.Whole(found, stop);
-      if (given == Given::kBackwards && lines.Count > 0) {
-        std::vector<tv::TObject*> all(lines.Count);
-        tv::TObject** block = all.data();
-        lines.Put(0, all.size(), all.size(), &block);
-        std::reverse(all.begin(), all.end());
-        lines.Put = [all](size_t begin, size_t end, size_t size, tv::TObject** const* blocks) {
-          for (size_t i = begin; i < end; ++i)
-            blocks[(i - begin) / size][(i - begin) % size] = all[i];
-        };
-      }
-      gave = lines.Count;
-      return lines;
-    });
-    ASSERT_TRUE(search.Begin());
-    search.Start();
-    while (!search.Done())
-      search.Wait(10);
-    TSearchResult result = search.Finish();
-    live.Release();
-    EXPECT_EQ(asked, static_cast<std::uint64_t>(reference.Count));
-    EXPECT_EQ(gave, given == Given::kNone ? 0u : static_cast<size_t>(reference.Count));
-    EXPECT_FALSE(result.Stopped);
-    std::vector<std::string> expected = sorted;
-    if (given == Given::kBackwards)
-      std::reverse(expected.begin(), expected.end());
-    EXPECT_EQ(EntryLines(*result.Files, EntryForm::Exact), expected);
   }
 }
 

@@ -494,9 +494,8 @@ TEST(TFileSearch, RunningOutOfHeapInOneHugeDirectoryKeepsWhatFits) {
   tree.MountAsC();
   std::int64_t limit = dos::HeapLimit();
   // A megabyte beyond the reserve: room for thousands of entries, not for
-  // twenty thousand.
-  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(TParallelWalk::DefaultThreads()) +
-                    (1 << 20));
+  // twenty thousand. So small a heap is walked on one thread.
+  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(1) + (1 << 20));
   TSearchResult result = RunFileSearch("C:\\*.TXT");
   dos::SetHeapLimit(limit);
   EXPECT_TRUE(result.Problems.OutOfMemory);

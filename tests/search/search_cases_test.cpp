@@ -329,9 +329,9 @@ TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   ASSERT_EQ(result.Count, total);
   result = {};  // the big list goes before the limit is measured
   // Room for the search's reserve and a few hundred entries, not for all.
+  // So small a heap is walked on one thread.
   std::int64_t limit = dos::HeapLimit();
-  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(TParallelWalk::DefaultThreads()) +
-                    32 * 1024);
+  dos::SetHeapLimit(dos::HeapHeld() + TFileSearch::ReserveBytes(1) + 32 * 1024);
   std::string shown = Search("*.TXT");
   dos::SetHeapLimit(limit);
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;

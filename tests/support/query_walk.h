@@ -11,6 +11,7 @@
 #include "dos/current_dir.h"
 #include "dos/drives.h"
 #include "search/file_collection.h"
+#include "search/ordered_runs.h"
 #include "search/parallel_walk.h"
 #include "search/query_piece.h"
 #include "search/search_problems.h"
@@ -29,6 +30,12 @@ inline std::unique_ptr<TFileCollection> QueryWalkHere(const std::string& pattern
   TParallelWalk walk(query, options);
   walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text);
   walk.Finish(problems);
-  query.Finish(*list, problems, walk.Threads());
+  // The ordered list's end, as a search without a screen runs it.
+  query.GiveArenas(*list);
+  if (TOrderedRuns* order = query.Order()) {
+    order->SortRests();
+    order->Take();
+    order->MergeInto(*list);
+  }
   return list;
 }
