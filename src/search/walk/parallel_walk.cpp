@@ -64,8 +64,9 @@ void TParallelWalk::CloseAll() {
 void TParallelWalk::Start(int dirFd) {
   dos::UniqueFd start(dirFd);  // ours to close until the budget holds it
   // The start directory is open already and counted among what is open.
-  plan_ = TDescriptorBudget::PlanFor(
-      options_.Threads, TDescriptorBudget::PerThread(visitor_.FilesOpenedPerThread()), 1);
+  plan_ = TDescriptorBudget::PlanFor(options_.Threads,
+                                     TDescriptorBudget::PerThread(visitor_.FilesOpenedPerThread()),
+                                     1, options_.Descriptors);
   if (plan_.Threads == 0)
     return;  // Finish says so
   budget_.SetShared(plan_.Shared);

@@ -56,6 +56,10 @@ class TParallelWalk {
     // Threads to read with; 0: one per core, at most kMaxThreads. Fewer
     // when the descriptors free do not allow so many.
     int Threads = 0;
+    // The most descriptors the walk holds at once, its start directory
+    // included; 0: as many as the process has free (walk_descriptors.h).
+    // Fewer threads walk when a thread would bring too few.
+    int Descriptors = 0;
     // What is not entered below the start.
     TSkippedDevices Skip;
     // Called on a walking thread once a directory has been listed, with its

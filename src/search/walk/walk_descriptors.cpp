@@ -44,7 +44,10 @@ int TDescriptorBudget::OpenNow() {
   return n;
 }
 
-TDescriptorBudget::Plan TDescriptorBudget::PlanFor(int threads, int perThread, int reserved) {
+TDescriptorBudget::Plan TDescriptorBudget::PlanFor(int threads,
+                                                   int perThread,
+                                                   int reserved,
+                                                   int most) {
   Plan plan;
   rlimit limit{};
   long cap = 1 << 20;
@@ -53,6 +56,10 @@ TDescriptorBudget::Plan TDescriptorBudget::PlanFor(int threads, int perThread, i
   plan.Limit = static_cast<int>(cap);
   // What the walk may hold at once; its own `reserved` are open already.
   long free = cap - OpenNow() - kSpare + reserved;
+  if (most > 0 && most < free) {
+    free = most;
+    plan.Limit = most;
+  }
   // The start directory stays open through the walk.
   long left = free - reserved;
   if (left < perThread)

@@ -5,7 +5,8 @@
 //
 // The budget is what the process really has free when the walk starts:
 // the limit on open files, less the descriptors already open and a few
-// kept for the rest of the program. Each walking thread is given its own
+// kept for the rest of the program; or less, where the walk is given a
+// budget of its own. Each walking thread is given its own
 // few (the directory it reads and the one it opens next), so that a thread
 // can always go on; the rest are shared, and a shared one is only taken
 // when there is room: a directory kept open for its subdirectories, or a
@@ -21,13 +22,17 @@ class TDescriptorBudget {
   struct Plan {
     int Threads = 0;  // 0: the limit leaves too few for even one thread
     int Shared = 0;
-    int Limit = 0;  // the process's limit on open files, for the words
+    // The limit that left too few: the process's on open files, or the
+    // walk's own `most` where that is lower; for the words.
+    int Limit = 0;
   };
   // Descriptors a thread needs for itself: the directory it reads and the
   // next one it opens, and `extra` for what its visitor opens.
   static int PerThread(int extra) { return 2 + extra; }
-  // `reserved`: descriptors the walk holds anyway (its start directory).
-  static Plan PlanFor(int threads, int perThread, int reserved);
+  // `reserved`: descriptors the walk holds anyway (its start directory),
+  // open already; `most`: the most it may hold at once, those included
+  // (0: as many as the process has free).
+  static Plan PlanFor(int threads, int perThread, int reserved, int most = 0);
   // Descriptors open in the process now.
   static int OpenNow();
 

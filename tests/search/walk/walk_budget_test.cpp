@@ -1,10 +1,14 @@
-// The walk within the descriptors the process has: forked children with a
-// low limit on open files walk trees that want more at once than the limit
-// gives, and list what the plain walk lists, with no directory skipped.
+// The walk within the descriptors it is given: walks with a small budget
+// of descriptors, and a forked child with a low limit on open files, walk
+// trees that want more at once than that gives, and list what the plain
+// walk lists, with no directory skipped and no more held than the budget.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,7 @@ std::string ReferenceText(const std::string& pattern) {
 }
 
 struct BudgetTree {
+  const char* name;  // of the test
   const char* what;
   const char* pattern;
   void (*make)(TempTree&);
@@ -119,23 +124,88 @@ void DeepAndWide(TempTree& t) {
   }
 }
 
+void PrintTo(const BudgetTree& tree, std::ostream* out) {
+  *out << tree.what;
+}
+
 const BudgetTree kBudgetTrees[] = {
-    {"70,000 matches beside A\\SUB\\X.TXT", "*.TXT", ManyBesideOne},
-    {"2,000 directories, 20,000 matches", "*.TXT", ManyDirectories},
-    {"deep and wide", "*.TXT", DeepAndWide},
+    {"ManyBesideOne", "70,000 matches beside A\\SUB\\X.TXT", "*.TXT", ManyBesideOne},
+    {"ManyDirectories", "2,000 directories, 20,000 matches", "*.TXT", ManyDirectories},
+    {"DeepAndWide", "deep and wide", "*.TXT", DeepAndWide},
 };
 
-TEST(WalkBudget, ALowLimitOnOpenFilesStillListsWhatThePlainWalkLists) {
-  for (const BudgetTree& c : kBudgetTrees) {
-    TempTree tree(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    c.make(tree);
-    tree.MountAsC();
-    std::string expected = ReferenceText(c.pattern);
-    for (int limit : {16, 24, 32, 64})
-      for (int threads : {1, 2, 0})
-        EXPECT_EQ(Difference(expected, WalkWithLimit(c.pattern, limit, threads)), "")
-            << c.what << ", limit " << limit << ", threads " << threads;
+// The walk of the current directory with a budget of `budget` descriptors;
+// `most`: the most descriptors the process held beyond those open before,
+// seen each time a directory had been listed.
+std::string WalkWithBudget(const std::string& pattern, int budget, int threads, int& most) {
+  int before = TDescriptorBudget::OpenNow();
+  std::atomic<int> peak{0};
+  TSearchProblems problems;
+  TParallelWalk::Options options;
+  options.Threads = threads;
+  options.Descriptors = budget;
+  options.AfterRead = [&](const std::string&) {
+    int held = TDescriptorBudget::OpenNow() - before;
+    int seen = peak.load();
+    while (held > seen && !peak.compare_exchange_weak(seen, held)) {
+    }
+  };
+  auto list = QueryWalkHere(pattern, problems, options);
+  most = peak.load();
+  return Text(EntryLines(*list, EntryForm::Exact), SearchProblemsText(problems));
+}
+
+// One test a tree, so that the trees are walked side by side.
+class WalkBudgetTree : public testing::TestWithParam<BudgetTree> {};
+
+TEST_P(WalkBudgetTree, ASmallBudgetStillListsWhatThePlainWalkListsAndHoldsNoMore) {
+  const BudgetTree& c = GetParam();
+  TempTree tree(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  c.make(tree);
+  tree.MountAsC();
+  std::string expected = ReferenceText(c.pattern);
+  // 3: one thread and nothing to share; 4: one descriptor to share; 10 and
+  // 32: threads that share a few, then many.
+  for (int budget : {3, 4, 10, 32}) {
+    for (int threads : {1, 2, 0}) {
+      int most = 0;
+      EXPECT_EQ(Difference(expected, WalkWithBudget(c.pattern, budget, threads, most)), "")
+          << c.what << ", budget " << budget << ", threads " << threads;
+      EXPECT_LE(most, budget) << c.what << ", budget " << budget << ", threads " << threads;
+      EXPECT_GT(most, 0) << c.what << ": the walk was seen holding nothing";
+    }
   }
+}
+
+std::string TreeName(const testing::TestParamInfo<BudgetTree>& tree) {
+  return tree.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, WalkBudgetTree, testing::ValuesIn(kBudgetTrees), TreeName);
+
+TEST(WalkBudget, ABudgetTooSmallToWalkAtAllIsSaidInPlainWords) {
+  TempTree tree;
+  tree.Dir("A");
+  tree.File("A/X.TXT");
+  tree.MountAsC();
+  int most = 0;
+  // The start directory and one descriptor: a thread needs two.
+  EXPECT_EQ(WalkWithBudget("*.TXT", 2, 0, most),
+            "problems: Too many open files: the limit of 2 open files leaves too few to "
+            "search.\n");
+}
+
+// The real limit on open files, in a forked child: the walk plans within
+// what the process has, and a descriptor that the kernel refuses (EMFILE)
+// is waited for or done without.
+TEST(WalkBudget, ALowLimitOnOpenFilesStillListsWhatThePlainWalkLists) {
+  TempTree tree(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  DeepAndWide(tree);
+  tree.MountAsC();
+  std::string expected = ReferenceText("*.TXT");
+  for (int threads : {1, 0})
+    EXPECT_EQ(Difference(expected, WalkWithLimit("*.TXT", 16, threads)), "")
+        << "threads " << threads;
 }
 
 TEST(WalkBudget, ALimitTooLowToWalkAtAllIsSaidInPlainWords) {
