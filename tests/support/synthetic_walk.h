@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dos/dos_time.h"
-#include "search/entry_arena.h"
-#include "search/file_entry.h"
+#include "search/walk/entry_arena.h"
+#include "search/order/file_entry.h"
 
 namespace test_support {
 

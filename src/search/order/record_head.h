@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "search/order/entry_order.h"
+#include "search/order/file_entry.h"
+
+// The next record of a sorted sequence in a merge, copied out with its
+// name's next bytes, so that choosing the next entry looks at the heads
+// alone and seldom at an entry: each record's entry is visited once, as it
+// becomes a head, not in every comparison.
+struct TRecordHead {
+  TSortRecord record{};
+  // The name's bytes 8 to 16 and 16 to 24, and its length.
+  std::uint64_t second = 0, third = 0;
+  size_t size = 0;
+  bool done = true;
+
+  // Record `i` of `records` (anything indexed with a Size()), or done.
+  template <typename Records>
+  void Load(const Records& records, size_t i) {
+    done = i >= records.Size();
+    if (done)
+      return;
+    record = records[i];
+    std::string_view name = record.Entry->Name();
+    second = NamePrefixKey(name, 8);
+    third = NamePrefixKey(name, 16);
+    size = name.size();
+  }
+};
+
+// RecordBeforeByText of two heads, neither done.
+inline bool HeadBefore(const TRecordHead& x, const TRecordHead& y) {
+  if (x.record.Prefix != y.record.Prefix)
+    return x.record.Prefix < y.record.Prefix;
+  if (x.second != y.second)
+    return x.second < y.second;
+  if (x.third != y.third)
+    return x.third < y.third;
+  // The first 24 bytes agree: a name of 24 bytes or fewer is the other's
+  // prefix, or the same name; only longer ones are compared on.
+  if (x.size <= 24 || y.size <= 24) {
+    if (x.size != y.size)
+      return x.size < y.size;
+  } else if (int c = x.record.Entry->Name().substr(24).compare(y.record.Entry->Name().substr(24));
+             c != 0) {
+    return c < 0;
+  }
+  return SameNameBefore(x.record, y.record, false);
+}

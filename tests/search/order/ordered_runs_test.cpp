@@ -1,0 +1,222 @@
+// The one ordered list as a search runs it: walking threads appending to
+// their runs (small blocks, so that pieces are many and merged often) while
+// the screen takes and reads the lines shown, then the end's merge. Against
+// the one-by-one insertion of the same entries in walk order: the same
+// list, ties included (equal names, equal minutes, directories whose names
+// hold backslashes).
+#include "search/order/ordered_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/order/entry_order.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
+#include "support/synthetic_walk.h"
+
+namespace {
+
+using test_support::MakeWalk;
+using test_support::SyntheticWalk;
+using Lines = std::vector<const TFileEntry*>;
+
+Lines Items(const TFileCollection& list) {
+  Lines items;
+  for (int i = 0; i < list.Count(); ++i)
+    items.push_back(static_cast<const TFileEntry*>(list.At(i)));
+  return items;
+}
+
+Lines Shown(const TOrderedRuns& list) {
+  Lines lines;
+  for (int i = 0; i < list.Count(); ++i)
+    lines.push_back(&list.At(i));
+  return lines;
+}
+
+// `whole` with only the lines of `some`, in its order.
+Lines OnlyOf(const Lines& whole, const Lines& some) {
+  std::set<const TFileEntry*> in(some.begin(), some.end());
+  Lines only;
+  for (const TFileEntry* e : whole)
+    if (in.count(e) > 0)
+      only.push_back(e);
+  return only;
+}
+
+// The walk's threads: each takes the next directory (in an order of the
+// random's choosing), appends its entries' records to its own run and
+// pauses, as the walk does after a directory.
+class Walkers {
+ public:
+  Walkers(TOrderedRuns& list, const SyntheticWalk& walk, std::mt19937& random) {
+    std::vector<size_t> dirs(walk.dirs.size());
+    for (size_t i = 0; i < dirs.size(); ++i)
+      dirs[i] = i;
+    std::shuffle(dirs.begin(), dirs.end(), random);
+    for (int t = 0; t < list.Runs(); ++t)
+      threads_.emplace_back([this, &list, &walk, dirs, t] {
+        TOrderRun& run = list.Run(t);
+        for (size_t at; (at = next_.fetch_add(1)) < dirs.size();) {
+          for (TFileEntry* e : walk.entries[dirs[at]]) {
+            run.MakeRoom();
+            run.Push(MakeSortRecord(e));
+          }
+          run.Flush();
+        }
+        done_.fetch_add(1);
+      });
+  }
+  ~Walkers() { Join(); }
+  bool Done() const { return done_.load() == static_cast<int>(threads_.size()); }
+  void Join() {
+    for (std::thread& t : threads_)
+      if (t.joinable())
+        t.join();
+  }
+
+ private:
+  std::atomic<size_t> next_{0};
+  std::atomic<int> done_{0};
+  std::vector<std::thread> threads_;
+};
+
+class OrderedRunsTest : public ::testing::TestWithParam<int> {
+ protected:
+  int Threads() const { return GetParam(); }
+};
+
+// Every list shown while the walk runs is sorted, holds every line shown
+// before, and is the end's list with only its lines; the end's list is the
+// one-by-one insertion's.
+TEST_P(OrderedRunsTest, GivesTheListOfTheOneByOneInsertionAndShowsPartsOfIt) {
+  std::mt19937 random(20270103 + Threads());
+  for (int round = 0; round < 16; ++round) {
+    bool big = round >= 14;
+    SyntheticWalk walk = MakeWalk(random, big ? 3000 : 1 + static_cast<int>(random() % 60),
+                                  big ? 60000 : static_cast<int>(random() % 4000), round % 3 != 1);
+    TFileCollection inserted(500, 100);
+    for (TFileEntry* e : walk.InWalkOrder())
+      inserted.Insert(e);
+    Lines expected = Items(inserted);
+    inserted.RemoveAll();  // the entries live in the walk's arena
+
+    TOrderedRuns list(Threads(), size_t{1} << (round % 4), size_t{64} << (round % 3));
+    std::vector<Lines> shown;
+    {
+      Walkers walkers(list, walk, random);
+      while (!walkers.Done()) {
+        list.Take();
+        shown.push_back(Shown(list));
+        std::this_thread::yield();
+      }
+    }
+    list.SortRests();
+    list.Take();
+    shown.push_back(Shown(list));
+    EXPECT_EQ(list.Placed(), expected.size()) << round;
+    TFileCollection merged(500, 100);
+    list.MergeInto(merged);
+    Lines got = Items(merged);
+    merged.RemoveAll();
+    ASSERT_EQ(got, expected) << "round " << round;
+    EXPECT_EQ(shown.back(), expected) << round;
+    for (size_t s = 0; s < shown.size(); ++s) {
+      ASSERT_EQ(shown[s], OnlyOf(expected, shown[s])) << "round " << round << ", take " << s;
+      if (s > 0) {
+        ASSERT_EQ(OnlyOf(shown[s], shown[s - 1]), shown[s - 1])
+            << "round " << round << ", take " << s;
+      }
+    }
+  }
+}
+
+// A stop at any moment of the walk: the list is then exactly the lines
+// shown at the stop, and the screen reads those same lines all through the
+// end's merge, beside it.
+TEST_P(OrderedRunsTest, AStopKeepsExactlyTheLinesShown) {
+  std::mt19937 random(4400 + Threads());
+  for (int round = 0; round < 12; ++round) {
+    SyntheticWalk walk = MakeWalk(random, 400, 30000, round % 2 == 0);
+    TOrderedRuns list(Threads(), 4, 256);
+    // Some rounds stop before anything is shown, some once the walk is
+    // over, most while it runs.
+    int takes = round == 0 ? 0 : static_cast<int>(random() % 200);
+    Lines atStop;
+    {
+      Walkers walkers(list, walk, random);
+      for (int t = 0; t < takes && (round != 1 || !walkers.Done()); ++t) {
+        list.Take();
+        std::this_thread::yield();
+      }
+      if (round == 1) {
+        walkers.Join();
+        list.Take();
+      }
+      list.Freeze();
+      atStop = Shown(list);
+      // Nothing more shows, however much more comes.
+      list.Take();
+      EXPECT_EQ(Shown(list), atStop) << round;
+    }
+    list.SortRests();
+    list.Take();
+    TFileCollection merged(500, 100);
+    std::thread merging([&] { list.MergeInto(merged); });
+    for (int look = 0; look < 20 || !list.Merged(); ++look) {
+      ASSERT_EQ(list.Count(), static_cast<int>(atStop.size()));
+      ASSERT_EQ(Shown(list), atStop) << "round " << round << ", look " << look;
+    }
+    merging.join();
+    Lines got = Items(merged);
+    merged.RemoveAll();
+    ASSERT_EQ(got, atStop) << "round " << round;
+    for (size_t i = 1; i < got.size(); ++i)
+      ASSERT_TRUE(EntryBefore(*got[i - 1], *got[i])) << round << ": " << i;
+  }
+}
+
+// The lines asked for one by one, forwards, backwards and at random, and
+// where each entry stands, while the pieces are many: what the cursor
+// steps to is what a search for the row finds.
+TEST_P(OrderedRunsTest, FindsEveryLineAndWhereEachStands) {
+  std::mt19937 random(99 + Threads());
+  SyntheticWalk walk = MakeWalk(random, 200, 20000, true);
+  TFileCollection inserted(500, 100);
+  for (TFileEntry* e : walk.InWalkOrder())
+    inserted.Insert(e);
+  Lines expected = Items(inserted);
+  inserted.RemoveAll();
+  TOrderedRuns list(Threads(), 2, 128);
+  {
+    Walkers walkers(list, walk, random);
+  }
+  list.SortRests();
+  list.Take();
+  ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+  EXPECT_GT(list.ShownPieces(), static_cast<size_t>(Threads()));
+  for (int i = list.Count(); i-- > 0;)
+    ASSERT_EQ(&list.At(i), expected[static_cast<size_t>(i)]) << i;
+  for (int look = 0; look < 2000; ++look) {
+    int row = static_cast<int>(random() % expected.size());
+    ASSERT_EQ(&list.At(row), expected[static_cast<size_t>(row)]) << row;
+    const TFileEntry* e = expected[random() % expected.size()];
+    ASSERT_EQ(expected[static_cast<size_t>(list.IndexOf(*e))], e);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads,
+                         OrderedRunsTest,
+                         ::testing::Values(1, 2, 7),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::to_string(param.param) + "Threads";
+                         });
+
+}  // namespace
