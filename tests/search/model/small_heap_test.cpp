@@ -5,11 +5,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "dos/heap.h"
 #include "search/model/file_search.h"
+#include "search/order/entry_order.h"
+#include "search/order/file_entry.h"
+#include "support/entry_lines.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -44,6 +50,73 @@ TEST(SmallHeap, MoreThreadsNeverKeepFewerEntriesThanOne) {
       EXPECT_GE(result.Count, one - one / 100) << free << " free, " << threads << " threads";
     }
   }
+}
+
+// The heap running out at any moment stops the search, and every entry
+// placed until then is listed, in order: as many lines as entries were
+// made, each a line of the whole list, none twice; the search says the
+// heap ran out whenever it did not list them all.
+TEST(SmallHeap, RunningOutListsEveryEntryPlacedInOrder) {
+  TempTree tree(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  static const char* const kNames[] = {"a.txt", "README.TXT", "file_name_%.TXT", "Z%.TXT"};
+  for (int d = 0; d < 40; ++d) {
+    std::string dir = "D" + std::to_string(d % 7) + "/S" + std::to_string(d);
+    tree.Dir("D" + std::to_string(d % 7));
+    tree.Dir(dir);
+    for (int f = 0; f < 250; ++f) {
+      std::string name = kNames[f % 4];
+      if (size_t at = name.find('%'); at != std::string::npos)
+        name.replace(at, 1, std::to_string(f));
+      tree.File(dir + "/" + name);
+    }
+  }
+  tree.MountAsC();
+  TSearchResult whole = RunFileSearch("C:\\*.TXT");
+  ASSERT_FALSE(whole.Problems.OutOfMemory);
+  std::vector<std::string> all = EntryLines(whole.Files.get(), EntryForm::Exact);
+  whole = TSearchResult();
+  const std::set<std::string> known(all.begin(), all.end());
+  const std::int64_t limit = dos::HeapLimit();
+  int cutShort = 0;
+  for (std::int64_t free = 160 << 10; free <= 2 << 20; free += free / 3) {
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::to_string(free) + " free, " + std::to_string(threads) + " threads");
+      TParallelWalk::Options options;
+      options.Threads = threads;
+      dos::SetHeapLimit(dos::HeapHeld() + free);
+      TSearchResult result;
+      std::uint64_t found = 0;
+      {
+        TFileSearch search("C:\\*.TXT", options);
+        if (search.Begin()) {
+          search.Start();
+          while (!search.Walked())
+            search.Wait(5);
+          found = search.Found();
+          result = search.Finish();
+        }
+      }
+      dos::SetHeapLimit(limit);
+      ASSERT_TRUE(result.Files);
+      std::vector<std::string> lines = EntryLines(result.Files.get(), EntryForm::Exact);
+      EXPECT_EQ(lines.size(), found);
+      EXPECT_EQ(result.Problems.OutOfMemory, lines.size() < all.size());
+      if (!lines.empty() && lines.size() < all.size())
+        ++cutShort;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(known.count(lines[i]), 1u) << lines[i];
+        if (i > 0) {
+          ASSERT_TRUE(EntryBefore(*static_cast<const TFileEntry*>(result.Files->At(
+                                      static_cast<int>(i - 1))),
+                                  *static_cast<const TFileEntry*>(result.Files->At(
+                                      static_cast<int>(i)))))
+              << i;
+        }
+      }
+    }
+  }
+  // Many of the sizes run out part of the way.
+  EXPECT_GE(cutShort, 6);
 }
 
 }  // namespace
