@@ -14,6 +14,7 @@
 #include "dos/heap.h"
 #include "dos/pseudo_mounts.h"
 #include "search/model/background_free.h"
+#include "search/model/beside_threads.h"
 #include "search/order/ordered_runs.h"
 #include "search/query/option_pieces.h"
 #include "search/query/search_mask.h"
@@ -255,7 +256,7 @@ TSearchResult TFileSearch::Finish() {
     order->SortRests();
     order->Take();
     try {
-      order->MergeInto(*result_.Files);
+      order->MergeInto(*result_.Files, order->Runs(), RunTogether);
     } catch (const std::bad_alloc&) {
       problems.OutOfMemory = true;
     }

@@ -56,7 +56,7 @@ void TFinderModel::Drop() {
     // Nothing of it is kept, so nothing is sorted; a merge beside gives
     // up at its next block.
     search_->Abandon();
-    JoinBeside();
+    beside_.Join();
     list = search_->Finish().Files;
     search_.reset();
   }
@@ -65,27 +65,6 @@ void TFinderModel::Drop() {
   // Beside the screen's thread when large.
   FreeInBackground(std::move(list));
   Unschedule();
-}
-
-void TFinderModel::RunBeside(std::function<void()> job) {
-  // The one place the model runs work beside the screen's thread.
-  JoinBeside();
-  besideDone_.store(false, std::memory_order_relaxed);
-  try {
-    beside_ = std::thread([this, job = std::move(job)] {
-      job();
-      besideDone_.store(true, std::memory_order_release);
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: done here.
-    job();
-    besideDone_.store(true, std::memory_order_release);
-  }
-}
-
-void TFinderModel::JoinBeside() {
-  if (beside_.joinable())
-    beside_.join();
 }
 
 bool TFinderModel::ShowsOrder() const {
@@ -152,7 +131,7 @@ void TFinderModel::Wait() {
   while (!search_->Walked())
     search_->Wait(kWaitMs);
   // The end beside, if it runs, is waited for; the rest is done here.
-  JoinBeside();
+  beside_.Join();
   End();
 }
 
@@ -198,29 +177,29 @@ void TFinderModel::EndStep() {
         return;
       }
       end_ = TEnd::SortingRests;
-      RunBeside([order] { order->SortRests(); });
+      beside_.Run([order] { order->SortRests(); });
       return;
     case TEnd::SortingRests:
-      if (!BesideDone())
+      if (!beside_.Done())
         return;
-      JoinBeside();
+      beside_.Join();
       // Every line found shows (unless a stop froze the list), then the
       // lines shown are merged into the list.
       if (order->Take())
         Tell(kLines);
       end_ = TEnd::Merging;
-      RunBeside([search = search_.get(), order] {
+      beside_.Run([search = search_.get(), order] {
         try {
-          order->MergeInto(*search->List());
+          order->MergeInto(*search->List(), order->Runs(), RunTogether);
         } catch (const std::bad_alloc&) {
           search->EndOutOfMemory();
         }
       });
       return;
     case TEnd::Merging:
-      if (!BesideDone())
+      if (!beside_.Done())
         return;
-      JoinBeside();
+      beside_.Join();
       End();
       return;
   }
@@ -228,7 +207,7 @@ void TFinderModel::EndStep() {
 
 void TFinderModel::End() {
   Unschedule();
-  JoinBeside();
+  beside_.Join();
   TSearchResult result = search_->Finish();
   search_.reset();
   keeping_ = false;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "search/model/beside_threads.h"
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
 #include "search/order/file_collection.h"
@@ -27,7 +25,7 @@ class TFileEntry;
 // serves the job, which tells the watchers how far the walk has come and
 // shows them the matches found so far, already in the list's order (the
 // search's ordered list, ordered_runs.h); once the walk is over, the
-// ordered list's end runs beside the screen (RunBeside) and the list is
+// ordered list's end runs beside the screen (beside_threads.h) and the list is
 // the search's whole sorted list. Everything here runs on the screen's
 // thread; only the walk's threads and the list's end run beside it.
 class TFinderModel : public tv::TJob {
@@ -127,10 +125,6 @@ class TFinderModel : public tv::TJob {
   void Drop();
   // Whether the lines shown are the running search's ordered list's.
   bool ShowsOrder() const;
-  // Runs `job` beside the screen's thread; one at a time.
-  void RunBeside(std::function<void()> job);
-  bool BesideDone() const { return besideDone_.load(std::memory_order_acquire); }
-  void JoinBeside();
   // The next step of the search's end, once the walk is over.
   void EndStep();
   void End();
@@ -141,8 +135,8 @@ class TFinderModel : public tv::TJob {
   std::vector<TWatcher*> watchers_;
   std::unique_ptr<TFileSearch> search_;
   TEnd end_ = TEnd::Walking;
-  std::thread beside_;
-  std::atomic<bool> besideDone_{true};
+  // The search's end, beside the screen's thread.
+  TBesideJob beside_;
   std::chrono::steady_clock::time_point nextTake_;
   std::unique_ptr<TFileCollection> list_;
   std::uint64_t generation_ = 0;

@@ -74,6 +74,12 @@ void TRecordPiece::PopFront(size_t count) {
     chunks_[c].reset();
 }
 
+void TRecordPiece::FreeWithin(size_t begin, size_t end) {
+  size_t a = first_ + begin, b = first_ + end;
+  for (size_t c = (a + kChunk - 1) / kChunk; (c + 1) * kChunk <= b && c < chunks_.size(); ++c)
+    chunks_[c].reset();
+}
+
 void SortPiece(TRecordPiece& piece) {
   SortRecords(PieceIterator(&piece, 0), PieceIterator(&piece, static_cast<std::ptrdiff_t>(piece.Size())),
               false);

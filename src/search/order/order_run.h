@@ -49,6 +49,11 @@ class TRecordPiece {
   void PushChunk(std::unique_ptr<TSortRecord[]> chunk, size_t count);
   // Takes `count` records from the front; the chunks wholly passed go.
   void PopFront(size_t count);
+  // The chunks that lie wholly within records [begin, end) go; those
+  // records are not to be read again.
+  void FreeWithin(size_t begin, size_t end);
+  // Where the chunk that holds record `i` begins.
+  size_t ChunkBegin(size_t i) const { return i - (first_ + i) % kChunk; }
   // The chunks' array, with room for `chunks` more (so that PushChunk
   // needs no memory); throws std::bad_alloc.
   void ReserveChunks(size_t chunks);

@@ -13,17 +13,19 @@
 //   a stop   Freeze: nothing more is shown, and the list is what was;
 //   the end  once the walk is over, beside the screen: the runs' last
 //            records sorted (SortRests), shown (Take), then the pieces
-//            shown merged once by a tournament into the search's list
-//            (MergeInto), each chunk of records given back as soon as
-//            the merge has passed it. The lines merged stand first and
-//            the rest in the pieces, so the screen reads the same lines
-//            all through.
+//            shown merged once into the search's list (MergeInto): cut at
+//            common records into shares, each merged by a tournament on a
+//            thread of its own, each chunk of records given back as soon
+//            as its share's merge has passed it. Within a share the lines
+//            merged stand first and the rest in its parts of the pieces,
+//            so the screen reads the same lines all through.
 // The entries themselves stay where the search made them.
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,14 +33,22 @@
 
 class TFileCollection;
 class TFileEntry;
+namespace tv {
+class TObject;
+}
 
 class TOrderedRuns {
  public:
+  // Below this many lines, a merge's second share costs more than it
+  // gains.
+  static constexpr size_t kShareLeast = 1 << 15;
   // One run for each of `runs` threads; `firstBlock` and `block` as
-  // TOrderRun's. Throws std::bad_alloc.
+  // TOrderRun's; `shareLeast`: the fewest lines for each share of the
+  // end's merge. Throws std::bad_alloc.
   explicit TOrderedRuns(int runs,
                         size_t firstBlock = TOrderRun::kFirstBlock,
-                        size_t block = TOrderRun::kBlock);
+                        size_t block = TOrderRun::kBlock,
+                        size_t shareLeast = kShareLeast);
   ~TOrderedRuns();
   TOrderedRuns(const TOrderedRuns&) = delete;
   TOrderedRuns& operator=(const TOrderedRuns&) = delete;
@@ -71,13 +81,18 @@ class TOrderedRuns {
   // records sorted into pieces, for the next Take to show. Not after a
   // Freeze (nothing more is shown).
   void SortRests();
+  // Runs each of `jobs` (the shares of a merge), several at once, and
+  // returns once all are done.
+  using RunTogether = std::function<void(std::vector<std::function<void()>>& jobs)>;
   // Beside the screen, once no thread appends any more: appends the lines
   // shown to `list` in order, emptying the runs, while the screen goes on
-  // reading them here. Needs no more memory than the records it gives
-  // back, but a few chunks' worth at first (EndBytes), and the list's room
-  // for its blocks: should that fail, the list holds the first lines and
-  // this throws std::bad_alloc.
-  void MergeInto(TFileCollection& list);
+  // reading them here; in as many as `shares` shares, run by `run` (one
+  // after the other on this thread when none is given). Needs no more
+  // memory than the records it gives back, but a few chunks' worth at
+  // first (EndBytes; one share when the heap is short), and the list's
+  // room for its blocks: should that fail, the list holds the first lines
+  // and this throws std::bad_alloc.
+  void MergeInto(TFileCollection& list, int shares = 1, const RunTogether& run = {});
   // Whether MergeInto has been through (all that was shown is in its list).
   bool Merged() const { return mergedAll_.load(std::memory_order_acquire); }
   // The memory the end may need before the records it gives back pay for
@@ -85,20 +100,42 @@ class TOrderedRuns {
   static size_t EndBytes(int runs);
 
  private:
-  // Where line Row stands among the pieces: Next[m] records of piece m come
-  // before it, and it is the first left of piece In; made at Changes.
+  // Where line Row stands among the windows of the pieces: Next[m] records
+  // of piece m come before it, and it is the first left of piece In; made
+  // at Changes.
   struct Cursor {
     size_t Row = SIZE_MAX;
     size_t In = 0;
     std::vector<size_t> Next;
     std::uint64_t Changes = 0;
+    size_t Share = SIZE_MAX;
   };
-  // Under the mutex: the pieces shown.
-  std::vector<const TRecordPiece*> ShownPiecesLocked() const;
-  static void Seek(const std::vector<const TRecordPiece*>& pieces, Cursor& cursor, size_t row);
-  static void Step(const std::vector<const TRecordPiece*>& pieces, Cursor& cursor);
-  static void StepBack(const std::vector<const TRecordPiece*>& pieces, Cursor& cursor);
-  // Merged lines on the way to the list (under the mutex).
+  // Sorted pieces, each read from Low[m] to High[m].
+  struct Windows {
+    std::vector<const TRecordPiece*> Pieces;
+    std::vector<size_t> Low, High;
+  };
+  // One share of the end's merge: the lines from First on, Size of them;
+  // Out merged so far into Blocks, the rest in the pieces from Low[m] to
+  // High[m] (Start[m]: where its window began). Under the mutex.
+  struct Share {
+    size_t First = 0, Size = 0, Out = 0;
+    std::vector<size_t> Start, Low, High, Freed;
+    std::vector<std::vector<tv::TObject*>> Blocks;
+  };
+  // Under the mutex: the pieces shown, whole.
+  Windows ShownLocked() const;
+  // Cuts the pieces into `parts` shares at common records.
+  void CutShares(size_t parts);
+  void MergeShare(Share& share);
+  static void Seek(const Windows& w, Cursor& cursor, size_t row);
+  static void Step(const Windows& w, Cursor& cursor);
+  static void StepBack(const Windows& w, Cursor& cursor);
+  // Line `row` (past the merged ones) among `w`, through the cursors.
+  const TFileEntry& Find(const Windows& w, size_t row, size_t share) const;
+  // Where `entry` stands among `w`; -1 when it is not there.
+  long Locate(const Windows& w, const TFileEntry& entry, size_t share) const;
+  // Merged lines in the list (under the mutex).
   size_t MergedLocked() const;
 
   mutable TOrderShared shared_;
@@ -109,7 +146,11 @@ class TOrderedRuns {
   std::atomic<bool> abandoned_{false};
   mutable std::array<Cursor, 2> cursors_;
   mutable size_t lastCursor_ = 0;
-  // The list being merged into (under the mutex).
+  // The end's merge (under the mutex): its pieces and shares while it
+  // runs, then the list it made.
+  std::vector<TRecordPiece*> mergePieces_;
+  std::vector<Share> shares_;
   TFileCollection* merged_ = nullptr;
   std::atomic<bool> mergedAll_{false};
+  size_t shareLeast_;
 };

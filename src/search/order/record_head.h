@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,13 +19,17 @@ struct TRecordHead {
   size_t size = 0;
   bool done = true;
 
-  // Record `i` of `records` (anything indexed with a Size()), or done.
+  // Record `i` of `records` (anything indexed with a Size()), or done
+  // at `end` (the size when none is given).
   template <typename Records>
-  void Load(const Records& records, size_t i) {
-    done = i >= records.Size();
+  void Load(const Records& records, size_t i, size_t end = SIZE_MAX) {
+    done = i >= std::min(end, records.Size());
     if (done)
       return;
     record = records[i];
+    // The next head's entry is on its way while this one is compared.
+    if (i + 1 < std::min(end, records.Size()))
+      __builtin_prefetch(records[i + 1].Entry);
     std::string_view name = record.Entry->Name();
     second = NamePrefixKey(name, 8);
     third = NamePrefixKey(name, 16);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -88,6 +89,15 @@ class Walkers {
   std::vector<std::thread> threads_;
 };
 
+// The shares of a merge, each on a thread of its own.
+void OnThreads(std::vector<std::function<void()>>& jobs) {
+  std::vector<std::thread> threads;
+  for (auto& job : jobs)
+    threads.emplace_back(job);
+  for (std::thread& t : threads)
+    t.join();
+}
+
 class OrderedRunsTest : public ::testing::TestWithParam<int> {
  protected:
   int Threads() const { return GetParam(); }
@@ -108,7 +118,7 @@ TEST_P(OrderedRunsTest, GivesTheListOfTheOneByOneInsertionAndShowsPartsOfIt) {
     Lines expected = Items(inserted);
     inserted.RemoveAll();  // the entries live in the walk's arena
 
-    TOrderedRuns list(Threads(), size_t{1} << (round % 4), size_t{64} << (round % 3));
+    TOrderedRuns list(Threads(), size_t{1} << (round % 4), size_t{64} << (round % 3), 500);
     std::vector<Lines> shown;
     {
       Walkers walkers(list, walk, random);
@@ -122,8 +132,9 @@ TEST_P(OrderedRunsTest, GivesTheListOfTheOneByOneInsertionAndShowsPartsOfIt) {
     list.Take();
     shown.push_back(Shown(list));
     EXPECT_EQ(list.Placed(), expected.size()) << round;
+    // In one share, or in up to five on threads of their own.
     TFileCollection merged(500, 100);
-    list.MergeInto(merged);
+    list.MergeInto(merged, 1 + round % 5, OnThreads);
     Lines got = Items(merged);
     merged.RemoveAll();
     ASSERT_EQ(got, expected) << "round " << round;
@@ -145,7 +156,7 @@ TEST_P(OrderedRunsTest, AStopKeepsExactlyTheLinesShown) {
   std::mt19937 random(4400 + Threads());
   for (int round = 0; round < 12; ++round) {
     SyntheticWalk walk = MakeWalk(random, 400, 30000, round % 2 == 0);
-    TOrderedRuns list(Threads(), 4, 256);
+    TOrderedRuns list(Threads(), 4, 256, 1000);
     // Some rounds stop before anything is shown, some once the walk is
     // over, most while it runs.
     int takes = round == 0 ? 0 : static_cast<int>(random() % 200);
@@ -169,10 +180,14 @@ TEST_P(OrderedRunsTest, AStopKeepsExactlyTheLinesShown) {
     list.SortRests();
     list.Take();
     TFileCollection merged(500, 100);
-    std::thread merging([&] { list.MergeInto(merged); });
+    std::thread merging([&] { list.MergeInto(merged, 1 + round % 4, OnThreads); });
     for (int look = 0; look < 20 || !list.Merged(); ++look) {
       ASSERT_EQ(list.Count(), static_cast<int>(atStop.size()));
       ASSERT_EQ(Shown(list), atStop) << "round " << round << ", look " << look;
+      if (!atStop.empty()) {
+        size_t row = random() % atStop.size();
+        ASSERT_EQ(list.IndexOf(*atStop[row]), static_cast<int>(row)) << round << ", look " << look;
+      }
     }
     merging.join();
     Lines got = Items(merged);
