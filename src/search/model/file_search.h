@@ -76,8 +76,8 @@ class TFileSearch {
   TOrderedRuns* Order() const;
   // Once Walked: the walk's threads joined and its problems noted, the
   // memory kept aside given back for the end, the entries' arenas given
-  // to the list. The ordered list's end (SortRests, Take, MergeInto into
-  // List()) may follow beside the screen, then Finish.
+  // to the list. The ordered list's end (Take, then MergeInto into List()
+  // beside the screen) may follow, then Finish.
   void EndWalk();
   // The list being made (MergeInto's), until Finish gives it.
   TFileCollection* List() const { return result_.Files.get(); }

@@ -176,15 +176,8 @@ void TFinderModel::EndStep() {
         End();
         return;
       }
-      end_ = TEnd::SortingRests;
-      beside_.Run([order] { order->SortRests(); });
-      return;
-    case TEnd::SortingRests:
-      if (!beside_.Done())
-        return;
-      beside_.Join();
       // Every line found shows (unless a stop froze the list), then the
-      // lines shown are merged into the list.
+      // lines shown are merged into the list beside the screen.
       if (order->Take())
         Tell(kLines);
       end_ = TEnd::Merging;

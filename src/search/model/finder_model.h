@@ -120,7 +120,7 @@ class TFinderModel : public tv::TJob {
 
  private:
   // The search's end, step by step.
-  enum class TEnd { Walking, SortingRests, Merging };
+  enum class TEnd { Walking, Merging };
   // Stops and drops a running search, or drops the last list.
   void Drop();
   // Whether the lines shown are the running search's ordered list's.

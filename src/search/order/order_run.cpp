@@ -127,11 +127,17 @@ void TOrderRun::SortBlock() {
 }
 
 void TOrderRun::SortRest() {
-  if (fill_.Empty())
+  if (fill_.Empty() || Halted())
     return;
   SortPiece(fill_);
   std::lock_guard<std::mutex> lock(shared_.Mutex);
-  pieces_.push_back({std::move(fill_), false});
+  try {
+    pieces_.push_back({std::move(fill_), false});
+  } catch (const std::bad_alloc&) {
+    // Past the pieces' room on a full heap: the records stay where they
+    // are, sorted, and are not listed.
+    return;
+  }
   ++shared_.Changes;
   fill_ = TRecordPiece();
 }

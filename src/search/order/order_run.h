@@ -105,8 +105,9 @@ class TOrderRun {
   // shown since the last time, so that a slow search shows what it found.
   // Throws std::bad_alloc as Push.
   void Flush();
-  // Once the run's thread is done with it: the records not sorted yet
-  // sorted into a piece of their own (not shown yet).
+  // On the run's thread once it is done (or once no thread appends any
+  // more): the records not sorted yet sorted into a piece of their own,
+  // not shown yet. Not after a stop that froze the list.
   void SortRest();
 
   // Under the mutex: marks every piece shown; the count of records shown.

@@ -11,14 +11,15 @@
 //            (the i-th of sorted pieces, the lines after it by stepping as
 //            a merge would); the count changes only at Take;
 //   a stop   Freeze: nothing more is shown, and the list is what was;
-//   the end  once the walk is over, beside the screen: the runs' last
-//            records sorted (SortRests), shown (Take), then the pieces
-//            shown merged once into the search's list (MergeInto): cut at
-//            common records into shares, each merged by a tournament on a
-//            thread of its own, each chunk of records given back as soon
-//            as its share's merge has passed it. Within a share the lines
-//            merged stand first and the rest in its parts of the pieces,
-//            so the screen reads the same lines all through.
+//   the end  each thread sorts its run's last records as it leaves the
+//            walk; once the walk is over they are shown (Take), then the
+//            pieces shown are merged once into the search's list
+//            (MergeInto): cut at common records into shares, each merged
+//            by a tournament on a thread of its own, each chunk of records
+//            given back as soon as its share's merge has passed it. Within
+//            a share the lines merged stand first and the rest in its
+//            parts of the pieces, so the screen reads the same lines all
+//            through.
 // The entries themselves stay where the search made them.
 
 #include <array>
@@ -77,9 +78,9 @@ class TOrderedRuns {
   // Records placed in all runs, shown or not (once the walk is over).
   size_t Placed() const;
 
-  // Beside the screen, once no thread appends any more: the runs' last
-  // records sorted into pieces, for the next Take to show. Not after a
-  // Freeze (nothing more is shown).
+  // Once no thread appends any more: the runs' last records sorted into
+  // pieces, for the next Take to show, where their threads did not (they
+  // do as they leave the walk). Not after a Freeze (nothing more shows).
   void SortRests();
   // Runs each of `jobs` (the shares of a merge), several at once, and
   // returns once all are done.

@@ -124,7 +124,11 @@ void TSearchQuery::Pause(int thread) {
   order_->Run(thread).Flush();
 }
 
-void TSearchQuery::ThreadDone(int /*thread*/, const std::atomic<bool>& /*stop*/) {}
+void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& /*stop*/) {
+  // The thread's last records are sorted as its blocks were: the list's
+  // end finds every run in sorted pieces, to be merged.
+  order_->Run(thread).SortRest();
+}
 
 void TSearchQuery::Failed(const TWalkDir& dir, std::string_view name, int error) {
   failures_.Note(dir, name, error);
