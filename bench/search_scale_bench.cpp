@@ -210,15 +210,17 @@ void Live(const Tree& tree) {
   // every 20 ms while the search runs.
   TLinesSeen lines;
   finder.list->Model().Watch(&lines);
-  std::vector<double> keys, refreshes;
+  std::vector<double> keys, refreshes, firstLines;
   int refreshedAt = 0;
   double worstRefresh = 0;
   for (int round = 0; round < 3; ++round) {
     finder.Drop();
     finder.list->Select();
+    Clock::time_point entered = Clock::now();
     finder.list->SearchFiles(mask);
     auto nextKey = Clock::now();
     Clock::time_point pressed{};
+    bool firstSeen = false;
     while (finder.list->Model().Running()) {
       auto now = Clock::now();
       if (pressed == Clock::time_point{} && now >= nextKey) {
@@ -231,6 +233,11 @@ void Live(const Tree& tree) {
       auto a = Clock::now();
       finder.app->GetEvent(event);
       auto b = Clock::now();
+      if (lines.seen && !firstSeen && finder.list->Range > 0) {
+        // The first lines drawn: Enter to the end of that refresh.
+        firstSeen = true;
+        firstLines.push_back(1000 * Seconds(entered, b));
+      }
       if (lines.seen) {
         refreshes.push_back(1000 * Seconds(a, b));
         if (refreshes.back() > worstRefresh) {
@@ -248,6 +255,12 @@ void Live(const Tree& tree) {
     }
   }
   finder.list->Model().Unwatch(&lines);
+  if (!firstLines.empty()) {
+    Stats f = Of(firstLines);
+    std::printf("%-5s the first lines on the screen after Enter: best %.1f ms, median %.1f ms "
+                "(%zu searches; target 100 ms)\n",
+                tree.name, f.best, f.median, firstLines.size());
+  }
   if (!keys.empty() && !refreshes.empty()) {
     Stats k = Of(keys), r = Of(refreshes);
     std::sort(keys.begin(), keys.end());

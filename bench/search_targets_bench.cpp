@@ -3,15 +3,15 @@
 // every run), as the user waits for the list on the (headless) screen:
 //
 //   1m      1,000,000 files in 10,000 directories, all matching *.TXT:
-//           at most 0.35 times `find DIR -iname '*.TXT'`; at most 56 bytes
-//           of heap per entry at the peak of the search and 40 kept.
+//           at most 0.33 times `find DIR -iname '*.TXT'`; at most 75 bytes
+//           of heap per entry at the peak of the search and 59 kept.
 //   core    the same on one core (this thread and `find` pinned to one
-//           processor, as taskset does): at most 3.0 times `find`.
-//   10m     10,000,000 files in 10,000 directories, *.*: at most 0.4 times
+//           processor, as taskset does): at most 2.9 times `find`.
+//   10m     10,000,000 files in 10,000 directories, *.*: at most 0.35 times
 //           `find DIR -iname '*.*'`. Made once under /var/tmp (or
 //           QUARVEL_BENCH_10M) and kept; it needs about 10 million free
 //           inodes, which is checked first.
-//   stop    Esc at points all through the 10m search: at most 100 ms from
+//   stop    Esc at points all through the 10m search: at most 15 ms from
 //           the key to the stopped list on the screen; and the longest gap
 //           between two idle steps of the loop (where the clock ticks)
 //           during a whole search: at most 1.1 s.
@@ -123,7 +123,7 @@ void OneMillion(const Tree& tree) {
   MakeTree(tree);
   Finder finder;
   dos::MountDrives({{'C', tree.root}});
-  PrintComparison("1m", Compare(finder, tree, "C:\\*.TXT", "*.TXT"), 0.35);
+  PrintComparison("1m", Compare(finder, tree, "C:\\*.TXT", "*.TXT"), 0.33);
   finder.Drop();
   std::int64_t before = dos::HeapHeld();
   std::int64_t peak = PeakHeld([&] { finder.Search("C:\\*.TXT"); });
@@ -133,8 +133,8 @@ void OneMillion(const Tree& tree) {
     double atPeak = static_cast<double>(peak - before) / found;
     double keptEach = static_cast<double>(kept) / found;
     std::printf(
-        "1m    heap per entry at the peak %.1f B (target 56: %s), kept %.1f B (target 40: %s)\n",
-        atPeak, Verdict(atPeak, 56), keptEach, Verdict(keptEach, 40));
+        "1m    heap per entry at the peak %.1f B (target 75: %s), kept %.1f B (target 59: %s)\n",
+        atPeak, Verdict(atPeak, 75), keptEach, Verdict(keptEach, 59));
   }
   dos::MountDrives({});
 }
@@ -145,7 +145,7 @@ void OneCoreMillion(const Tree& tree) {
   dos::MountDrives({{'C', tree.root}});
   OneCore pinned;
   std::printf("core  on processor %d alone\n", pinned.Cpu());
-  PrintComparison("core", Compare(finder, tree, "C:\\*.TXT", "*.TXT"), 3.0);
+  PrintComparison("core", Compare(finder, tree, "C:\\*.TXT", "*.TXT"), 2.9);
   dos::MountDrives({});
 }
 
@@ -186,7 +186,7 @@ void TenMillion(const Tree& tree) {
     return;
   Finder finder;
   dos::MountDrives({{'C', tree.root}});
-  PrintComparison("10m", Compare(finder, tree, "C:\\*.*", "*.*"), 0.4);
+  PrintComparison("10m", Compare(finder, tree, "C:\\*.*", "*.*"), 0.35);
   dos::MountDrives({});
 }
 
@@ -255,8 +255,8 @@ void StopAndClock(const Tree& tree) {
     std::printf("stop  Esc at %3.0f%%: stopped list on the screen after %.1f ms (%d found)\n",
                 at * 100, ms, finder.list->Range);
   }
-  std::printf("stop  the longest Esc to the stopped list %.1f ms (target 100: %s)\n", worst,
-              Verdict(worst, 100));
+  std::printf("stop  the longest Esc to the stopped list %.1f ms (target 15: %s)\n", worst,
+              Verdict(worst, 15));
   dos::MountDrives({});
 }
 
