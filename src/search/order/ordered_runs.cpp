@@ -164,7 +164,10 @@ void TOrderedRuns::StepBack(const Windows& w, Cursor& cursor) {
   --cursor.Row;
 }
 
-const TFileEntry& TOrderedRuns::Find(const Windows& w, size_t row, size_t share) const {
+const TFileEntry& TOrderedRuns::Find(const Windows& w,
+                                     size_t row,
+                                     size_t share,
+                                     size_t base) const {
   // The lines asked for come in runs (the rows drawn, a line and the
   // next): a cursor at the row, or a few lines from it, serves without a
   // search.
@@ -184,7 +187,8 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w, size_t row, size_t share)
   }
   if (use == cursors_.size()) {
     use = 1 - lastCursor_;
-    Seek(w, cursors_[use], row);
+    Seek(w, cursors_[use], row - base);
+    cursors_[use].Row = row;
     cursors_[use].Changes = shared_.Changes;
     cursors_[use].Share = share;
   }
@@ -208,13 +212,18 @@ const TFileEntry& TOrderedRuns::At(int item) const {
     size_t r = row - s.First;
     if (r < s.Out)
       return *static_cast<const TFileEntry*>(s.Blocks[r / kBlock][r % kBlock]);
+    // A place found stays good while the share merges on: the lines
+    // before it that are merged were before it in the windows too.
     Windows w{{mergePieces_.begin(), mergePieces_.end()}, s.Low, s.High};
-    return Find(w, r - s.Out, p);
+    return Find(w, r, p, s.Out);
   }
-  return Find(ShownLocked(), row, SIZE_MAX);
+  return Find(ShownLocked(), row, SIZE_MAX, 0);
 }
 
-long TOrderedRuns::Locate(const Windows& w, const TFileEntry& entry, size_t share) const {
+long TOrderedRuns::Locate(const Windows& w,
+                          const TFileEntry& entry,
+                          size_t share,
+                          size_t base) const {
   TSortRecord key = MakeSortRecord(const_cast<TFileEntry*>(&entry));
   std::vector<size_t> next(w.Pieces.size());
   size_t row = 0, in = w.Pieces.size();
@@ -228,7 +237,7 @@ long TOrderedRuns::Locate(const Windows& w, const TFileEntry& entry, size_t shar
     return -1;
   // Where it stands is where the next line asked for likely is.
   size_t use = 1 - lastCursor_;
-  cursors_[use] = {row, in, std::move(next), shared_.Changes, share};
+  cursors_[use] = {base + row, in, std::move(next), shared_.Changes, share};
   lastCursor_ = use;
   return static_cast<long>(row);
 }
@@ -260,7 +269,7 @@ int TOrderedRuns::IndexOf(const TFileEntry& entry) const {
       });
       if (r < 0) {
         Windows w{{mergePieces_.begin(), mergePieces_.end()}, s.Low, s.High};
-        if ((r = Locate(w, entry, p)) >= 0)
+        if ((r = Locate(w, entry, p, s.Out)) >= 0)
           r += static_cast<long>(s.Out);
       }
       if (r >= 0)
@@ -268,7 +277,7 @@ int TOrderedRuns::IndexOf(const TFileEntry& entry) const {
     }
     return -1;
   }
-  return static_cast<int>(Locate(ShownLocked(), entry, SIZE_MAX));
+  return static_cast<int>(Locate(ShownLocked(), entry, SIZE_MAX, 0));
 }
 
 void TOrderedRuns::SortRests() {
@@ -367,7 +376,7 @@ void TOrderedRuns::MergeShare(Share& share) {
       piece.FreeWithin(share.Freed[m], share.Low[m]);
       share.Freed[m] = std::max(share.Start[m], piece.ChunkBegin(share.Low[m]));
     }
-    ++shared_.Changes;
+    // The lines stay where they were: the screen's places hold.
     left -= made;
   }
 }

@@ -101,9 +101,10 @@ class TOrderedRuns {
   static size_t EndBytes(int runs);
 
  private:
-  // Where line Row stands among the windows of the pieces: Next[m] records
-  // of piece m come before it, and it is the first left of piece In; made
-  // at Changes.
+  // Where line Row (of a share, or of all) stands among the windows of the
+  // pieces: Next[m] records of piece m come before it, and it is the first
+  // left of piece In; made at Changes (a share's merge, which only takes
+  // lines from before it, changes nothing of it).
   struct Cursor {
     size_t Row = SIZE_MAX;
     size_t In = 0;
@@ -132,10 +133,11 @@ class TOrderedRuns {
   static void Seek(const Windows& w, Cursor& cursor, size_t row);
   static void Step(const Windows& w, Cursor& cursor);
   static void StepBack(const Windows& w, Cursor& cursor);
-  // Line `row` (past the merged ones) among `w`, through the cursors.
-  const TFileEntry& Find(const Windows& w, size_t row, size_t share) const;
+  // Line `row` of a share (or of all, SIZE_MAX), whose first `base` lines
+  // are merged and the rest in `w`, through the cursors.
+  const TFileEntry& Find(const Windows& w, size_t row, size_t share, size_t base) const;
   // Where `entry` stands among `w`; -1 when it is not there.
-  long Locate(const Windows& w, const TFileEntry& entry, size_t share) const;
+  long Locate(const Windows& w, const TFileEntry& entry, size_t share, size_t base) const;
   // Merged lines in the list (under the mutex).
   size_t MergedLocked() const;
 
