@@ -257,9 +257,10 @@ void Live(const Tree& tree) {
   finder.list->Model().Unwatch(&lines);
   if (!firstLines.empty()) {
     Stats f = Of(firstLines);
-    std::printf("%-5s the first lines on the screen after Enter: best %.1f ms, median %.1f ms "
-                "(%zu searches; target 100 ms)\n",
-                tree.name, f.best, f.median, firstLines.size());
+    std::printf(
+        "%-5s the first lines on the screen after Enter: best %.1f ms, median %.1f ms "
+        "(%zu searches; target 100 ms)\n",
+        tree.name, f.best, f.median, firstLines.size());
   }
   if (!keys.empty() && !refreshes.empty()) {
     Stats k = Of(keys), r = Of(refreshes);

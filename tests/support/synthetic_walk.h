@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dos/dos_time.h"
-#include "search/walk/entry_arena.h"
 #include "search/order/file_entry.h"
+#include "search/walk/entry_arena.h"
 
 namespace test_support {
 
@@ -40,7 +40,10 @@ struct SyntheticWalk {
 // first eight or sixteen bytes, equal minutes (seconds apart), and with
 // `backslashes` equal directory texts of different directories (a host
 // name holding a backslash gives them: "A\B" beside "A" holding "B").
-inline SyntheticWalk MakeWalk(std::mt19937& random, int dirCount, int entryCount, bool backslashes) {
+inline SyntheticWalk MakeWalk(std::mt19937& random,
+                              int dirCount,
+                              int entryCount,
+                              bool backslashes) {
   static const char* const kNames[] = {"A.TXT",
                                        "a.txt",
                                        "A1.TXT",

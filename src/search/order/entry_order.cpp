@@ -40,8 +40,7 @@ const TEntryDir* AncestorAt(const TEntryDir* d, std::uint32_t depth) {
 
 // Two different directories of one depth: their ancestors that are the
 // children of the directory they share (or the tops of two walks).
-std::pair<const TEntryDir*, const TEntryDir*> BelowShared(const TEntryDir* x,
-                                                           const TEntryDir* y) {
+std::pair<const TEntryDir*, const TEntryDir*> BelowShared(const TEntryDir* x, const TEntryDir* y) {
   while (x->Parent != y->Parent && x->Parent != nullptr && y->Parent != nullptr) {
     // Jumps that land on two directories are still below the shared one.
     if (x->Jump != nullptr && y->Jump != nullptr && x->Jump != y->Jump &&

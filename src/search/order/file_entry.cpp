@@ -40,7 +40,8 @@ void TEntryDir::Below(const TEntryDir* parent) {
   // The parent's jump and the one after it span as many levels: the two
   // make one jump twice as long; else a jump of one level.
   const TEntryDir* j = parent->Jump;
-  if (j != nullptr && j->Jump != nullptr && j != parent && parent->Depth - j->Depth == j->Depth - j->Jump->Depth)
+  if (j != nullptr && j->Jump != nullptr && j != parent &&
+      parent->Depth - j->Depth == j->Depth - j->Jump->Depth)
     Jump = j->Jump;
   else
     Jump = parent;

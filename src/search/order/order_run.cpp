@@ -81,12 +81,14 @@ void TRecordPiece::FreeWithin(size_t begin, size_t end) {
 }
 
 void SortPiece(TRecordPiece& piece) {
-  SortRecords(PieceIterator(&piece, 0), PieceIterator(&piece, static_cast<std::ptrdiff_t>(piece.Size())),
-              false);
+  SortRecords(PieceIterator(&piece, 0),
+              PieceIterator(&piece, static_cast<std::ptrdiff_t>(piece.Size())), false);
 }
 
 TOrderRun::TOrderRun(TOrderShared& shared, size_t firstBlock, size_t block)
-    : shared_(shared), block_(std::max<size_t>(firstBlock, 1)), mostBlock_(std::max(block, block_)) {
+    : shared_(shared),
+      block_(std::max<size_t>(firstBlock, 1)),
+      mostBlock_(std::max(block, block_)) {
   pieces_.reserve(kMostPieces);
 }
 

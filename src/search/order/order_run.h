@@ -43,7 +43,10 @@ class TRecordPiece {
   // Makes room for one more record; throws std::bad_alloc.
   void MakeRoom();
   // After MakeRoom.
-  void Push(const TSortRecord& record) { chunks_[end_ / kChunk][end_ % kChunk] = record; ++end_; }
+  void Push(const TSortRecord& record) {
+    chunks_[end_ / kChunk][end_ % kChunk] = record;
+    ++end_;
+  }
   // A chunk of `count` records made elsewhere, behind the last one (which
   // ends a chunk, or the piece is empty).
   void PushChunk(std::unique_ptr<TSortRecord[]> chunk, size_t count);

@@ -392,8 +392,10 @@ void TOrderedRuns::MergeInto(TFileCollection& list, int shares, const RunTogethe
       });
   }
   // On a short heap one share gives back records before it takes much.
-  size_t parts = std::clamp<size_t>(total / shareLeast_, 1, static_cast<size_t>(std::max(shares, 1)));
-  auto perShare = static_cast<std::int64_t>(mergePieces_.size() * TRecordPiece::kChunk * sizeof(void*));
+  size_t parts =
+      std::clamp<size_t>(total / shareLeast_, 1, static_cast<size_t>(std::max(shares, 1)));
+  auto perShare =
+      static_cast<std::int64_t>(mergePieces_.size() * TRecordPiece::kChunk * sizeof(void*));
   if (dos::MemAvail() < 4 * perShare * static_cast<std::int64_t>(parts))
     parts = 1;
   CutShares(parts);

@@ -106,10 +106,9 @@ TEST(SmallHeap, RunningOutListsEveryEntryPlacedInOrder) {
       for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(known.count(lines[i]), 1u) << lines[i];
         if (i > 0) {
-          ASSERT_TRUE(EntryBefore(*static_cast<const TFileEntry*>(result.Files->At(
-                                      static_cast<int>(i - 1))),
-                                  *static_cast<const TFileEntry*>(result.Files->At(
-                                      static_cast<int>(i)))))
+          ASSERT_TRUE(EntryBefore(
+              *static_cast<const TFileEntry*>(result.Files->At(static_cast<int>(i - 1))),
+              *static_cast<const TFileEntry*>(result.Files->At(static_cast<int>(i)))))
               << i;
         }
       }

@@ -239,7 +239,8 @@ TEST(DirJumps, CompareDeepDirectoriesAsTheirTextsAndLevelsDo) {
   std::mt19937 random(7);
   for (int i = 0; i < 4000; ++i) {
     const TEntryDir* a = dirs[random() % dirs.size()];
-    const TEntryDir* b = i % 4 == 0 ? a->Parent != nullptr ? a->Parent : top : dirs[random() % dirs.size()];
+    const TEntryDir* b =
+        i % 4 == 0 ? a->Parent != nullptr ? a->Parent : top : dirs[random() % dirs.size()];
     ASSERT_EQ(Sign(CompareDirTexts(a, b)), Sign(a->Text().compare(b->Text())))
         << a->Depth << " " << b->Depth;
     if (a != b && (a->Parent == nullptr || b->Parent == nullptr || a->Depth != b->Depth)) {

@@ -210,9 +210,7 @@ TEST_P(OrderedRunsTest, FindsEveryLineAndWhereEachStands) {
   Lines expected = Items(inserted);
   inserted.RemoveAll();
   TOrderedRuns list(Threads(), 2, 128);
-  {
-    Walkers walkers(list, walk, random);
-  }
+  { Walkers walkers(list, walk, random); }
   list.SortRests();
   list.Take();
   ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
