@@ -20,6 +20,7 @@
 #include "search/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
+#include "support/scoped_env.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
@@ -168,6 +169,16 @@ TEST_F(SaveListTest, ThroughALinkTheFileItNamesIsWrittenAndTheLinkStays) {
     EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in " + link), std::string::npos)
         << drivers.display.Row(24);
   }
+}
+
+// The status line names the file as it was given: a ~ is part of the name.
+TEST_F(SaveListTest, TheStatusLineNamesTheFileAsGivenTildesAndAll) {
+  testing_support::ScopedEnv home("HOME", tree.Root());
+  Save("~/clip~1~.txt", kbEnter);
+  EXPECT_EQ(Contents(tree.Path("clip~1~.txt")),
+            tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n");
+  EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in ~/clip~1~.txt"), std::string::npos)
+      << drivers.display.Row(24);
 }
 
 TEST_F(SaveListTest, CancelSavesNothing) {
