@@ -8,7 +8,7 @@
 #include <string>
 
 #include "finder/options_dialog.h"
-#include "search/search_options.h"
+#include "search/query/search_options.h"
 #include "support/headless_app.h"
 #include "support/scoped_env.h"
 #include "tv/app/application.h"
