@@ -28,18 +28,29 @@ bool MatchField(std::string_view pattern, std::string_view text) {
   size_t starP = std::string_view::npos;
   size_t starT = 0;
   while (t < text.size()) {
-    const FoldedChar tc = At(text, t);
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starT = t;
       continue;
     }
     if (p < pattern.size()) {
-      const FoldedChar pc = At(pattern, p);
-      if (pattern[p] == '?' || pc.Value == tc.Value) {
-        p += pc.Length;
-        t += tc.Length;
-        continue;
+      const auto pc = static_cast<unsigned char>(pattern[p]);
+      const auto tc = static_cast<unsigned char>(text[t]);
+      if ((pc | tc) < 0x80) {
+        // ASCII on both sides, the common case: one byte each.
+        if (pc == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t])) {
+          ++p;
+          ++t;
+          continue;
+        }
+      } else {
+        const FoldedChar a = At(pattern, p);
+        const FoldedChar b = At(text, t);
+        if (pc == '?' || a.Value == b.Value) {
+          p += a.Length;
+          t += b.Length;
+          continue;
+        }
       }
     }
     if (starP == std::string_view::npos)
