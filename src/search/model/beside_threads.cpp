@@ -18,7 +18,7 @@ void RunTogether(std::vector<std::function<void()>>& jobs) {
     thread.join();
 }
 
-void TBesideJob::Run(std::function<void()> job) {
+void TBesideJob::Run(const std::function<void()>& job) {
   Join();
   done_.store(false, std::memory_order_relaxed);
   try {

@@ -24,7 +24,7 @@ class TBesideJob {
 
   // Starts `job` (after the last one has ended); where no thread can be
   // started, runs it here.
-  void Run(std::function<void()> job);
+  void Run(const std::function<void()>& job);
   bool Done() const { return done_.load(std::memory_order_acquire); }
   // Waits for the job, if one runs.
   void Join();

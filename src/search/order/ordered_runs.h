@@ -69,7 +69,7 @@ class TOrderedRuns {
   void Abandon();
   // The lines shown, in order.
   int Count() const { return static_cast<int>(shownCount_); }
-  const TFileEntry& At(int row) const;
+  const TFileEntry& At(int item) const;
   // Where `entry` stands among the lines shown; -1 when it is not there.
   int IndexOf(const TFileEntry& entry) const;
   // How many sorted pieces the lines shown are in (the merged ones aside).
