@@ -5,8 +5,9 @@
 // listed entry at the peak of a search (sampled), the time from Esc to the
 // stopped list on the screen at points through a long search, and the cost
 // of the live screen (the search with its progress against the same search
-// with none); and the live list: its cost, a key's time to the screen and
-// a refresh's time on the screen's thread during the search of the 1m tree;
+// with none); and the lines shown as the search runs: their cost, the
+// first lines' time after Enter, a key's time to the screen and a
+// refresh's time on the screen's thread during the search of the 1m tree;
 // and, on the 10m tree of search_targets_bench when it is there, the
 // refreshes of a list of a million lines and more: their time on the
 // screen's thread and how often they come.
@@ -78,9 +79,8 @@ void Compare(const Tree& tree) {
     found = finder.list->Range;
   }
   finder.Drop();
-  // The heap: the search alone, then through the finder, whose live list
-  // gives its lines back on its own thread as the search ends (a moment
-  // is left for that before the list's share is counted).
+  // The heap: the search alone, then through the finder (a moment is left
+  // after it before the list's share is counted).
   std::int64_t before = dos::HeapHeld();
   TSearchResult alone;
   std::int64_t alonePeak = PeakHeld([&] { alone = RunFileSearch(mask); });
@@ -160,7 +160,7 @@ class TLinesSeen : public TFinderModel::TWatcher {
   bool seen = false;
 };
 
-// The live list on a search of every file of the tree: what it costs the
+// The lines shown on a search of every file of the tree: what they cost the
 // search (against the same search with no list shown), how soon a key (a
 // move in the list) is drawn while the search runs, and how long the
 // screen's thread spends on one refresh of the list.

@@ -2,7 +2,7 @@
 
 // Walk options for tests that watch a search while it runs: two threads,
 // each directory held `ms` once it is read, so that the walk lasts long
-// enough for the live list to show several times.
+// enough for the lines shown to grow several times.
 #include <chrono>
 #include <string>
 #include <thread>

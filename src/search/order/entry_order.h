@@ -66,7 +66,7 @@ inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
   return key;
 }
 
-// What the final sort moves: integer keys beside the entry, so that the
+// What the ordered list moves: integer keys beside the entry, so that the
 // comparison visits the entry only when two names agree in their first
 // eight bytes and both go on, and never visits a directory.
 //   Prefix  the name's first eight bytes (NamePrefixKey);

@@ -226,9 +226,8 @@ TEST_F(FinderModelTest, ANewSearchDropsTheOneRunningAndADestroyedModelComesBack)
 
 // A tree whose entries agree in name and minute across many directories,
 // two of them even in their directory's text (a name that holds a
-// backslash), walked slowly enough for the live list to show several
-// times on the way; by two threads, or by one, where the live list's
-// lines become the list.
+// backslash), walked slowly enough for the lines shown to grow several
+// times on the way; by two threads, or by one.
 class LiveTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
