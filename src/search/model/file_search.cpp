@@ -65,6 +65,9 @@ bool TFileSearch::Begin() {
     std::string mask = tv::CutToWidth(mask_, kMaskMax);
     reserve_ = ::operator new(ReserveBytes(options_.Threads));
     result_.Files = std::make_unique<TFileCollection>(500, 100);
+    // Room for every walking thread's arena, so that the list can always
+    // take them.
+    result_.Files->ReserveArenas(static_cast<size_t>(options_.Threads));
     result_.StartDir = dos::GetDir();
     startPlace_ = dos::CurrentPlace();
     mask_ = std::move(mask);
@@ -233,15 +236,9 @@ void TFileSearch::EndWalk() {
   // to take it.
   ::operator delete(reserve_);
   reserve_ = nullptr;
-  if (query_) {
-    try {
-      query_->GiveArenas(*result_.Files);
-    } catch (const std::bad_alloc&) {
-      // No room even to keep the arenas: nothing can be listed.
-      problems.OutOfMemory = true;
-      abandoned_ = true;
-    }
-  }
+  // The list has room for them (Begin).
+  if (query_)
+    query_->GiveArenas(*result_.Files);
 }
 
 TSearchResult TFileSearch::Finish() {

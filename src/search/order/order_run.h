@@ -135,8 +135,6 @@ class TOrderRun {
   size_t Shown() const;
   // Records made (placed), shown or not.
   size_t Placed() const { return placed_; }
-  // How many sorted pieces it is made of now (the run's thread's view).
-  size_t Pieces() const { return pieces_.size(); }
 
  private:
   struct Piece {

@@ -51,7 +51,8 @@ class TSearchQuery : public TWalkVisitor {
 
   // Once the walk has finished: gives the arenas, which hold every entry
   // and directory, to `list` (the ordered list puts the entries in it).
-  // Throws std::bad_alloc; the arenas then stay here.
+  // Throws std::bad_alloc unless the list has room for one arena for each
+  // walking thread (ReserveArenas); the arenas then stay here.
   void GiveArenas(TFileCollection& list);
   // What the walk could not read, as it told the query.
   const TWalkFailures& Failures() const { return failures_; }
