@@ -180,17 +180,38 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w,
       while (cursor.Row < row)
         Step(w, cursor);
       use = c;
-    } else if (cursor.Row == row + 1) {
-      StepBack(w, cursor);
+    } else if (cursor.Row > row && cursor.Row - row <= kStepsMost) {
+      while (cursor.Row > row)
+        StepBack(w, cursor);
       use = c;
     }
   }
   if (use == cursors_.size()) {
     use = 1 - lastCursor_;
-    Seek(w, cursors_[use], row - base);
-    cursors_[use].Row = row;
-    cursors_[use].Changes = shared_.Changes;
-    cursors_[use].Share = share;
+    Cursor& cursor = cursors_[use];
+    if (row - base <= kStepsMost) {
+      // Near the first line: from there, a step at a time.
+      cursor.Next = w.Low;
+      cursor.In = w.Pieces.size();
+      const TSortRecord* first = nullptr;
+      for (size_t m = 0; m < w.Pieces.size(); ++m) {
+        if (cursor.Next[m] == w.High[m])
+          continue;
+        const TSortRecord& line = (*w.Pieces[m])[cursor.Next[m]];
+        if (first == nullptr || RecordBeforeByText(line, *first)) {
+          first = &line;
+          cursor.In = m;
+        }
+      }
+      cursor.Row = base;
+      while (cursor.Row < row)
+        Step(w, cursor);
+    } else {
+      Seek(w, cursor, row - base);
+      cursor.Row = row;
+    }
+    cursor.Changes = shared_.Changes;
+    cursor.Share = share;
   }
   lastCursor_ = use;
   const Cursor& at = cursors_[use];
