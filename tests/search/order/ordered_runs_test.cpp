@@ -209,8 +209,19 @@ TEST_P(OrderedRunsTest, FindsEveryLineAndWhereEachStands) {
     inserted.Insert(e);
   Lines expected = Items(inserted);
   inserted.RemoveAll();
+  // The runs filled in turn on this thread, shown now and then, so that
+  // the pieces are the same every time, and many.
   TOrderedRuns list(Threads(), 2, 128);
-  { Walkers walkers(list, walk, random); }
+  for (size_t d = 0; d < walk.dirs.size(); ++d) {
+    TOrderRun& run = list.Run(static_cast<int>(d % static_cast<size_t>(Threads())));
+    for (TFileEntry* e : walk.entries[d]) {
+      run.MakeRoom();
+      run.Push(MakeSortRecord(e));
+    }
+    if (d % 7 == 0)
+      list.Take();
+    run.Flush();
+  }
   list.SortRests();
   list.Take();
   ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
