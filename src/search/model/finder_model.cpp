@@ -21,6 +21,12 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(250);
 constexpr int kWaitMs = 50;
 // Once lines show, more are shown at most this often.
 constexpr auto kTakeEvery = std::chrono::milliseconds(200);
+// No line shows before this: a search that ends sooner shows its whole
+// list at once, not a part of it first.
+constexpr auto kFirstTake = std::chrono::milliseconds(50);
+// Lines few enough to be merged on the screen's thread in well under a
+// millisecond or two.
+constexpr int kMergeHere = 8192;
 
 }  // namespace
 
@@ -154,7 +160,8 @@ bool TFinderModel::Serve() {
   TOrderedRuns* order = search_->Order();
   Clock::time_point now = Clock::now();
   // Until lines show, every turn looks for them.
-  if (order != nullptr && (order->Count() == 0 || now >= nextTake_)) {
+  if (order != nullptr && now >= started_ + kFirstTake &&
+      (order->Count() == 0 || now >= nextTake_)) {
     nextTake_ = now + kTakeEvery;
     if (order->Take())
       Tell(kLines);
@@ -180,6 +187,12 @@ void TFinderModel::EndStep() {
       // lines shown are merged into the list beside the screen.
       if (order->Take())
         Tell(kLines);
+      // A short list is merged at once, here (Finish does it): a moment's
+      // work, and the search ends on this turn.
+      if (order->Count() <= kMergeHere) {
+        End();
+        return;
+      }
       end_ = TEnd::Merging;
       beside_.Run([search = search_.get(), order] {
         try {
