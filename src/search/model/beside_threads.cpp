@@ -1,5 +1,6 @@
 #include "search/model/beside_threads.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -24,12 +25,19 @@ void TBesideJob::Run(const std::function<void()>& job) {
   try {
     thread_ = std::thread([this, job] {
       job();
+      std::lock_guard<std::mutex> lock(mutex_);
       done_.store(true, std::memory_order_release);
+      ended_.notify_all();
     });
   } catch (const std::system_error&) {
     job();
     done_.store(true, std::memory_order_release);
   }
+}
+
+bool TBesideJob::WaitFor(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
 }
 
 void TBesideJob::Join() {

@@ -5,7 +5,9 @@
 // that one pool of threads can take its place.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,10 +28,14 @@ class TBesideJob {
   // started, runs it here.
   void Run(const std::function<void()>& job);
   bool Done() const { return done_.load(std::memory_order_acquire); }
+  // Waits at most `ms` milliseconds for the job to be done; whether it is.
+  bool WaitFor(int ms);
   // Waits for the job, if one runs.
   void Join();
 
  private:
   std::thread thread_;
   std::atomic<bool> done_{true};
+  std::mutex mutex_;
+  std::condition_variable ended_;
 };

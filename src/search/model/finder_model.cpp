@@ -27,6 +27,8 @@ constexpr auto kFirstTake = std::chrono::milliseconds(50);
 // Lines few enough to be merged on the screen's thread in well under a
 // millisecond or two.
 constexpr int kMergeHere = 8192;
+// How long one turn waits for the list's merge beside.
+constexpr int kMergeWaitMs = 4;
 
 }  // namespace
 
@@ -201,9 +203,11 @@ void TFinderModel::EndStep() {
           search->EndOutOfMemory();
         }
       });
-      return;
+      [[fallthrough]];
     case TEnd::Merging:
-      if (!beside_.Done())
+      // A short wait, as the loop's own for a key: the list comes as soon
+      // as it is made, not a turn later.
+      if (!beside_.WaitFor(kMergeWaitMs))
         return;
       beside_.Join();
       End();
