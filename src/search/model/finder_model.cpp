@@ -28,7 +28,7 @@ constexpr auto kFirstTake = std::chrono::milliseconds(50);
 // millisecond or two.
 constexpr int kMergeHere = 8192;
 // How long one turn waits for the list's merge beside.
-constexpr int kMergeWaitMs = 4;
+constexpr int kMergeWaitMs = 3;
 
 }  // namespace
 
@@ -203,10 +203,11 @@ void TFinderModel::EndStep() {
           search->EndOutOfMemory();
         }
       });
-      [[fallthrough]];
+      return;
     case TEnd::Merging:
       // A short wait, as the loop's own for a key: the list comes as soon
-      // as it is made, not a turn later.
+      // as it is made, not a turn later. (Not on the turn that showed
+      // the lines: that one has drawn them.)
       if (!beside_.WaitFor(kMergeWaitMs))
         return;
       beside_.Join();
