@@ -47,6 +47,8 @@ class PieceIterator {
 // Pieces a run may hold at once: sizes at least halve from one to the
 // next, so a run of a billion records holds fewer than this.
 constexpr size_t kMostPieces = 64;
+// Pieces a run keeps unmerged.
+constexpr size_t kFewPieces = 8;
 
 }  // namespace
 
@@ -162,7 +164,10 @@ size_t TOrderRun::ShowAll() {
 }
 
 void TOrderRun::Compact() {
-  while (!Halted() && !outOfHeap_ && pieces_.size() >= 2 && pieces_.size() < kMostPieces) {
+  // Up to a few pieces a run is left as it is: each merge pass visits
+  // every record's entry again, and a few pieces cost the cursor little.
+  while (!Halted() && !outOfHeap_ && pieces_.size() > kFewPieces &&
+         pieces_.size() < kMostPieces) {
     {
       std::lock_guard<std::mutex> lock(shared_.Mutex);
       const Piece& a = pieces_[pieces_.size() - 2];
