@@ -123,12 +123,16 @@ void TFinderModel::Stop() {
   // The screen shows no more lines from here on, and the stopped list is
   // what it shows, in order already: it is shown stopped at the loop's next
   // turn, however much was found, and the list of those lines is made
-  // beside meanwhile. Before anything was shown, all that was found is
-  // sorted.
+  // beside meanwhile. Before anything was shown, what is sorted shows now;
+  // with nothing sorted either, all that was found is sorted.
   TOrderedRuns* order = search_->Order();
-  if (order != nullptr && Running() && order->Count() > 0) {
-    order->Freeze();
-    keeping_ = true;
+  if (order != nullptr && Running()) {
+    if (order->Count() == 0 && order->Take())
+      Tell(kLines);
+    if (order->Count() > 0) {
+      order->Freeze();
+      keeping_ = true;
+    }
   }
   search_->Stop();
 }

@@ -166,8 +166,7 @@ size_t TOrderRun::ShowAll() {
 void TOrderRun::Compact() {
   // Up to a few pieces a run is left as it is: each merge pass visits
   // every record's entry again, and a few pieces cost the cursor little.
-  while (!Halted() && !outOfHeap_ && pieces_.size() > kFewPieces &&
-         pieces_.size() < kMostPieces) {
+  while (!Halted() && !outOfHeap_ && pieces_.size() > kFewPieces && pieces_.size() < kMostPieces) {
     {
       std::lock_guard<std::mutex> lock(shared_.Mutex);
       const Piece& a = pieces_[pieces_.size() - 2];
