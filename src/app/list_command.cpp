@@ -72,6 +72,8 @@ int RunListCommand(const TCommandLine& line) {
   } else {
     written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
   }
+  if (!result.IndexProblem.empty())
+    Complain(result.IndexProblem + " (the disk was searched instead)");
   for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
     Complain(problem);
   if (!written) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "search/background_free.h"
+#include "search/index/index_place.h"
 #include "search/option_pieces.h"
 #include "search/search_mask.h"
 #include "search/sort_run.h"
@@ -126,13 +128,14 @@ void TFileSearch::Start() {
       query_->OnFresh(std::move(fresh_));
     if (walked_)
       query_->OnWalked(std::move(walked_));
-    walk_ = std::make_unique<TParallelWalk>(*query_, options_);
+    StartSource();
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.
     int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       int error = errno;
       walk_.reset();
+      indexWalk_ = nullptr;
       problems.SkippedDirs = 1;
       problems.FirstSkipped = searchDir_;
       problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
@@ -143,6 +146,28 @@ void TFileSearch::Start() {
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }
+}
+
+void TFileSearch::StartSource() {
+  if (!searchOptions_.NoIndex) {
+    char here[PATH_MAX];
+    std::string rel;
+    std::string folder = IndexFolder();
+    std::shared_ptr<const TIndexStore> store;
+    if (getcwd(here, sizeof here) != nullptr)
+      store = FindIndexFor(folder, here, rel, result_.IndexProblem);
+    std::uint32_t start = store ? store->Find(rel) : kIndexNone;
+    if (start != kIndexNone) {
+      TIndexWalk::Options options;
+      options.Threads = options_.Threads;
+      auto walk = std::make_unique<TIndexWalk>(*query_, store, start, rel, options);
+      indexWalk_ = walk.get();
+      indexFile_ = IndexFileFor(folder, store->Root());
+      walk_ = std::move(walk);
+      return;
+    }
+  }
+  walk_ = std::make_unique<TParallelWalk>(*query_, options_);
 }
 
 bool TFileSearch::AddOptionPieces(const std::string& startText) {
@@ -213,6 +238,17 @@ TSearchResult TFileSearch::Finish() {
     walk_->Finish(problems);
     result_.Stopped = stopped_ && walk_->Stopped();
     threads = walk_->Threads();
+    if (indexWalk_ != nullptr) {
+      result_.FromIndex = true;
+      result_.DirsAfresh = indexWalk_->DirsAfresh();
+      // What changed goes into the index, so the next search replays it;
+      // the index is only ever sooner, never different: a failure costs
+      // nothing but time.
+      std::string error;
+      if (!stopped_)
+        indexWalk_->Update(indexFile_, error);
+      indexWalk_ = nullptr;
+    }
     // Its directories go: the list keeps its own.
     walk_.reset();
   }

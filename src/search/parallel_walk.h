@@ -37,11 +37,12 @@
 #include <vector>
 
 #include "search/walk_descriptors.h"
+#include "search/walk_source.h"
 #include "search/walk_visitor.h"
 
 struct TSearchProblems;
 
-class TParallelWalk {
+class TParallelWalk : public TWalkSource {
  public:
   struct Options {
     // Threads to read with; 0: one per core, at most kMaxThreads. Fewer
@@ -57,7 +58,7 @@ class TParallelWalk {
 
   // `visitor` must outlive the walk.
   TParallelWalk(TWalkVisitor& visitor, Options options);
-  ~TParallelWalk();
+  ~TParallelWalk() override;
   TParallelWalk(const TParallelWalk&) = delete;
   TParallelWalk& operator=(const TParallelWalk&) = delete;
 
@@ -66,25 +67,25 @@ class TParallelWalk {
   // problems ("C:\WORK\"). Directories on pseudo file systems (proc,
   // sysfs...) below it are not entered. Throws std::bad_alloc when there is
   // no memory to start.
-  void Start(int dirFd, std::string dirText);
+  void Start(int dirFd, std::string dirText) override;
   // Asks every thread to stop soon; what was found stays.
-  void Stop();
-  bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+  void Stop() override;
+  bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
   // Whether every thread has finished (its ThreadDone returned).
-  bool Done() const;
+  bool Done() const override;
   // Waits at most `ms` milliseconds for Done.
-  void WaitDone(int ms);
+  void WaitDone(int ms) override;
   // Directories read so far; any thread may ask.
-  std::uint64_t DirsRead() const;
+  std::uint64_t DirsRead() const override;
   // The threads that walk (after Start): fewer than asked for when the
   // descriptors free do not allow more.
-  int Threads() const { return static_cast<int>(workers_.size()); }
+  int Threads() const override { return static_cast<int>(workers_.size()); }
 
   // Waits for the threads, then notes in `problems` the directories that
   // could not be read and the entries that could not be stat'ed (the first
   // of each in walk order named), too few descriptors to walk at all, and
   // the heap running out.
-  void Finish(TSearchProblems& problems);
+  void Finish(TSearchProblems& problems) override;
 
  private:
   struct Dir;

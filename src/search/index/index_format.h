@@ -1,0 +1,65 @@
+#pragma once
+
+// The index file, as it lies on the disk and in memory once mapped: one
+// immutable file per indexed directory, written whole beside the old one
+// and renamed over it, so that a reader sees the old file or the new one
+// and never a part of either.
+//   header      what follows, its sizes, and a checksum of the header and
+//               of the directory table;
+//   root        the indexed directory's host path (absolute, resolved);
+//   directories one record each, breadth first from the root: the
+//               children of a directory are consecutive and in the order
+//               its listing gave them, so a replay finds them in step
+//               with the names;
+//   names       each directory's entries in listing order, "." and ".."
+//               included: a type byte (DT_), the name, a null.
+// Integers are the host's own (the file never leaves the machine).
+
+#include <cstdint>
+
+constexpr char kIndexMagic[8] = {'Q', 'V', 'I', 'N', 'D', 'E', 'X', '\n'};
+constexpr std::uint32_t kIndexVersion = 1;
+// A directory not checked against the disk but always read afresh: it
+// changed too close to when it was read for its change times to tell a
+// later change.
+constexpr std::uint32_t kIndexRacy = 1;
+// Some entries have no type from the listing: the replay needs the
+// directory open for their stats.
+constexpr std::uint32_t kIndexUntyped = 2;
+constexpr std::uint32_t kIndexNone = 0xFFFFFFFFu;
+
+struct TIndexHeader {
+  char Magic[8];
+  std::uint32_t Version;
+  std::uint32_t HeaderSize;
+  std::uint64_t FileSize;
+  std::uint64_t DirCount;
+  std::uint64_t EntryCount;
+  std::uint64_t DirsOffset;
+  std::uint64_t NamesOffset;
+  std::uint64_t NamesSize;
+  std::uint64_t RootSize;
+  std::int64_t BuiltNs;  // when the build began, ns since the epoch
+  std::uint64_t Check;   // of the header before it and the directory table
+};
+
+struct TIndexDirRecord {
+  std::uint64_t Dev;
+  std::uint64_t Ino;
+  std::int64_t MtimeNs;
+  std::int64_t CtimeNs;
+  std::uint64_t NamesOffset;  // its entries, in the names
+  std::uint32_t NamesSize;
+  std::uint32_t EntryCount;
+  std::uint32_t FirstChild;  // directory records
+  std::uint32_t ChildCount;
+  std::uint32_t NameAt;  // its entry, an offset into its parent's names
+  std::uint32_t Flags;
+};
+
+static_assert(sizeof(TIndexHeader) == 88);
+static_assert(sizeof(TIndexDirRecord) == 64);
+
+// A 64-bit hash of bytes, fast enough to check a directory table at each
+// open (FNV-1a widened to eight bytes a step).
+std::uint64_t IndexChecksum(const void* data, std::uint64_t size, std::uint64_t seed);

@@ -1,0 +1,611 @@
+#include "search/index/index_walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "dos/dir_reader.h"
+#include "dos/pseudo_mounts.h"
+#include "dos/status.h"
+#include "search/search_problems.h"
+
+namespace {
+
+constexpr int kMaxThreads = 12;
+constexpr int kReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Longer paths are opened a piece at a time (the kernel takes at most
+// PATH_MAX at once).
+constexpr size_t kPathPiece = 3000;
+
+std::int64_t Ns(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Opens `path` below `at` without following any symbolic link on the way
+// and without leaving `at`.
+int OpenBeneath(int at, const char* path, int flags) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  for (;;) {
+    long fd = syscall(SYS_openat2, at, path, &how, sizeof how);
+    if (fd >= 0 || errno != EINTR)
+      return static_cast<int>(fd);
+  }
+}
+
+// The same for a path of any length.
+int OpenBelow(int at, const std::string& path, int flags) {
+  if (path.size() < kPathPiece)
+    return OpenBeneath(at, path.c_str(), flags);
+  dos::UniqueFd held;
+  size_t from = 0;
+  while (path.size() - from >= kPathPiece) {
+    size_t cut = path.rfind('/', from + kPathPiece);
+    if (cut == std::string::npos || cut <= from) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    std::string piece = path.substr(from, cut - from);
+    int next = OpenBeneath(held.Valid() ? held.Get() : at, piece.c_str(), kPathFlags);
+    if (next < 0)
+      return -1;
+    held = dos::UniqueFd(next);
+    from = cut + 1;
+  }
+  return OpenBeneath(held.Valid() ? held.Get() : at, path.c_str() + from, flags);
+}
+
+// Whether a pre-order walk meets `a` before `b`.
+bool DirBefore(const TWalkDir* a, const TWalkDir* b) {
+  if (a == b)
+    return false;
+  while (a->Depth() > b->Depth()) {
+    a = a->Parent();
+    if (a == b)
+      return false;
+  }
+  while (b->Depth() > a->Depth()) {
+    b = b->Parent();
+    if (a == b)
+      return true;
+  }
+  while (a->Parent() != b->Parent()) {
+    a = a->Parent();
+    b = b->Parent();
+  }
+  return a->Rank() < b->Rank();
+}
+
+std::string Join(std::string_view path, std::string_view name) {
+  std::string joined(path);
+  if (!joined.empty())
+    joined += '/';
+  joined.append(name);
+  return joined;
+}
+
+// Whether stored names are ones a listing can give: none empty, none with
+// a slash. Anything else is a damaged index, and the disk is read.
+bool PlainNames(std::string_view names) {
+  TIndexNames walk(names);
+  std::string_view name;
+  unsigned char type = 0;
+  while (walk.Next(name, type))
+    if (name.empty() || name.find('/') != std::string_view::npos)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+struct TIndexWalk::Dir : TWalkDir {
+  Dir(Dir* parent, std::string path, size_t nameAt, std::uint32_t rank, std::uint32_t stored)
+      : Up(parent), Path(std::move(path)), Stored(stored) {
+    parent_ = parent;
+    name_ = Path.c_str() + nameAt;
+    nameSize_ = static_cast<std::uint16_t>(std::min<size_t>(Path.size() - nameAt, 0xFFFF));
+    depth_ = parent != nullptr ? parent->Depth() + 1 : 0;
+    rank_ = rank;
+  }
+  Dir(const Dir&) = delete;
+  Dir& operator=(const Dir&) = delete;
+  void SetSelf(const struct stat* self) { self_ = self; }
+
+  Dir* Up;
+  const std::string Path;  // below the start; "" for the start
+  std::uint32_t Stored;    // its record in the index, or kIndexNone
+  dev_t Dev = 0;
+  int Error = 0;
+};
+
+struct alignas(64) TIndexWalk::Worker {
+  struct Pending {
+    std::string_view name;
+    unsigned char type;
+    bool byOpening;
+  };
+  int index = 0;
+  std::deque<Dir> dirs;  // those it met, until the walk goes
+  std::vector<Dir*> children;
+  std::vector<Pending> pending;
+  std::vector<Dir*> skipped;
+  std::atomic<std::uint64_t> read{0};
+  std::uint64_t afresh = 0;
+  // What was read afresh, for the index's update.
+  std::deque<TIndexListing> listings;
+  int failures = 0;
+  const Dir* failedDir = nullptr;
+  std::string failedName;
+  int failedError = 0;
+  bool outOfMemory = false;
+  std::thread thread;
+};
+
+TIndexWalk::TIndexWalk(TWalkVisitor& visitor,
+                       std::shared_ptr<const TIndexStore> store,
+                       std::uint32_t start,
+                       std::string startPath,
+                       Options options)
+    : visitor_(visitor),
+      store_(std::move(store)),
+      start_(start),
+      startPath_(std::move(startPath)),
+      options_(options) {
+  if (options_.Threads <= 0) {
+    cpu_set_t set;
+    int cores = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+      cores = CPU_COUNT(&set);
+    if (cores <= 0)
+      cores = static_cast<int>(std::thread::hardware_concurrency());
+    options_.Threads = std::clamp(cores, 1, kMaxThreads);
+  }
+}
+
+TIndexWalk::~TIndexWalk() {
+  Stop();
+  for (auto& worker : workers_)
+    if (worker->thread.joinable())
+      worker->thread.join();
+}
+
+void TIndexWalk::Start(int dirFd, std::string dirText) {
+  root_ = dos::UniqueFd(dirFd);
+  rootText_ = std::move(dirText);
+  for (const dos::PseudoFileSystem& fs : dos::PseudoFileSystems()) {
+    pseudoDevs_.push_back(fs.Dev);
+    if (fs.Automount) {
+      autofsDevs_.push_back(fs.Dev);
+      autofsNames_.push_back(fs.Name);
+    }
+  }
+  visitor_.Prepare(options_.Threads);
+  workers_.reserve(static_cast<size_t>(options_.Threads));
+  for (int i = 0; i < options_.Threads; ++i) {
+    workers_.push_back(std::make_unique<Worker>());
+    workers_.back()->index = i;
+  }
+  Worker& first = *workers_.front();
+  Dir* top = &first.dirs.emplace_back(nullptr, std::string(), 0, 0, start_);
+  queue_.push_back(top);
+  for (auto& worker : workers_) {
+    Worker* w = worker.get();
+    try {
+      w->thread = std::thread([this, w] { Run(*w); });
+    } catch (...) {
+      visitor_.ThreadDone(w->index, stop_);
+      done_.fetch_add(1);
+    }
+  }
+}
+
+void TIndexWalk::Stop() {
+  stop_.store(true, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(mutex_);
+  wake_.notify_all();
+}
+
+bool TIndexWalk::Done() const {
+  return done_.load(std::memory_order_acquire) == static_cast<int>(workers_.size());
+}
+
+void TIndexWalk::WaitDone(int ms) {
+  std::unique_lock<std::mutex> lock(doneMutex_);
+  doneCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
+}
+
+std::uint64_t TIndexWalk::DirsRead() const {
+  std::uint64_t n = 0;
+  for (const auto& worker : workers_)
+    n += worker->read.load(std::memory_order_relaxed);
+  return n;
+}
+
+std::uint64_t TIndexWalk::DirsAfresh() const {
+  std::uint64_t n = 0;
+  for (const auto& worker : workers_)
+    n += worker->afresh;
+  return n;
+}
+
+bool TIndexWalk::Pop(Dir*& dir) {
+  dir = nullptr;
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait(lock, [this] { return Stopped() || !queue_.empty() || busy_ == 0; });
+  if (Stopped() || queue_.empty()) {
+    wake_.notify_all();
+    return false;
+  }
+  dir = queue_.back();
+  queue_.pop_back();
+  ++busy_;
+  return true;
+}
+
+void TIndexWalk::Idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (--busy_ == 0 && queue_.empty())
+    wake_.notify_all();
+}
+
+void TIndexWalk::Run(Worker& worker) {
+  Dir* dir = nullptr;
+  bool more = Pop(dir);
+  while (more) {
+    // A thread goes on with the first subdirectory of what it walked.
+    while (dir != nullptr) {
+      Dir* next = nullptr;
+      try {
+        worker.children.clear();
+        Walk(worker, dir);
+        if (!worker.children.empty() && !Stopped()) {
+          next = worker.children.front();
+          if (worker.children.size() > 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            // Last first: the earlier subdirectories are taken first.
+            for (size_t i = worker.children.size(); i-- > 1;)
+              queue_.push_back(worker.children[i]);
+            wake_.notify_all();
+          }
+        }
+      } catch (const std::bad_alloc&) {
+        worker.outOfMemory = true;
+        Stop();
+        next = nullptr;
+      }
+      dir = next;
+    }
+    Idle();
+    more = Pop(dir);
+  }
+  visitor_.ThreadDone(worker.index, stop_);
+  std::lock_guard<std::mutex> lock(doneMutex_);
+  done_.fetch_add(1, std::memory_order_release);
+  doneCv_.notify_all();
+}
+
+bool TIndexWalk::Check(Dir* dir, struct stat& st) {
+  const TIndexDirRecord& r = store_->Dir(dir->Stored);
+  int made;
+  if (dir->Up == nullptr) {
+    made = fstat(root_.Get(), &st);
+  } else if (dir->Path.size() < kPathPiece) {
+    made = fstatat(root_.Get(), dir->Path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  } else {
+    size_t slash = dir->Path.rfind('/');
+    dos::UniqueFd parent(OpenBelow(root_.Get(), dir->Path.substr(0, slash), kPathFlags));
+    made = parent.Valid()
+               ? fstatat(parent.Get(), dir->Path.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW)
+               : -1;
+  }
+  return made == 0 && S_ISDIR(st.st_mode) && st.st_dev == r.Dev && st.st_ino == r.Ino &&
+         Ns(st.st_mtim) == r.MtimeNs && Ns(st.st_ctim) == r.CtimeNs;
+}
+
+void TIndexWalk::Walk(Worker& worker, Dir* dir) {
+  if (dir->Stored != kIndexNone && (store_->Dir(dir->Stored).Flags & kIndexRacy) == 0) {
+    struct stat st {};
+    if (Check(dir, st) && PlainNames(store_->Names(store_->Dir(dir->Stored)))) {
+      Replay(worker, dir, st);
+      return;
+    }
+  }
+  ReadAfresh(worker, dir);
+}
+
+TIndexWalk::Dir* TIndexWalk::NewChild(Worker& worker,
+                                      Dir* parent,
+                                      std::string_view name,
+                                      std::uint32_t stored) {
+  std::string path = Join(parent->Path, name);
+  size_t nameAt = path.size() - name.size();
+  auto rank = static_cast<std::uint32_t>(worker.children.size());
+  Dir* child = &worker.dirs.emplace_back(parent, std::move(path), nameAt, rank, stored);
+  worker.children.push_back(child);
+  return child;
+}
+
+void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
+  const TIndexDirRecord& r = store_->Dir(dir->Stored);
+  dos::UniqueFd fd;
+  // Entries the listing gave no type need their stats to be walked.
+  if ((r.Flags & kIndexUntyped) != 0) {
+    fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
+                                          : OpenBelow(root_.Get(), dir->Path, kPathFlags));
+    if (!fd.Valid()) {
+      ReadAfresh(worker, dir);
+      return;
+    }
+  }
+  dir->Dev = st.st_dev;
+  worker.read.fetch_add(1, std::memory_order_relaxed);
+  dir->SetSelf(&st);
+  dir->Data = visitor_.OpenedDir(*dir, worker.index);
+  dir->SetSelf(nullptr);
+  worker.pending.clear();
+  std::string_view names = store_->Names(r);
+  TIndexNames walk(names);
+  std::string_view name;
+  unsigned char type = 0;
+  std::uint32_t nextChild = 0;
+  const char* at = walk.At();
+  while (walk.Next(name, type)) {
+    auto offset = static_cast<std::uint32_t>(at - names.data());
+    at = walk.At();
+    TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
+    unsigned answer = visitor_.Visit(entry);
+    bool take = (answer & TWalkVisitor::kTake) != 0;
+    bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
+                 (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
+    if (!take && !enter)
+      continue;
+    if (take && !fd.Valid()) {
+      // Stat'ed once the names are walked, through one open of the
+      // directory, and only when some are taken.
+      worker.pending.push_back({name, type, entry.StatsByOpening()});
+      take = false;
+    }
+    if (take || (enter && entry.Type() == DT_UNKNOWN)) {
+      const struct stat* fresh = entry.Stat();
+      if (fresh == nullptr) {
+        if (take)
+          Failed(worker, dir, name, entry.Error());
+        continue;
+      }
+      if (take)
+        visitor_.Take(entry, *fresh);
+    }
+    if (enter && entry.Type() == DT_DIR) {
+      std::uint32_t stored = kIndexNone;
+      while (nextChild < r.ChildCount && store_->Dir(r.FirstChild + nextChild).NameAt < offset)
+        ++nextChild;
+      if (nextChild < r.ChildCount && store_->Dir(r.FirstChild + nextChild).NameAt == offset)
+        stored = r.FirstChild + nextChild;
+      NewChild(worker, dir, name, stored);
+    }
+  }
+  if (!worker.pending.empty() && !Stopped()) {
+    fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
+                                          : OpenBelow(root_.Get(), dir->Path, kPathFlags));
+    int error = fd.Valid() ? 0 : errno;
+    for (const Worker::Pending& p : worker.pending) {
+      if (Stopped())
+        break;
+      if (error != 0) {
+        Failed(worker, dir, p.name, error);
+        continue;
+      }
+      TWalkEntry entry(*dir, fd.Get(), p.name, p.type, worker.index);
+      if (p.byOpening)
+        entry.StatByOpening();
+      if (const struct stat* fresh = entry.Stat())
+        visitor_.Take(entry, *fresh);
+      else
+        Failed(worker, dir, p.name, entry.Error());
+    }
+  }
+  visitor_.Pause(worker.index);
+}
+
+void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
+  if (dir->Up != nullptr && IsAutomountPoint(dir)) {
+    Gone(worker, dir);
+    return;
+  }
+  dos::UniqueFd opened;
+  int at = root_.Get();
+  if (dir->Up != nullptr) {
+    opened = dos::UniqueFd(OpenBelow(root_.Get(), dir->Path, kReadFlags));
+    if (!opened.Valid()) {
+      Skipped(worker, dir, errno);
+      return;
+    }
+    at = opened.Get();
+  }
+  struct stat self {};
+  if (fstatat(at, ".", &self, AT_SYMLINK_NOFOLLOW) != 0) {
+    Skipped(worker, dir, errno);
+    return;
+  }
+  if (dir->Up != nullptr && self.st_dev != dir->Up->Dev && OnPseudoFileSystem(self.st_dev)) {
+    Gone(worker, dir);
+    return;
+  }
+  dir->Dev = self.st_dev;
+  worker.read.fetch_add(1, std::memory_order_relaxed);
+  ++worker.afresh;
+  TIndexListing& listing = worker.listings.emplace_back();
+  listing.Path = Join(startPath_, dir->Path);
+  SetListingStat(listing, self, options_.RacyWindowNs);
+  dir->SetSelf(&self);
+  dir->Data = visitor_.OpenedDir(*dir, worker.index);
+  dir->SetSelf(nullptr);
+
+  bool whole = true;
+  dos::DirReader reader(at);
+  dos::DirEntry raw{};
+  std::uint64_t seenBatches = 0;
+  while (reader.Next(raw)) {
+    if (reader.Batches() != seenBatches) {
+      seenBatches = reader.Batches();
+      if (Stopped()) {
+        whole = false;
+        break;
+      }
+    }
+    std::string_view name = raw.Name;
+    listing.Names += static_cast<char>(raw.Type);
+    listing.Names.append(name);
+    listing.Names += '\0';
+    ++listing.EntryCount;
+    if (raw.Type == DT_UNKNOWN)
+      listing.Flags |= kIndexUntyped;
+    TWalkEntry entry(*dir, at, name, raw.Type, worker.index);
+    unsigned answer = visitor_.Visit(entry);
+    bool take = (answer & TWalkVisitor::kTake) != 0;
+    bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
+                 (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
+    if (!take && !enter)
+      continue;
+    if (take || (enter && entry.Type() == DT_UNKNOWN)) {
+      const struct stat* st = entry.Stat();
+      if (st == nullptr) {
+        if (take)
+          Failed(worker, dir, name, entry.Error());
+        continue;
+      }
+      if (take)
+        visitor_.Take(entry, *st);
+    }
+    if (enter && entry.Type() == DT_DIR)
+      NewChild(worker, dir, name,
+               dir->Stored != kIndexNone ? store_->Child(dir->Stored, name) : kIndexNone);
+  }
+  if (reader.Error() != 0) {
+    dir->Error = reader.Error();
+    worker.skipped.push_back(dir);
+    whole = false;
+  }
+  // Only a whole listing goes into the index.
+  if (!whole)
+    worker.listings.pop_back();
+  visitor_.Pause(worker.index);
+}
+
+void TIndexWalk::Skipped(Worker& worker, Dir* dir, int error) {
+  dir->Error = error;
+  worker.skipped.push_back(dir);
+  Gone(worker, dir);
+}
+
+void TIndexWalk::Gone(Worker& worker, const Dir* dir) {
+  if (dir->Stored == kIndexNone)
+    return;
+  TIndexListing& listing = worker.listings.emplace_back();
+  listing.Path = Join(startPath_, dir->Path);
+  listing.Gone = true;
+}
+
+void TIndexWalk::Failed(Worker& worker, const Dir* dir, std::string_view name, int error) {
+  ++worker.failures;
+  if (worker.failedDir == nullptr || DirBefore(dir, worker.failedDir) ||
+      (dir == worker.failedDir && name < worker.failedName)) {
+    worker.failedName = name;
+    worker.failedDir = dir;
+    worker.failedError = error;
+  }
+}
+
+bool TIndexWalk::OnPseudoFileSystem(dev_t dev) const {
+  return std::find(pseudoDevs_.begin(), pseudoDevs_.end(), dev) != pseudoDevs_.end();
+}
+
+bool TIndexWalk::IsAutomountPoint(const Dir* dir) const {
+  // Known by its name before it is opened, as the walk knows it: opening
+  // it for reading would mount what it stands for.
+  if (std::find(autofsNames_.begin(), autofsNames_.end(), dir->Name()) == autofsNames_.end())
+    return false;
+  dos::UniqueFd probe(OpenBelow(root_.Get(), dir->Path, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  return probe.Valid() && fstat(probe.Get(), &st) == 0 &&
+         std::find(autofsDevs_.begin(), autofsDevs_.end(), st.st_dev) != autofsDevs_.end();
+}
+
+std::string TIndexWalk::DirText(const Dir* dir) const {
+  if (dir->Up == nullptr) {
+    std::string self = rootText_;
+    if (self.size() > 3 && self.back() == '\\')
+      self.pop_back();
+    return self;
+  }
+  std::string text = rootText_;
+  for (char c : dir->Path)
+    text += c == '/' ? '\\' : c;
+  return text;
+}
+
+void TIndexWalk::Finish(TSearchProblems& problems) {
+  for (auto& worker : workers_)
+    if (worker->thread.joinable())
+      worker->thread.join();
+  finished_ = true;
+  const Dir* first = nullptr;
+  const Worker* failed = nullptr;
+  for (auto& worker : workers_) {
+    problems.SkippedDirs += static_cast<int>(worker->skipped.size());
+    for (const Dir* dir : worker->skipped)
+      if (first == nullptr || DirBefore(dir, first))
+        first = dir;
+    problems.UnreadFiles += worker->failures;
+    const Dir* at = worker->failedDir;
+    if (at != nullptr && (failed == nullptr || DirBefore(at, failed->failedDir) ||
+                          (at == failed->failedDir && worker->failedName < failed->failedName)))
+      failed = worker.get();
+    problems.OutOfMemory = problems.OutOfMemory || worker->outOfMemory;
+  }
+  try {
+    if (first != nullptr) {
+      problems.FirstSkipped = DirText(first);
+      problems.FirstSkippedReason = dos::Status::FromErrno(first->Error).Message();
+      problems.FirstSkippedOsError = first->Error;
+    }
+    if (failed != nullptr) {
+      std::string dir =
+          failed->failedDir->Up == nullptr ? rootText_ : DirText(failed->failedDir) + "\\";
+      problems.FirstUnread = dir + failed->failedName;
+      int error = failed->failedError;
+      problems.FirstUnreadReason =
+          (error == ENOENT ? dos::Status::Failure(dos::DosError::FileNotFound, error)
+                           : dos::Status::FromErrno(error))
+              .Message();
+      problems.FirstUnreadOsError = error;
+    }
+  } catch (const std::bad_alloc&) {
+    problems.OutOfMemory = true;
+  }
+}
+
+bool TIndexWalk::Update(const std::string& file, std::string& error) {
+  std::vector<const TIndexListing*> listings;
+  for (const auto& worker : workers_)
+    for (const TIndexListing& listing : worker->listings)
+      listings.push_back(&listing);
+  if (listings.empty())
+    return true;
+  // Replaced by another refresh since it was opened: that one is newer.
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0 || st.st_ino != store_->Ino())
+    return true;
+  return WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error);
+}
