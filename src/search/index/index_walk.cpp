@@ -89,7 +89,7 @@ bool DirBefore(const TWalkDir* a, const TWalkDir* b) {
 
 std::string Join(std::string_view path, std::string_view name) {
   std::string joined(path);
-  if (!joined.empty())
+  if (!joined.empty() && !name.empty())
     joined += '/';
   joined.append(name);
   return joined;

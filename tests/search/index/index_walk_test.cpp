@@ -1,0 +1,272 @@
+// The index's list against the walk's, byte for byte with the order and
+// the problems, over random trees changed at random between the index and
+// the search.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/index/index_place.h"
+#include "search/index_refresh.h"
+#include "support/temp_tree.h"
+#include "support/unprivileged.h"
+#include "support/index_search.h"
+
+namespace {
+
+// A random tree and the changes made to it, all from one seed.
+class RandomTree {
+ public:
+  RandomTree(TempTree& tree, unsigned seed) : t_(tree), rng_(seed) {}
+
+  void Make() {
+    t_.Dir("TOP");
+    MakeDir("TOP", 0);
+  }
+
+  // One random change of the tree below TOP; what it was, for a failure.
+  std::string Change() {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::string dir = Pick(dirs_);
+    switch (kind(rng_)) {
+      case 0: {
+        std::string name = dir + "/" + Name() + ".TXT";
+        t_.File(name, "new", TempTree::kTime + 99);
+        files_.push_back(name);
+        return "added " + name;
+      }
+      case 1: {
+        if (files_.empty())
+          return "nothing";
+        std::string file = Take(files_);
+        unlink(t_.Path(file).c_str());
+        return "removed " + file;
+      }
+      case 2: {
+        if (files_.empty())
+          return "nothing";
+        std::string file = Take(files_);
+        std::string to = dir + "/" + Name() + ".txt";
+        rename(t_.Path(file).c_str(), t_.Path(to).c_str());
+        files_.push_back(to);
+        return "renamed " + file + " to " + to;
+      }
+      case 3: {
+        if (files_.empty())
+          return "nothing";
+        // Touched and grown: the directory stays as it was, the stat not.
+        std::string file = Pick(files_);
+        t_.File(file, std::string(static_cast<size_t>(Number(1, 5000)), 'z'),
+                TempTree::kTime + Number(1, 100000));
+        return "touched " + file;
+      }
+      case 4: {
+        std::string sub = dir + "/" + Name();
+        t_.Dir(sub);
+        MakeDir(sub, 3);
+        return "added directory " + sub;
+      }
+      case 5:
+      case 6: {
+        // A directory replaced by another of the same name: new identity.
+        if (dir == "TOP")
+          return "nothing";
+        Forget(dir);
+        std::string command = "rm -rf '" + t_.Path(dir) + "'";
+        if (std::system(command.c_str()) != 0)
+          return "rm failed";
+        t_.Dir(dir);
+        dirs_.push_back(dir);
+        MakeDir(dir, 3);
+        return "replaced directory " + dir;
+      }
+      case 7: {
+        if (dir == "TOP")
+          return "nothing";
+        std::string to = dir + Name();
+        Forget(dir);
+        rename(t_.Path(dir).c_str(), t_.Path(to).c_str());
+        return "renamed directory " + dir + " (now " + to + ", left alone)";
+      }
+      case 8: {
+        if (dir == "TOP")
+          return "nothing";
+        // Permissions taken away: no listing, or no looking inside.
+        mode_t mode = Number(0, 1) != 0 ? 0311 : 0644;
+        chmod(t_.Path(dir).c_str(), mode);
+        Forget(dir);
+        return "took permissions from " + dir;
+      }
+      default: {
+        if (dir == "TOP")
+          return "nothing";
+        Forget(dir);
+        std::string command = "rm -rf '" + t_.Path(dir) + "'";
+        return std::system(command.c_str()) == 0 ? "removed directory " + dir : "rm failed";
+      }
+    }
+  }
+
+ private:
+  void MakeDir(const std::string& dir, int depth) {
+    dirs_.push_back(dir);
+    int files = Number(0, 12);
+    for (int i = 0; i < files; ++i) {
+      static const char* const kExt[] = {".TXT", ".txt", ".c", "", ".TXT.bak"};
+      std::string name = dir + "/" + Name() + kExt[Number(0, 4)];
+      t_.File(name, std::string(static_cast<size_t>(Number(0, 300)), 'a'),
+              TempTree::kTime + Number(0, 1000000));
+      files_.push_back(name);
+    }
+    if (Number(0, 5) == 0)
+      t_.Link("nowhere", dir + "/LINK" + Name() + ".TXT");
+    if (depth >= 4)
+      return;
+    int subs = Number(0, depth == 0 ? 5 : 3);
+    for (int i = 0; i < subs; ++i) {
+      std::string sub = dir + "/" + (Number(0, 4) == 0 ? "." : "") + Name();
+      t_.Dir(sub);
+      MakeDir(sub, depth + 1);
+    }
+  }
+  std::string Name() {
+    static const char* const kStems[] = {"a", "Bb", "ccc", "Report", "x_1", "long name here"};
+    return kStems[Number(0, 5)] + std::to_string(Number(0, 99));
+  }
+  int Number(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  std::string Pick(const std::vector<std::string>& from) {
+    return from[static_cast<size_t>(Number(0, static_cast<int>(from.size()) - 1))];
+  }
+  std::string Take(std::vector<std::string>& from) {
+    size_t i = static_cast<size_t>(Number(0, static_cast<int>(from.size()) - 1));
+    std::string taken = from[i];
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
+    return taken;
+  }
+  // A directory and what lies below it are no longer picked.
+  void Forget(const std::string& dir) {
+    auto below = [&](const std::string& p) { return p == dir || p.rfind(dir + "/", 0) == 0; };
+    std::erase_if(dirs_, below);
+    std::erase_if(files_, below);
+    if (dirs_.empty())
+      dirs_.push_back("TOP");
+  }
+
+  TempTree& t_;
+  std::mt19937 rng_;
+  std::vector<std::string> dirs_;
+  std::vector<std::string> files_;
+};
+
+struct Query {
+  const char* pattern;
+  bool hidden;
+};
+const Query kQueries[] = {{"*.*", false}, {"*.TXT", false}, {"*.*", true}, {"*", true}};
+
+// Builds the index of a random tree, changes the tree, and compares the
+// index's lists with the walk's; then once more after the index's update,
+// when nothing need be read afresh. "" when all agree, else the first
+// difference.
+std::string CompareOnSeed(unsigned seed) {
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  RandomTree random(tree, seed);
+  random.Make();
+  TIndexRefreshed done;
+  if (!RefreshIndex(folder, tree.Root(), done, 3, 0))
+    return "no index: " + done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  WaitForNextClockStep(folder);
+  std::string changes;
+  std::mt19937 count(seed);
+  int n = std::uniform_int_distribution<int>(0, 12)(count);
+  for (int i = 0; i < n; ++i)
+    changes += random.Change() + "; ";
+  tree.MountAsC();
+  if (!dos::ChDir("C:\\TOP").Ok())
+    return "no C:\\TOP";
+  std::string failure;
+  for (const Query& q : kQueries) {
+    TListed walked = SearchHere(q.pattern, q.hidden, 3);
+    TListed indexed = SearchHere(q.pattern, q.hidden, 3, file, "TOP");
+    if (!(indexed == walked))
+      return "seed " + std::to_string(seed) + ", " + q.pattern + (q.hidden ? " hidden" : "") +
+             " after " + changes + "\nwalk:\n" + Text(walked) + "index:\n" + Text(indexed);
+  }
+  // The update holds every change: nothing is read afresh now (a
+  // directory that cannot be read is tried again, and is no fresh read).
+  WaitForNextClockStep(folder);
+  for (const Query& q : kQueries) {
+    TListed walked = SearchHere(q.pattern, q.hidden, 2);
+    TListed indexed = SearchHere(q.pattern, q.hidden, 2, file, "TOP");
+    if (!(indexed == walked))
+      return "seed " + std::to_string(seed) + " after the update, " + q.pattern + "\nwalk:\n" +
+             Text(walked) + "index:\n" + Text(indexed);
+    if (indexed.Afresh != 0)
+      return "seed " + std::to_string(seed) + " after the update, " + q.pattern + ": " +
+             std::to_string(indexed.Afresh) + " directories read afresh";
+  }
+  std::string command = "rm -rf '" + folder + "'";
+  if (std::system(command.c_str()) != 0)
+    return "rm failed";
+  return failure;
+}
+
+TEST(IndexWalk, TheListOfAChangedTreeIsTheWalksListOnEverySeed) {
+  // Unprivileged, so that permissions taken away hold for the walk too.
+  std::string result = RunUnprivileged([] {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      std::string failure = CompareOnSeed(seed);
+      if (!failure.empty())
+        return failure;
+    }
+    return std::string();
+  });
+  EXPECT_EQ(result, "");
+}
+
+TEST(IndexWalk, AnUnchangedTreeIsReplayedWithoutReadingAnyDirectoryAfresh) {
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  RandomTree random(tree, 7);
+  random.Make();
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  EXPECT_GT(done.Dirs, 3u);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  TListed walked = SearchHere("*.*", true, 2);
+  TListed indexed = SearchHere("*.*", true, 2, IndexFileFor(folder, tree.Root()), "TOP");
+  EXPECT_EQ(Text(indexed), Text(walked));
+  EXPECT_EQ(indexed.Afresh, 0u);
+  EXPECT_GT(walked.Lines.size(), 10u);
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(IndexWalk, DirectoriesChangedJustBeforeTheyWereIndexedAreReadAfresh) {
+  // Made a moment ago: their change times cannot tell a change made in
+  // the same step of the clock, so none is trusted.
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  RandomTree random(tree, 3);
+  random.Make();
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2)) << done.Error;
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  TListed walked = SearchHere("*.*", true, 2);
+  TListed indexed = SearchHere("*.*", true, 2, IndexFileFor(folder, tree.Root()), "TOP");
+  EXPECT_EQ(Text(indexed), Text(walked));
+  // Every directory below TOP, TOP too: all but the root.
+  EXPECT_EQ(indexed.Afresh, done.Dirs - 1);
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
