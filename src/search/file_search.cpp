@@ -149,7 +149,8 @@ void TFileSearch::Start() {
 }
 
 void TFileSearch::StartSource() {
-  if (!searchOptions_.NoIndex) {
+  // A walk that a test watches (AfterRead) is the disk's.
+  if (!searchOptions_.NoIndex && !options_.AfterRead) {
     char here[PATH_MAX];
     std::string rel;
     std::string folder = IndexFolder();
