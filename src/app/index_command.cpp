@@ -12,7 +12,7 @@
 #include "app/command_line.h"
 #include "dos/drives.h"
 #include "search/index/index_place.h"
-#include "search/index_refresh.h"
+#include "search/model/index_refresh.h"
 
 namespace {
 
@@ -44,14 +44,6 @@ std::string Absolute(const std::string& dir) {
     at = end + 1;
   }
   return out.empty() ? "/" : out;
-}
-
-// Host paths in the walk's problems are joined by backslashes.
-std::string HostText(std::string text) {
-  for (char& c : text)
-    if (c == '\\')
-      c = '/';
-  return text;
 }
 
 }  // namespace
@@ -101,10 +93,10 @@ int RunIndexCommand(const TCommandLine& line) {
                 static_cast<unsigned long long>(done.Dirs),
                 static_cast<unsigned long long>(done.Entries),
                 static_cast<unsigned long long>(done.Bytes));
-    const TSearchProblems& p = done.Problems;
-    if (p.SkippedDirs > 0)
-      Complain(std::to_string(p.SkippedDirs) + " directories left out, the first " +
-               HostText(p.FirstSkipped) + ": " + p.FirstSkippedReason);
+    if (done.FailedDirs > 0)
+      Complain(std::to_string(done.FailedDirs) + " directories could not be read and are left out, " +
+               "among them " + std::string(real) + (std::string(real) == "/" ? "" : "/") +
+               done.OneFailed + ": " + std::strerror(done.OneFailedError));
   }
   return status;
 }

@@ -13,14 +13,15 @@
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
-#include "search/file_collection.h"
+#include "search/order/file_collection.h"
 #include "search/index/index_store.h"
 #include "search/index/index_walk.h"
 #include "search/index/index_writer.h"
-#include "search/parallel_walk.h"
-#include "search/query_piece.h"
-#include "search/search_problems.h"
-#include "search/search_query.h"
+#include "search/walk/parallel_walk.h"
+#include "search/query/query_piece.h"
+#include "search/model/file_search.h"
+#include "search/model/search_problems.h"
+#include "search/order/search_query.h"
 #include "support/entry_lines.h"
 
 struct TListed {
@@ -70,19 +71,25 @@ inline TListed SearchHere(const std::string& pattern,
     TIndexWalk::Options options;
     options.Threads = threads;
     options.RacyWindowNs = 0;
+    options.Skip = SkippedDevicesNow();
     auto walk = std::make_unique<TIndexWalk>(query, store, start, rel, options);
     index = walk.get();
     source = std::move(walk);
   } else {
     TParallelWalk::Options options;
     options.Threads = threads;
+    options.Skip = SkippedDevicesNow();
     source = std::make_unique<TParallelWalk>(query, options);
   }
-  source->Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text);
+  source->Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   TSearchProblems problems;
-  source->Finish(problems);
+  TWalkEnd end = source->Finish();
+  problems.DescriptorLimit = end.DescriptorLimit;
+  problems.OutOfMemory = end.OutOfMemory;
+  NoteWalkFailures(query.Failures(), text, true, problems);
   TFileCollection list(500, 100);
-  query.Finish(list, problems, source->Threads());
+  if (!query.Finish(list))
+    problems.OutOfMemory = true;
   listed.Lines = EntryLines(list, EntryForm::Exact);
   listed.Problems = SearchProblemsText(problems);
   if (index != nullptr) {

@@ -70,3 +70,16 @@ std::uint64_t TIndexBuilder::Entries() const {
       n += listing.EntryCount;
   return n;
 }
+
+void TIndexBuilder::Failed(const TWalkDir& dir, std::string_view name, int error) {
+  if (!name.empty())
+    return;  // no entry is stat'ed: only a directory fails
+  std::string path;
+  for (const TWalkDir* d = &dir; d != nullptr && d->Parent() != nullptr; d = d->Parent())
+    path.insert(0, std::string(d->Name()) + (path.empty() ? "" : "/"));
+  std::lock_guard<std::mutex> lock(failedMutex_);
+  if (failedDirs_++ == 0) {
+    oneFailed_ = std::move(path);
+    oneFailedError_ = error;
+  }
+}

@@ -14,9 +14,6 @@
 #include <new>
 
 #include "dos/dir_reader.h"
-#include "dos/pseudo_mounts.h"
-#include "dos/status.h"
-#include "search/search_problems.h"
 
 namespace {
 
@@ -64,27 +61,6 @@ int OpenBelow(int at, const std::string& path, int flags) {
     from = cut + 1;
   }
   return OpenBeneath(held.Valid() ? held.Get() : at, path.c_str() + from, flags);
-}
-
-// Whether a pre-order walk meets `a` before `b`.
-bool DirBefore(const TWalkDir* a, const TWalkDir* b) {
-  if (a == b)
-    return false;
-  while (a->Depth() > b->Depth()) {
-    a = a->Parent();
-    if (a == b)
-      return false;
-  }
-  while (b->Depth() > a->Depth()) {
-    b = b->Parent();
-    if (a == b)
-      return true;
-  }
-  while (a->Parent() != b->Parent()) {
-    a = a->Parent();
-    b = b->Parent();
-  }
-  return a->Rank() < b->Rank();
 }
 
 std::string Join(std::string_view path, std::string_view name) {
@@ -139,15 +115,10 @@ struct alignas(64) TIndexWalk::Worker {
   std::deque<Dir> dirs;  // those it met, until the walk goes
   std::vector<Dir*> children;
   std::vector<Pending> pending;
-  std::vector<Dir*> skipped;
   std::atomic<std::uint64_t> read{0};
   std::uint64_t afresh = 0;
   // What was read afresh, for the index's update.
   std::deque<TIndexListing> listings;
-  int failures = 0;
-  const Dir* failedDir = nullptr;
-  std::string failedName;
-  int failedError = 0;
   bool outOfMemory = false;
   std::thread thread;
 };
@@ -180,16 +151,8 @@ TIndexWalk::~TIndexWalk() {
       worker->thread.join();
 }
 
-void TIndexWalk::Start(int dirFd, std::string dirText) {
+void TIndexWalk::Start(int dirFd) {
   root_ = dos::UniqueFd(dirFd);
-  rootText_ = std::move(dirText);
-  for (const dos::PseudoFileSystem& fs : dos::PseudoFileSystems()) {
-    pseudoDevs_.push_back(fs.Dev);
-    if (fs.Automount) {
-      autofsDevs_.push_back(fs.Dev);
-      autofsNames_.push_back(fs.Name);
-    }
-  }
   visitor_.Prepare(options_.Threads);
   workers_.reserve(static_cast<size_t>(options_.Threads));
   for (int i = 0; i < options_.Threads; ++i) {
@@ -380,7 +343,7 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
       const struct stat* fresh = entry.Stat();
       if (fresh == nullptr) {
         if (take)
-          Failed(worker, dir, name, entry.Error());
+          visitor_.Failed(*dir, name, entry.Error());
         continue;
       }
       if (take)
@@ -403,7 +366,7 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
       if (Stopped())
         break;
       if (error != 0) {
-        Failed(worker, dir, p.name, error);
+        visitor_.Failed(*dir, p.name, error);
         continue;
       }
       TWalkEntry entry(*dir, fd.Get(), p.name, p.type, worker.index);
@@ -412,7 +375,7 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
       if (const struct stat* fresh = entry.Stat())
         visitor_.Take(entry, *fresh);
       else
-        Failed(worker, dir, p.name, entry.Error());
+        visitor_.Failed(*dir, p.name, entry.Error());
     }
   }
   visitor_.Pause(worker.index);
@@ -482,7 +445,7 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
       const struct stat* st = entry.Stat();
       if (st == nullptr) {
         if (take)
-          Failed(worker, dir, name, entry.Error());
+          visitor_.Failed(*dir, name, entry.Error());
         continue;
       }
       if (take)
@@ -494,7 +457,7 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
   }
   if (reader.Error() != 0) {
     dir->Error = reader.Error();
-    worker.skipped.push_back(dir);
+    visitor_.Failed(*dir, "", reader.Error());
     whole = false;
   }
   // Only a whole listing goes into the index.
@@ -505,7 +468,7 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
 
 void TIndexWalk::Skipped(Worker& worker, Dir* dir, int error) {
   dir->Error = error;
-  worker.skipped.push_back(dir);
+  visitor_.Failed(*dir, "", error);
   Gone(worker, dir);
 }
 
@@ -517,83 +480,34 @@ void TIndexWalk::Gone(Worker& worker, const Dir* dir) {
   listing.Gone = true;
 }
 
-void TIndexWalk::Failed(Worker& worker, const Dir* dir, std::string_view name, int error) {
-  ++worker.failures;
-  if (worker.failedDir == nullptr || DirBefore(dir, worker.failedDir) ||
-      (dir == worker.failedDir && name < worker.failedName)) {
-    worker.failedName = name;
-    worker.failedDir = dir;
-    worker.failedError = error;
-  }
-}
-
 bool TIndexWalk::OnPseudoFileSystem(dev_t dev) const {
-  return std::find(pseudoDevs_.begin(), pseudoDevs_.end(), dev) != pseudoDevs_.end();
+  const std::vector<dev_t>& pseudo = options_.Skip.Pseudo;
+  return std::find(pseudo.begin(), pseudo.end(), dev) != pseudo.end();
 }
 
 bool TIndexWalk::IsAutomountPoint(const Dir* dir) const {
   // Known by its name before it is opened, as the walk knows it: opening
   // it for reading would mount what it stands for.
-  if (std::find(autofsNames_.begin(), autofsNames_.end(), dir->Name()) == autofsNames_.end())
+  const TSkippedDevices& skip = options_.Skip;
+  if (std::find(skip.AutomountNames.begin(), skip.AutomountNames.end(), dir->Name()) ==
+      skip.AutomountNames.end())
     return false;
   dos::UniqueFd probe(OpenBelow(root_.Get(), dir->Path, O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   return probe.Valid() && fstat(probe.Get(), &st) == 0 &&
-         std::find(autofsDevs_.begin(), autofsDevs_.end(), st.st_dev) != autofsDevs_.end();
+         std::find(skip.AutomountDevs.begin(), skip.AutomountDevs.end(), st.st_dev) !=
+             skip.AutomountDevs.end();
 }
 
-std::string TIndexWalk::DirText(const Dir* dir) const {
-  if (dir->Up == nullptr) {
-    std::string self = rootText_;
-    if (self.size() > 3 && self.back() == '\\')
-      self.pop_back();
-    return self;
-  }
-  std::string text = rootText_;
-  for (char c : dir->Path)
-    text += c == '/' ? '\\' : c;
-  return text;
-}
-
-void TIndexWalk::Finish(TSearchProblems& problems) {
+TWalkEnd TIndexWalk::Finish() {
   for (auto& worker : workers_)
     if (worker->thread.joinable())
       worker->thread.join();
   finished_ = true;
-  const Dir* first = nullptr;
-  const Worker* failed = nullptr;
-  for (auto& worker : workers_) {
-    problems.SkippedDirs += static_cast<int>(worker->skipped.size());
-    for (const Dir* dir : worker->skipped)
-      if (first == nullptr || DirBefore(dir, first))
-        first = dir;
-    problems.UnreadFiles += worker->failures;
-    const Dir* at = worker->failedDir;
-    if (at != nullptr && (failed == nullptr || DirBefore(at, failed->failedDir) ||
-                          (at == failed->failedDir && worker->failedName < failed->failedName)))
-      failed = worker.get();
-    problems.OutOfMemory = problems.OutOfMemory || worker->outOfMemory;
-  }
-  try {
-    if (first != nullptr) {
-      problems.FirstSkipped = DirText(first);
-      problems.FirstSkippedReason = dos::Status::FromErrno(first->Error).Message();
-      problems.FirstSkippedOsError = first->Error;
-    }
-    if (failed != nullptr) {
-      std::string dir =
-          failed->failedDir->Up == nullptr ? rootText_ : DirText(failed->failedDir) + "\\";
-      problems.FirstUnread = dir + failed->failedName;
-      int error = failed->failedError;
-      problems.FirstUnreadReason =
-          (error == ENOENT ? dos::Status::Failure(dos::DosError::FileNotFound, error)
-                           : dos::Status::FromErrno(error))
-              .Message();
-      problems.FirstUnreadOsError = error;
-    }
-  } catch (const std::bad_alloc&) {
-    problems.OutOfMemory = true;
-  }
+  TWalkEnd end;
+  for (auto& worker : workers_)
+    end.OutOfMemory = end.OutOfMemory || worker->outOfMemory;
+  return end;
 }
 
 bool TIndexWalk::Update(const std::string& file, std::string& error) {

@@ -14,9 +14,9 @@
 //               dates and sizes are the disk's;
 //   the pool    a few threads and their queue of directories, as the walk
 //               has (a thread goes on with its first subdirectory);
-//   the end     Finish names what went wrong, the first of each kind in
-//               walk order, as the walk does; Update writes the index anew
-//               with what was read afresh.
+//   the end     what could not be read is told to the visitor (Failed)
+//               as the walk tells it; Update writes the index anew with
+//               what was read afresh.
 
 #include <sys/types.h>
 
@@ -34,8 +34,8 @@
 #include "search/index/index_builder.h"
 #include "search/index/index_store.h"
 #include "search/index/index_writer.h"
-#include "search/walk_source.h"
-#include "search/walk_visitor.h"
+#include "search/walk/walk_source.h"
+#include "search/walk/walk_visitor.h"
 
 class TIndexWalk : public TWalkSource {
  public:
@@ -43,6 +43,8 @@ class TIndexWalk : public TWalkSource {
     // Threads to replay with; 0: one per core, at most 12.
     int Threads = 0;
     std::int64_t RacyWindowNs = kIndexRacyWindowNs;
+    // What is not entered below the start, as the walk has it.
+    TSkippedDevices Skip;
   };
 
   // Replays `store` from its directory `start` (whose path below the
@@ -56,14 +58,14 @@ class TIndexWalk : public TWalkSource {
   TIndexWalk(const TIndexWalk&) = delete;
   TIndexWalk& operator=(const TIndexWalk&) = delete;
 
-  void Start(int dirFd, std::string dirText) override;
+  void Start(int dirFd) override;
   void Stop() override;
   bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
   bool Done() const override;
   void WaitDone(int ms) override;
   std::uint64_t DirsRead() const override;
   int Threads() const override { return static_cast<int>(workers_.size()); }
-  void Finish(TSearchProblems& problems) override;
+  TWalkEnd Finish() override;
 
   // Directories read afresh from the disk (after Finish).
   std::uint64_t DirsAfresh() const;
@@ -87,23 +89,17 @@ class TIndexWalk : public TWalkSource {
   void Replay(Worker& worker, Dir* dir, const struct stat& st);
   void ReadAfresh(Worker& worker, Dir* dir);
   Dir* NewChild(Worker& worker, Dir* parent, std::string_view name, std::uint32_t stored);
-  void Failed(Worker& worker, const Dir* dir, std::string_view name, int error);
   void Skipped(Worker& worker, Dir* dir, int error);
   void Gone(Worker& worker, const Dir* dir);
   bool OnPseudoFileSystem(dev_t dev) const;
   bool IsAutomountPoint(const Dir* dir) const;
-  std::string DirText(const Dir* dir) const;
 
   TWalkVisitor& visitor_;
   std::shared_ptr<const TIndexStore> store_;
   std::uint32_t start_;
   std::string startPath_;
   Options options_;
-  std::string rootText_;
   dos::UniqueFd root_;
-  std::vector<dev_t> pseudoDevs_;
-  std::vector<dev_t> autofsDevs_;
-  std::vector<std::string> autofsNames_;
 
   // The queue: written under mutex_ by any thread.
   std::mutex mutex_;

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "search/file_search.h"
+#include "search/model/file_search.h"
 #include "search/index/index_place.h"
-#include "search/index_refresh.h"
+#include "search/model/index_refresh.h"
 #include "support/index_search.h"
 #include "support/scoped_env.h"
 #include "support/temp_tree.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "search/index/index_place.h"
-#include "search/index_refresh.h"
+#include "search/model/index_refresh.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
 #include "support/index_search.h"
