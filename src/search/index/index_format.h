@@ -4,8 +4,8 @@
 // immutable file per indexed directory, written whole beside the old one
 // and renamed over it, so that a reader sees the old file or the new one
 // and never a part of either.
-//   header      what follows, its sizes, and a checksum of the header and
-//               of the directory table;
+//   header      what follows, its sizes, and a checksum of the header, the
+//               root and the directory table;
 //   root        the indexed directory's host path (absolute, resolved);
 //   directories one record each, breadth first from the root: the
 //               children of a directory are consecutive and in the order
@@ -40,7 +40,7 @@ struct TIndexHeader {
   std::uint64_t NamesSize;
   std::uint64_t RootSize;
   std::int64_t BuiltNs;  // when the build began, ns since the epoch
-  std::uint64_t Check;   // of the header before it and the directory table
+  std::uint64_t Check;   // of the header (this 0), the root and the directory table
 };
 
 struct TIndexDirRecord {

@@ -85,6 +85,7 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
   TIndexHeader copy = *h;
   copy.Check = 0;
   std::uint64_t check = IndexChecksum(&copy, sizeof copy, 0);
+  check = IndexChecksum(base + sizeof(TIndexHeader), h->RootSize, check);
   check = IndexChecksum(base + h->DirsOffset, h->DirCount * sizeof(TIndexDirRecord), check);
   if (check != h->Check)
     return nullptr;

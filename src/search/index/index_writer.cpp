@@ -288,6 +288,7 @@ bool WriteIndex(const std::string& path,
   header.BuiltNs = builtNs;
   header.Check = 0;
   std::uint64_t check = IndexChecksum(&header, sizeof header, 0);
+  check = IndexChecksum(root.data(), root.size(), check);
   header.Check =
       IndexChecksum(records.data(), records.size() * sizeof(TIndexDirRecord), check);
   return file.Commit(header, error);
