@@ -29,6 +29,7 @@
 #include "bench/scale_tree.h"
 #include "dos/drives.h"
 #include "search/index/index_place.h"
+#include "search/model/file_search.h"
 #include "search/model/index_refresh.h"
 
 extern char** environ;
@@ -163,12 +164,26 @@ void Measure(const Tree& tree) {
       [&] { Run({"plocate", "-d", db, "*.TXT"}); });
   std::printf("mask  %d found\n", finder.list->Range);
   Print("mask", "index", "plocate", viaPlocate, 0.5);
+  std::vector<double> walkFirsts;
   Pair viaWalk = Alternate([&] { SearchOnScreen(finder, mask, false, nullptr); },
-                           [&] { SearchOnScreen(finder, mask, true, nullptr); });
+                           [&] {
+                             double first = 0;
+                             SearchOnScreen(finder, mask, true, &first);
+                             walkFirsts.push_back(first);
+                           });
   Print("mask", "index", "walk", viaWalk, 0.2);
-  Stats first = Of(firsts);
-  std::printf("first lines on the screen: best %.1f ms median %.1f ms (target 30: %s)\n",
-              1000 * first.best, 1000 * first.median, Verdict(1000 * first.median, 30));
+  Stats first = Of(firsts), walkFirst = Of(walkFirsts);
+  std::printf(
+      "first lines on the screen: index best %.1f ms median %.1f ms (target 30: %s); "
+      "walk best %.1f ms median %.1f ms\n",
+      1000 * first.best, 1000 * first.median, Verdict(1000 * first.median, 30),
+      1000 * walkFirst.best, 1000 * walkFirst.median);
+  // The same without the screen: the list made in memory, as --list has it.
+  TSearchOptions walkOnly;
+  walkOnly.NoIndex = true;
+  Pair inMemory = Alternate([&] { RunFileSearch(mask); },
+                            [&] { RunFileSearch(mask, {}, {}, walkOnly); });
+  Print("list", "index", "walk", inMemory, 0.2);
   Pair allWalk = Alternate([&] { SearchOnScreen(finder, all, false, nullptr); },
                            [&] { SearchOnScreen(finder, all, true, nullptr); });
   std::printf("all   %d found\n", finder.list->Range);

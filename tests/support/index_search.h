@@ -18,6 +18,7 @@
 #include "search/index/index_walk.h"
 #include "search/index/index_writer.h"
 #include "search/walk/parallel_walk.h"
+#include "search/query/option_pieces.h"
 #include "search/query/query_piece.h"
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
@@ -41,17 +42,28 @@ inline std::string Text(const TListed& listed) {
 // Searches the current directory for `pattern`: through the index in
 // `file` (whose root holds it at `rel`) when one is given, else the walk.
 // The index is updated afterwards with what it read afresh.
+// With `containing`, only files that hold that text (which the query
+// reads through the directory's descriptor).
 inline TListed SearchHere(const std::string& pattern,
                           bool hidden,
                           int threads,
                           const std::string& file = "",
-                          const std::string& rel = "") {
-  std::string text = dos::GetDir();
-  if (text.back() != '\\')
-    text += '\\';
-  TSearchQuery query(text, dos::FindDrive(0)->Dirs.empty());
+                          const std::string& rel = "",
+                          const char* containing = nullptr) {
+  std::string start = dos::GetDir();
+  if (start.back() != '\\')
+    start += '\\';
+  TSearchQuery query(start, dos::FindDrive(0)->Dirs.empty());
   query.Add(std::make_unique<TWildcardPiece>(pattern));
   query.EnterHidden(hidden);
+  TTextPiece* text = nullptr;
+  if (containing != nullptr) {
+    TTextQuery asked;
+    asked.Text = containing;
+    auto piece = std::make_unique<TTextPiece>(TTextMatcher::Make(asked, nullptr));
+    text = piece.get();
+    query.Add(std::move(piece));
+  }
   std::unique_ptr<TWalkSource> source;
   TIndexWalk* index = nullptr;
   TListed listed;
@@ -63,8 +75,8 @@ inline TListed SearchHere(const std::string& pattern,
       listed.Problems = "index not opened: " + why;
       return listed;
     }
-    std::uint32_t start = store->Find(rel);
-    if (start == kIndexNone) {
+    std::uint32_t first = store->Find(rel);
+    if (first == kIndexNone) {
       listed.Problems = "index does not hold " + rel;
       return listed;
     }
@@ -72,7 +84,7 @@ inline TListed SearchHere(const std::string& pattern,
     options.Threads = threads;
     options.RacyWindowNs = 0;
     options.Skip = SkippedDevicesNow();
-    auto walk = std::make_unique<TIndexWalk>(query, store, start, rel, options);
+    auto walk = std::make_unique<TIndexWalk>(query, store, first, rel, options);
     index = walk.get();
     source = std::move(walk);
   } else {
@@ -86,7 +98,9 @@ inline TListed SearchHere(const std::string& pattern,
   TWalkEnd end = source->Finish();
   problems.DescriptorLimit = end.DescriptorLimit;
   problems.OutOfMemory = end.OutOfMemory;
-  NoteWalkFailures(query.Failures(), text, true, problems);
+  NoteWalkFailures(query.Failures(), start, true, problems);
+  if (text != nullptr)
+    NoteWalkFailures(text->Unread(), start, false, problems);
   TFileCollection list(500, 100);
   if (!query.Finish(list))
     problems.OutOfMemory = true;

@@ -46,9 +46,7 @@ void* TIndexBuilder::OpenedDir(const TWalkDir& dir, int thread) {
 unsigned TIndexBuilder::Visit(TWalkEntry& entry) {
   auto& listing = *static_cast<TIndexListing*>(entry.Dir().Data);
   unsigned char type = entry.Type();
-  listing.Names += static_cast<char>(type);
-  listing.Names.append(entry.Name());
-  listing.Names += '\0';
+  AppendIndexName(listing.Names, entry.Name(), type);
   ++listing.EntryCount;
   if (type == DT_UNKNOWN)
     listing.Flags |= kIndexUntyped;

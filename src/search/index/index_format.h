@@ -12,10 +12,19 @@
 //               its listing gave them, so a replay finds them in step
 //               with the names;
 //   names       each directory's entries in listing order, "." and ".."
-//               included: a type byte (DT_), the name, a null.
+//               included: a regular file of up to 239 bytes as one byte,
+//               its length, then the name; any other entry as 0xF0 plus
+//               its type (DT_), a byte of its length, then the name. No
+//               null ends a name: most names are files, and so cost one
+//               byte beside their own.
 // Integers are the host's own (the file never leaves the machine).
 
+#include <dirent.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 constexpr char kIndexMagic[8] = {'Q', 'V', 'I', 'N', 'D', 'E', 'X', '\n'};
 constexpr std::uint32_t kIndexVersion = 1;
@@ -59,6 +68,23 @@ struct TIndexDirRecord {
 
 static_assert(sizeof(TIndexHeader) == 88);
 static_assert(sizeof(TIndexDirRecord) == 64);
+
+// The byte that starts an entry of another type than a regular file, or
+// a longer name, plus its DT_ type; then a byte of length.
+constexpr unsigned char kIndexTyped = 0xF0;
+constexpr size_t kIndexShortName = kIndexTyped - 1;
+
+// Appends an entry to a directory's names. A name is 1 to 255 bytes long
+// (as the host's are).
+inline void AppendIndexName(std::string& names, std::string_view name, unsigned char type) {
+  if (type == DT_REG && name.size() <= kIndexShortName) {
+    names += static_cast<char>(name.size());
+  } else {
+    names += static_cast<char>(kIndexTyped + (type & 0x0F));
+    names += static_cast<char>(name.size());
+  }
+  names.append(name);
+}
 
 // A 64-bit hash of bytes, fast enough to check a directory table at each
 // open (FNV-1a widened to eight bytes a step).

@@ -101,15 +101,13 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
     const TIndexDirRecord& d = store->dirs_[i];
     if (d.NamesOffset > h->NamesSize || d.NamesSize > h->NamesSize - d.NamesOffset)
       return nullptr;
-    if (d.NamesSize > 0 && store->names_[d.NamesOffset + d.NamesSize - 1] != '\0')
-      return nullptr;
     if (d.ChildCount > 0 &&
         (d.FirstChild <= i || d.FirstChild > store->dirCount_ ||
          d.ChildCount > store->dirCount_ - d.FirstChild))
       return nullptr;
     for (std::uint32_t c = 0; c < d.ChildCount; ++c) {
       const TIndexDirRecord& child = store->dirs_[d.FirstChild + c];
-      if (child.NameAt + 2 > d.NamesSize)
+      if (child.NameAt >= d.NamesSize)
         return nullptr;
     }
   }
@@ -120,7 +118,10 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
 
 std::string_view TIndexStore::NameOf(std::uint32_t parent, const TIndexDirRecord& dir) const {
   const TIndexDirRecord& p = dirs_[parent];
-  return std::string_view(names_ + p.NamesOffset + dir.NameAt + 1);
+  TIndexNames names(Names(p).substr(dir.NameAt));
+  std::string_view name;
+  unsigned char type = 0;
+  return names.Next(name, type) ? name : std::string_view();
 }
 
 std::uint32_t TIndexStore::Child(std::uint32_t dir, std::string_view name) const {

@@ -65,23 +65,42 @@ class TIndexStore {
   std::string root_;
 };
 
-// Walks the entries of a directory's names.
+// Walks the entries of a directory's names, within their bounds.
 class TIndexNames {
  public:
   explicit TIndexNames(std::string_view names) : at_(names.data()), end_(at_ + names.size()) {}
-  // The next entry; false at the end. `offset` is where it begins in the
-  // directory's names. `name` is followed by a null.
+  // The next entry; false at the end, or where the names are damaged
+  // (Damaged then says so). The name is not followed by a null.
   bool Next(std::string_view& name, unsigned char& type) {
     if (at_ >= end_)
       return false;
-    type = static_cast<unsigned char>(*at_);
-    name = std::string_view(at_ + 1);  // the names end in a null: checked at the open
-    at_ += name.size() + 2;
+    auto first = static_cast<unsigned char>(*at_);
+    size_t size = first;
+    const char* text = at_ + 1;
+    type = DT_REG;
+    if (first >= kIndexTyped) {
+      if (text >= end_)
+        return Damage();
+      type = static_cast<unsigned char>(first - kIndexTyped);
+      size = static_cast<unsigned char>(*text++);
+    }
+    if (size == 0 || size > static_cast<size_t>(end_ - text))
+      return Damage();
+    name = std::string_view(text, size);
+    at_ = text + size;
     return true;
   }
+  // Where the next entry begins.
   const char* At() const { return at_; }
+  bool Damaged() const { return damaged_; }
 
  private:
+  bool Damage() {
+    damaged_ = true;
+    at_ = end_;
+    return false;
+  }
   const char* at_;
   const char* end_;
+  bool damaged_ = false;
 };

@@ -71,17 +71,32 @@ std::string Join(std::string_view path, std::string_view name) {
   return joined;
 }
 
-// Whether stored names are ones a listing can give: none empty, none with
-// a slash. Anything else is a damaged index, and the disk is read.
+// Whether stored names are ones a listing can give: within their bounds,
+// none with a slash or a null. Anything else is a damaged index, and the
+// disk is read.
 bool PlainNames(std::string_view names) {
   TIndexNames walk(names);
   std::string_view name;
   unsigned char type = 0;
   while (walk.Next(name, type))
-    if (name.empty() || name.find('/') != std::string_view::npos)
+    if (std::memchr(name.data(), '/', name.size()) != nullptr ||
+        std::memchr(name.data(), '\0', name.size()) != nullptr)
       return false;
-  return true;
+  return !walk.Damaged();
 }
+
+// A name followed by a null, as the walk hands names on.
+class TCName {
+ public:
+  std::string_view Of(std::string_view name) {
+    std::memcpy(text_, name.data(), name.size());
+    text_[name.size()] = '\0';
+    return {text_, name.size()};
+  }
+
+ private:
+  char text_[256];
+};
 
 }  // namespace
 
@@ -107,7 +122,8 @@ struct TIndexWalk::Dir : TWalkDir {
 
 struct alignas(64) TIndexWalk::Worker {
   struct Pending {
-    std::string_view name;
+    std::uint32_t at;  // its name in pendingNames, followed by a null
+    std::uint32_t size;
     unsigned char type;
     bool byOpening;
   };
@@ -115,6 +131,8 @@ struct alignas(64) TIndexWalk::Worker {
   std::deque<Dir> dirs;  // those it met, until the walk goes
   std::vector<Dir*> children;
   std::vector<Pending> pending;
+  std::string pendingNames;
+  std::string path;  // of an entry below the start, for its stat
   std::atomic<std::uint64_t> read{0};
   std::uint64_t afresh = 0;
   // What was read afresh, for the index's update.
@@ -317,6 +335,8 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   dir->Data = visitor_.OpenedDir(*dir, worker.index);
   dir->SetSelf(nullptr);
   worker.pending.clear();
+  worker.pendingNames.clear();
+  TCName cname;
   std::string_view names = store_->Names(r);
   TIndexNames walk(names);
   std::string_view name;
@@ -326,6 +346,7 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   while (walk.Next(name, type)) {
     auto offset = static_cast<std::uint32_t>(at - names.data());
     at = walk.At();
+    name = cname.Of(name);
     TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
     unsigned answer = visitor_.Visit(entry);
     bool take = (answer & TWalkVisitor::kTake) != 0;
@@ -336,7 +357,10 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
     if (take && !fd.Valid()) {
       // Stat'ed once the names are walked, through one open of the
       // directory, and only when some are taken.
-      worker.pending.push_back({name, type, entry.StatsByOpening()});
+      worker.pending.push_back({static_cast<std::uint32_t>(worker.pendingNames.size()),
+                                static_cast<std::uint32_t>(name.size()), type,
+                                entry.StatsByOpening()});
+      worker.pendingNames.append(name.data(), name.size() + 1);
       take = false;
     }
     if (take || (enter && entry.Type() == DT_UNKNOWN)) {
@@ -358,27 +382,56 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
       NewChild(worker, dir, name, stored);
     }
   }
-  if (!worker.pending.empty() && !Stopped()) {
+  if (!worker.pending.empty() && !Stopped())
+    StatPending(worker, dir);
+  visitor_.Pause(worker.index);
+}
+
+void TIndexWalk::StatPending(Worker& worker, Dir* dir) {
+  // A visitor that opens no files needs no descriptor of the directory:
+  // each entry is stat'ed by its path below the start, which spares the
+  // threads the process's table of descriptors that they would share.
+  bool byPath = visitor_.FilesOpenedPerThread() == 0 && dir->Path.size() + 257 < kPathPiece;
+  for (const Worker::Pending& p : worker.pending)
+    byPath = byPath && !p.byOpening;
+  dos::UniqueFd fd;
+  int error = 0;
+  if (!byPath) {
     fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
                                           : OpenBelow(root_.Get(), dir->Path, kPathFlags));
-    int error = fd.Valid() ? 0 : errno;
-    for (const Worker::Pending& p : worker.pending) {
-      if (Stopped())
-        break;
-      if (error != 0) {
-        visitor_.Failed(*dir, p.name, error);
+    error = fd.Valid() ? 0 : errno;
+  }
+  for (const Worker::Pending& p : worker.pending) {
+    if (Stopped())
+      break;
+    std::string_view name(worker.pendingNames.data() + p.at, p.size);
+    if (error != 0) {
+      visitor_.Failed(*dir, name, error);
+      continue;
+    }
+    if (byPath) {
+      worker.path = dir->Path;
+      if (!worker.path.empty())
+        worker.path += '/';
+      worker.path.append(name);
+      struct stat st {};
+      if (fstatat(root_.Get(), worker.path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        visitor_.Failed(*dir, name, errno);
         continue;
       }
-      TWalkEntry entry(*dir, fd.Get(), p.name, p.type, worker.index);
-      if (p.byOpening)
-        entry.StatByOpening();
-      if (const struct stat* fresh = entry.Stat())
-        visitor_.Take(entry, *fresh);
-      else
-        visitor_.Failed(*dir, p.name, entry.Error());
+      // As the walk hands it on once stat'ed: the stat's type.
+      TWalkEntry entry(*dir, -1, name, dos::TypeOfMode(st.st_mode), worker.index);
+      visitor_.Take(entry, st);
+      continue;
     }
+    TWalkEntry entry(*dir, fd.Get(), name, p.type, worker.index);
+    if (p.byOpening)
+      entry.StatByOpening();
+    if (const struct stat* fresh = entry.Stat())
+      visitor_.Take(entry, *fresh);
+    else
+      visitor_.Failed(*dir, name, entry.Error());
   }
-  visitor_.Pause(worker.index);
 }
 
 void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
@@ -428,9 +481,7 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
       }
     }
     std::string_view name = raw.Name;
-    listing.Names += static_cast<char>(raw.Type);
-    listing.Names.append(name);
-    listing.Names += '\0';
+    AppendIndexName(listing.Names, name, raw.Type);
     ++listing.EntryCount;
     if (raw.Type == DT_UNKNOWN)
       listing.Flags |= kIndexUntyped;

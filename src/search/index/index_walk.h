@@ -87,6 +87,8 @@ class TIndexWalk : public TWalkSource {
   void Walk(Worker& worker, Dir* dir);
   bool Check(Dir* dir, struct stat& st);
   void Replay(Worker& worker, Dir* dir, const struct stat& st);
+  // The entries of a replayed directory that the visitor took.
+  void StatPending(Worker& worker, Dir* dir);
   void ReadAfresh(Worker& worker, Dir* dir);
   Dir* NewChild(Worker& worker, Dir* parent, std::string_view name, std::uint32_t stored);
   void Skipped(Worker& worker, Dir* dir, int error);

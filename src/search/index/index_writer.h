@@ -20,7 +20,7 @@ struct TIndexListing {
   std::int64_t MtimeNs = 0;
   std::int64_t CtimeNs = 0;
   std::uint32_t Flags = 0;  // kIndexRacy, kIndexUntyped
-  std::string Names;        // as in the file: type, name, null, each
+  std::string Names;        // as in the file (AppendIndexName)
   std::uint32_t EntryCount = 0;
   // It has no record any more (it could not be read, or is no directory).
   bool Gone = false;

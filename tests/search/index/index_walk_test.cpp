@@ -165,8 +165,12 @@ class RandomTree {
 struct Query {
   const char* pattern;
   bool hidden;
+  const char* containing;  // read from the files; nullptr for names only
 };
-const Query kQueries[] = {{"*.*", false}, {"*.TXT", false}, {"*.*", true}, {"*", true}};
+const Query kQueries[] = {
+    {"*.*", false, nullptr}, {"*.TXT", false, nullptr}, {"*.*", true, nullptr},
+    {"*", true, nullptr},    {"*.*", true, "aaa"},
+};
 
 // Builds the index of a random tree, changes the tree, and compares the
 // index's lists with the walk's; then once more after the index's update,
@@ -192,8 +196,8 @@ std::string CompareOnSeed(unsigned seed) {
     return "no C:\\TOP";
   std::string failure;
   for (const Query& q : kQueries) {
-    TListed walked = SearchHere(q.pattern, q.hidden, 3);
-    TListed indexed = SearchHere(q.pattern, q.hidden, 3, file, "TOP");
+    TListed walked = SearchHere(q.pattern, q.hidden, 3, "", "", q.containing);
+    TListed indexed = SearchHere(q.pattern, q.hidden, 3, file, "TOP", q.containing);
     if (!(indexed == walked))
       return "seed " + std::to_string(seed) + ", " + q.pattern + (q.hidden ? " hidden" : "") +
              " after " + changes + "\nwalk:\n" + Text(walked) + "index:\n" + Text(indexed);
@@ -202,8 +206,8 @@ std::string CompareOnSeed(unsigned seed) {
   // directory that cannot be read is tried again, and is no fresh read).
   WaitForNextClockStep(folder);
   for (const Query& q : kQueries) {
-    TListed walked = SearchHere(q.pattern, q.hidden, 2);
-    TListed indexed = SearchHere(q.pattern, q.hidden, 2, file, "TOP");
+    TListed walked = SearchHere(q.pattern, q.hidden, 2, "", "", q.containing);
+    TListed indexed = SearchHere(q.pattern, q.hidden, 2, file, "TOP", q.containing);
     if (!(indexed == walked))
       return "seed " + std::to_string(seed) + " after the update, " + q.pattern + "\nwalk:\n" +
              Text(walked) + "index:\n" + Text(indexed);
