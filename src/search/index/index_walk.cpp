@@ -23,6 +23,9 @@ constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Longer paths are opened a piece at a time (the kernel takes at most
 // PATH_MAX at once).
 constexpr size_t kPathPiece = 3000;
+// A replayed directory's taken entries are stat'ed by their paths up to
+// this many, else through a descriptor of the directory.
+constexpr size_t kStatsByPath = 8;
 
 std::int64_t Ns(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -79,9 +82,9 @@ bool PlainNames(std::string_view names) {
   std::string_view name;
   unsigned char type = 0;
   while (walk.Next(name, type))
-    if (std::memchr(name.data(), '/', name.size()) != nullptr ||
-        std::memchr(name.data(), '\0', name.size()) != nullptr)
-      return false;
+    for (char c : name)
+      if (c == '/' || c == '\0')
+        return false;
   return !walk.Damaged();
 }
 
@@ -252,12 +255,17 @@ void TIndexWalk::Run(Worker& worker) {
         Walk(worker, dir);
         if (!worker.children.empty() && !Stopped()) {
           next = worker.children.front();
-          if (worker.children.size() > 1) {
+          if (size_t others = worker.children.size() - 1; others > 0) {
             std::lock_guard<std::mutex> lock(mutex_);
             // Last first: the earlier subdirectories are taken first.
             for (size_t i = worker.children.size(); i-- > 1;)
               queue_.push_back(worker.children[i]);
-            wake_.notify_all();
+            // As many threads woken as there is work for.
+            if (others >= workers_.size())
+              wake_.notify_all();
+            else
+              for (size_t i = 0; i < others; ++i)
+                wake_.notify_one();
           }
         }
       } catch (const std::bad_alloc&) {
@@ -388,10 +396,12 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
 }
 
 void TIndexWalk::StatPending(Worker& worker, Dir* dir) {
-  // A visitor that opens no files needs no descriptor of the directory:
-  // each entry is stat'ed by its path below the start, which spares the
-  // threads the process's table of descriptors that they would share.
-  bool byPath = visitor_.FilesOpenedPerThread() == 0 && dir->Path.size() + 257 < kPathPiece;
+  // A visitor that opens no files needs no descriptor of the directory
+  // for a few entries: each is stat'ed by its path below the start, which
+  // spares the threads the process's table of descriptors that they would
+  // share. For more, one open of the directory costs less than the paths.
+  bool byPath = visitor_.FilesOpenedPerThread() == 0 && worker.pending.size() <= kStatsByPath &&
+                dir->Path.size() + 257 < kPathPiece;
   for (const Worker::Pending& p : worker.pending)
     byPath = byPath && !p.byOpening;
   dos::UniqueFd fd;
