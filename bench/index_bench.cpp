@@ -133,7 +133,9 @@ void Measure(const Tree& tree) {
         if (!RefreshIndex(folder, tree.root, done))
           std::fprintf(stderr, "index: %s\n", done.Error.c_str());
       },
-      [&] { Run({"updatedb", "-l", "0", "-U", tree.root, "-o", db}); });
+      [&] {
+        Run({"updatedb", "-l", "0", "-U", tree.root, "-o", db});
+      });
   Print("build", "index", "updatedb", build, 1.0);
   std::uint64_t ours = FileSize(IndexFileFor(folder, tree.root)), theirs = FileSize(db);
   double entries = static_cast<double>(done.Entries);
@@ -161,7 +163,9 @@ void Measure(const Tree& tree) {
         SearchOnScreen(finder, mask, false, &first);
         firsts.push_back(first);
       },
-      [&] { Run({"plocate", "-d", db, "*.TXT"}); });
+      [&] {
+        Run({"plocate", "-d", db, "*.TXT"});
+      });
   std::printf("mask  %d found\n", finder.list->Range);
   Print("mask", "index", "plocate", viaPlocate, 0.5);
   std::vector<double> walkFirsts;
@@ -181,8 +185,8 @@ void Measure(const Tree& tree) {
   // The same without the screen: the list made in memory, as --list has it.
   TSearchOptions walkOnly;
   walkOnly.NoIndex = true;
-  Pair inMemory = Alternate([&] { RunFileSearch(mask); },
-                            [&] { RunFileSearch(mask, {}, {}, walkOnly); });
+  Pair inMemory =
+      Alternate([&] { RunFileSearch(mask); }, [&] { RunFileSearch(mask, {}, {}, walkOnly); });
   Print("list", "index", "walk", inMemory, 0.2);
   Pair allWalk = Alternate([&] { SearchOnScreen(finder, all, false, nullptr); },
                            [&] { SearchOnScreen(finder, all, true, nullptr); });

@@ -71,9 +71,9 @@ int RunIndexCommand(const TCommandLine& line) {
       if (unlink(file.c_str()) == 0) {
         std::printf("forgot the index of %s\n", root.c_str());
       } else {
-        Complain(errno == ENOENT ? "no index of " + root
-                                 : "cannot forget the index of " + root + ": " +
-                                       std::strerror(errno));
+        Complain(errno == ENOENT
+                     ? "no index of " + root
+                     : "cannot forget the index of " + root + ": " + std::strerror(errno));
         status = 1;
       }
       continue;
@@ -94,9 +94,10 @@ int RunIndexCommand(const TCommandLine& line) {
                 static_cast<unsigned long long>(done.Entries),
                 static_cast<unsigned long long>(done.Bytes));
     if (done.FailedDirs > 0)
-      Complain(std::to_string(done.FailedDirs) + " directories could not be read and are left out, " +
-               "among them " + std::string(real) + (std::string(real) == "/" ? "" : "/") +
-               done.OneFailed + ": " + std::strerror(done.OneFailedError));
+      Complain(std::to_string(done.FailedDirs) +
+               " directories could not be read and are left out, " + "among them " +
+               std::string(real) + (std::string(real) == "/" ? "" : "/") + done.OneFailed + ": " +
+               std::strerror(done.OneFailedError));
   }
   return status;
 }

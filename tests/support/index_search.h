@@ -13,16 +13,16 @@
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
-#include "search/order/file_collection.h"
 #include "search/index/index_store.h"
 #include "search/index/index_walk.h"
 #include "search/index/index_writer.h"
-#include "search/walk/parallel_walk.h"
-#include "search/query/option_pieces.h"
-#include "search/query/query_piece.h"
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
+#include "search/order/file_collection.h"
 #include "search/order/search_query.h"
+#include "search/query/option_pieces.h"
+#include "search/query/query_piece.h"
+#include "search/walk/parallel_walk.h"
 #include "support/entry_lines.h"
 
 struct TListed {
@@ -133,8 +133,8 @@ inline void WaitForNextClockStep(const std::string& probeDir) {
     struct stat st {};
     if (stat(probe.c_str(), &st) != 0)
       break;
-    std::int64_t changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 +
-                           st.st_ctim.tv_nsec;
+    std::int64_t changed =
+        static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     if (changed > now)
       break;
     usleep(1000);

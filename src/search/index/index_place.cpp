@@ -31,8 +31,7 @@ std::string RootOf(const std::string& file) {
       std::memcmp(header.Magic, kIndexMagic, sizeof kIndexMagic) != 0 || header.RootSize > 4096)
     return {};
   std::string root(header.RootSize, '\0');
-  if (pread(fd.Get(), root.data(), root.size(), sizeof header) !=
-      static_cast<ssize_t>(root.size()))
+  if (pread(fd.Get(), root.data(), root.size(), sizeof header) != static_cast<ssize_t>(root.size()))
     return {};
   return root;
 }

@@ -101,9 +101,8 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
     const TIndexDirRecord& d = store->dirs_[i];
     if (d.NamesOffset > h->NamesSize || d.NamesSize > h->NamesSize - d.NamesOffset)
       return nullptr;
-    if (d.ChildCount > 0 &&
-        (d.FirstChild <= i || d.FirstChild > store->dirCount_ ||
-         d.ChildCount > store->dirCount_ - d.FirstChild))
+    if (d.ChildCount > 0 && (d.FirstChild <= i || d.FirstChild > store->dirCount_ ||
+                             d.ChildCount > store->dirCount_ - d.FirstChild))
       return nullptr;
     for (std::uint32_t c = 0; c < d.ChildCount; ++c) {
       const TIndexDirRecord& child = store->dirs_[d.FirstChild + c];

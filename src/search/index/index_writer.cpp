@@ -129,7 +129,9 @@ std::int64_t IndexNowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-bool IndexRacy(std::int64_t ctimeNs, std::int64_t mtimeNs, std::int64_t readNs,
+bool IndexRacy(std::int64_t ctimeNs,
+               std::int64_t mtimeNs,
+               std::int64_t readNs,
                std::int64_t windowNs) {
   std::int64_t changed = ctimeNs > mtimeNs ? ctimeNs : mtimeNs;
   return changed > readNs - windowNs;
@@ -289,7 +291,6 @@ bool WriteIndex(const std::string& path,
   header.Check = 0;
   std::uint64_t check = IndexChecksum(&header, sizeof header, 0);
   check = IndexChecksum(root.data(), root.size(), check);
-  header.Check =
-      IndexChecksum(records.data(), records.size() * sizeof(TIndexDirRecord), check);
+  header.Check = IndexChecksum(records.data(), records.size() * sizeof(TIndexDirRecord), check);
   return file.Commit(header, error);
 }

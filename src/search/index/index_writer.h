@@ -42,7 +42,9 @@ bool WriteIndex(const std::string& path,
 // (`readNs`, when its stat was made) for its change times to tell a
 // later change: a file system's clock moves in steps, and a change in the
 // same step leaves the times as they were. `windowNs` is the margin.
-bool IndexRacy(std::int64_t ctimeNs, std::int64_t mtimeNs, std::int64_t readNs,
+bool IndexRacy(std::int64_t ctimeNs,
+               std::int64_t mtimeNs,
+               std::int64_t readNs,
                std::int64_t windowNs);
 
 // Nanoseconds since the epoch, as the file systems' clock counts them.

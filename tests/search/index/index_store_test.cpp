@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "search/model/file_search.h"
 #include "search/index/index_place.h"
+#include "search/model/file_search.h"
 #include "search/model/index_refresh.h"
 #include "support/index_search.h"
 #include "support/scoped_env.h"
@@ -151,12 +151,10 @@ void Overwrite(const std::string& file, long at, const std::string& bytes) {
 const Spoiled kSpoiled[] = {
     {"missing", [](const std::string& f) { unlink(f.c_str()); }, ""},
     {"unreadable", [](const std::string& f) { chmod(f.c_str(), 0); }, "Permission denied"},
-    {"a byte of a directory's record changed", [](const std::string& f) { Overwrite(f, -20, "\x7f"); },
-     "damaged"},
+    {"a byte of a directory's record changed",
+     [](const std::string& f) { Overwrite(f, -20, "\x7f"); }, "damaged"},
     {"cut short", [](const std::string& f) { truncate(f.c_str(), 200); }, "damaged"},
-    {"no index at all", [](const std::string& f) {
-       std::ofstream(f) << "hello\n";
-     }, "damaged"},
+    {"no index at all", [](const std::string& f) { std::ofstream(f) << "hello\n"; }, "damaged"},
     {"from a newer version", [](const std::string& f) { Overwrite(f, 8, "\x09"); },
      "newer version"},
 };

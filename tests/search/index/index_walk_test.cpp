@@ -12,9 +12,9 @@
 
 #include "search/index/index_place.h"
 #include "search/model/index_refresh.h"
+#include "support/index_search.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
-#include "support/index_search.h"
 
 namespace {
 
