@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "dos/dir_reader.h"
 
@@ -153,7 +154,7 @@ TIndexWalk::TIndexWalk(TWalkVisitor& visitor,
       store_(std::move(store)),
       start_(start),
       startPath_(std::move(startPath)),
-      options_(options) {
+      options_(std::move(options)) {
   if (options_.Threads <= 0) {
     cpu_set_t set;
     int cores = 0;
