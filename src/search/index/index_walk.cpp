@@ -572,6 +572,13 @@ TWalkEnd TIndexWalk::Finish() {
   return end;
 }
 
+bool TIndexWalk::HasUpdate() const {
+  for (const auto& worker : workers_)
+    if (!worker->listings.empty())
+      return true;
+  return false;
+}
+
 bool TIndexWalk::Update(const std::string& file, std::string& error) {
   std::vector<const TIndexListing*> listings;
   for (const auto& worker : workers_)

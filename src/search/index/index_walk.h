@@ -74,6 +74,9 @@ class TIndexWalk : public TWalkSource {
   // then newer than what this search saw). After Finish; false with
   // `error` when it could not be written.
   bool Update(const std::string& file, std::string& error);
+  // Whether the search read anything afresh, or found a directory gone,
+  // that Update would write (after Finish).
+  bool HasUpdate() const;
 
  private:
   struct Dir;

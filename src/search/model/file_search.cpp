@@ -16,6 +16,7 @@
 #include "dos/pseudo_mounts.h"
 #include "search/index/index_place.h"
 #include "search/model/background_free.h"
+#include "search/model/index_update.h"
 #include "search/order/sort_run.h"
 #include "search/query/option_pieces.h"
 #include "search/query/search_mask.h"
@@ -154,6 +155,8 @@ void TFileSearch::Start() {
 void TFileSearch::StartSource() {
   // A walk that a test watches (AfterRead) is the disk's.
   if (!searchOptions_.NoIndex && !options_.AfterRead) {
+    // The last search's changes are in the index before it is read.
+    WaitForIndexUpdate();
     char here[PATH_MAX];
     std::string rel;
     std::string folder = IndexFolder();
@@ -254,13 +257,14 @@ TSearchResult TFileSearch::Finish() {
     if (indexWalk_ != nullptr) {
       result_.FromIndex = true;
       result_.DirsAfresh = indexWalk_->DirsAfresh();
-      // What changed goes into the index, so the next search replays it;
-      // the index is only ever sooner, never different: a failure costs
-      // nothing but time.
-      std::string error;
-      if (!stopped_)
-        indexWalk_->Update(indexFile_, error);
+      // What changed goes into the index, beside the list, so the next
+      // search replays it; the index is only ever sooner, never different:
+      // a failure costs nothing but time. A stopped search read only part.
       indexWalk_ = nullptr;
+      if (!stopped_)
+        UpdateIndexInBackground(
+            std::unique_ptr<TIndexWalk>(static_cast<TIndexWalk*>(walk_.release())),
+            std::move(indexFile_));
     }
     // Its directories go: the list keeps its own.
     walk_.reset();
