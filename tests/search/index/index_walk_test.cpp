@@ -1,6 +1,7 @@
 // The index's list against the walk's, byte for byte with the order and
 // the problems, over random trees changed at random between the index and
 // the search.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,6 +250,59 @@ TEST(IndexWalk, AnUnchangedTreeIsReplayedWithoutReadingAnyDirectoryAfresh) {
   EXPECT_EQ(Text(indexed), Text(walked));
   EXPECT_EQ(indexed.Afresh, 0u);
   EXPECT_GT(walked.Lines.size(), 10u);
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(IndexWalk, PathsLongerThanTheKernelTakesAtOnceAreCheckedAndStatedInPieces) {
+  // Ninety levels of sixty-letter names: 5,490 bytes below TOP, past what
+  // one path may hold (4,096).
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  tree.Dir("TOP");
+  // Made a level at a time through descriptors: no path holds them all.
+  std::vector<int> levels{open(tree.Path("TOP").c_str(), O_RDONLY | O_DIRECTORY)};
+  auto file = [](int dir, const std::string& name) {
+    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "deep", 4), 4);
+    close(fd);
+  };
+  for (int level = 0; level < 90; ++level) {
+    std::string name = std::string(59, static_cast<char>('a' + level % 26)) + "D";
+    ASSERT_EQ(mkdirat(levels.back(), name.c_str(), 0755), 0);
+    levels.push_back(openat(levels.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    if (level % 9 == 0)
+      file(levels.back(), "LEVEL" + std::to_string(level) + ".TXT");
+  }
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  EXPECT_EQ(done.Dirs, 92u);
+  WaitForNextClockStep(folder);
+  // A file added at the bottom, one removed half-way down.
+  file(levels.back(), "BOTTOM.TXT");
+  ASSERT_EQ(unlinkat(levels[46], "LEVEL45.TXT", 0), 0);
+  for (int fd : levels)
+    close(fd);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  std::string index = IndexFileFor(folder, tree.Root());
+  // Names only (stats by path, in pieces), then the text inside (stats
+  // through the directory's descriptor, opened in pieces); the second
+  // replays the first's update.
+  struct Round {
+    const char* containing;
+    std::uint64_t afresh;
+  } rounds[] = {{nullptr, 2}, {"deep", 0}};
+  for (const Round& r : rounds) {
+    TListed walked = SearchHere("*.TXT", false, 2, "", "", r.containing);
+    TListed indexed = SearchHere("*.TXT", false, 2, index, "TOP", r.containing);
+    EXPECT_EQ(Text(indexed), Text(walked));
+    EXPECT_EQ(indexed.Afresh, r.afresh);
+    EXPECT_EQ(walked.Lines.size(), 10u);
+    EXPECT_EQ(walked.Problems, "");
+    WaitForNextClockStep(folder);
+  }
   std::string command = "rm -rf '" + folder + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
