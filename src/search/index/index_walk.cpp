@@ -77,15 +77,19 @@ std::string Join(std::string_view path, std::string_view name) {
 
 // Whether stored names are ones a listing can give: within their bounds,
 // none with a slash or a null. Anything else is a damaged index, and the
-// disk is read.
+// disk is read. No byte of sound names is a null (a length is never 0, a
+// type byte is 0xF0 or more), and a slash is one only in a name or as the
+// length 47: the names are looked at one by one only then.
 bool PlainNames(std::string_view names) {
+  if (std::memchr(names.data(), '\0', names.size()) != nullptr)
+    return false;
+  bool slashes = std::memchr(names.data(), '/', names.size()) != nullptr;
   TIndexNames walk(names);
   std::string_view name;
   unsigned char type = 0;
   while (walk.Next(name, type))
-    for (char c : name)
-      if (c == '/' || c == '\0')
-        return false;
+    if (slashes && std::memchr(name.data(), '/', name.size()) != nullptr)
+      return false;
   return !walk.Damaged();
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -305,6 +307,50 @@ TEST(IndexWalk, PathsLongerThanTheKernelTakesAtOnceAreCheckedAndStatedInPieces) 
   }
   std::string command = "rm -rf '" + folder + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(IndexWalk, ANameDamagedInTheFileIsNeverHandedOnButReadFromTheDisk) {
+  // The names lie outside the checksum: a byte of one made a slash or a
+  // null (which no listing gives) sends its directory to the disk. A name
+  // of 47 bytes, whose length byte is a slash, is no damage.
+  const struct {
+    const char* what;
+    char byte;
+    std::uint64_t afresh;
+  } cases[] = {{"a slash", '/', 1}, {"a null", '\0', 1}, {"nothing", 0, 0}};
+  for (const auto& c : cases) {
+    TempTree tree;
+    std::string folder = tree.Root() + "-index";
+    tree.Dir("TOP");
+    tree.Dir("TOP/SUB");
+    tree.File("TOP/SUB/" + std::string(43, 'n') + ".TXT");
+    tree.File("TOP/SUB/DAMAGEME.TXT");
+    tree.File("TOP/OTHER.TXT");
+    TIndexRefreshed done;
+    ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+    std::string file = IndexFileFor(folder, tree.Root());
+    if (c.afresh != 0) {
+      std::string bytes;
+      {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+      }
+      size_t at = bytes.find("DAMAGEME");
+      ASSERT_NE(at, std::string::npos);
+      bytes[at + 3] = c.byte;
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    tree.MountAsC();
+    ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+    TListed walked = SearchHere("*.TXT", false, 2);
+    TListed indexed = SearchHere("*.TXT", false, 2, file, "TOP");
+    EXPECT_EQ(Text(indexed), Text(walked)) << c.what;
+    EXPECT_EQ(indexed.Afresh, c.afresh) << c.what;
+    EXPECT_EQ(walked.Lines.size(), 3u) << c.what;
+    dos::MountDrives({});
+    std::string command = "rm -rf '" + folder + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
 }
 
 TEST(IndexWalk, DirectoriesChangedJustBeforeTheyWereIndexedAreReadAfresh) {
