@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -351,6 +353,69 @@ TEST(IndexWalk, ANameDamagedInTheFileIsNeverHandedOnButReadFromTheDisk) {
     std::string command = "rm -rf '" + folder + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
+}
+
+// A query that asks its source to stop at its n-th entry.
+class TStoppingQuery : public TSearchQuery {
+ public:
+  TStoppingQuery(std::string start, int at) : TSearchQuery(std::move(start), false), at_(at) {}
+  TWalkSource* Source = nullptr;
+  unsigned Visit(TWalkEntry& entry) override {
+    if (seen_.fetch_add(1) + 1 == at_)
+      Source->Stop();
+    return TSearchQuery::Visit(entry);
+  }
+
+ private:
+  int at_;
+  std::atomic<int> seen_{0};
+};
+
+TEST(IndexWalk, AStopAtAnyPointLeavesPartOfTheWalksList) {
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  RandomTree random(tree, 7);
+  random.Make();
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 3, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  std::vector<std::string> whole = SearchHere("*.*", true, 3).Lines;
+  ASSERT_GT(whole.size(), 20u);
+  for (int at : {1, 5, 20, 100, 100000}) {
+    TStoppingQuery query("C:\\TOP\\", at);
+    query.Add(std::make_unique<TWildcardPiece>("*.*"));
+    query.EnterHidden(true);
+    TIndexStore::TOpened opened;
+    std::string why;
+    std::shared_ptr<const TIndexStore> store = TIndexStore::Open(file, opened, why);
+    ASSERT_NE(store, nullptr) << why;
+    TIndexWalk::Options options;
+    options.Threads = 3;
+    options.RacyWindowNs = 0;
+    TIndexWalk walk(query, store, store->Find("TOP"), "TOP", options);
+    query.Source = &walk;
+    walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    walk.Finish();
+    TFileCollection list(500, 100);
+    ASSERT_TRUE(query.Finish(list));
+    std::vector<std::string> lines = EntryLines(list, EntryForm::Exact);
+    // Each line one of the whole list's, none twice.
+    std::vector<std::string> seen;
+    for (const std::string& line : lines) {
+      EXPECT_NE(std::find(whole.begin(), whole.end(), line), whole.end())
+          << line << ", stopped at " << at;
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), line), seen.end()) << line;
+      seen.push_back(line);
+    }
+    EXPECT_EQ(walk.Stopped(), at <= 100) << "stopped at " << at;
+    if (at > 100) {
+      EXPECT_EQ(lines, whole);
+    }
+  }
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(IndexWalk, DirectoriesChangedJustBeforeTheyWereIndexedAreReadAfresh) {
