@@ -27,6 +27,8 @@ constexpr size_t kPathPiece = 3000;
 // A replayed directory's taken entries are stat'ed by their paths up to
 // this many, else through a descriptor of the directory.
 constexpr size_t kStatsByPath = 8;
+// The most directories a thread takes from the queue at once.
+constexpr size_t kTakeMost = 16;
 
 std::int64_t Ns(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -138,6 +140,8 @@ struct alignas(64) TIndexWalk::Worker {
   int index = 0;
   std::deque<Dir> dirs;  // those it met, until the walk goes
   std::vector<Dir*> children;
+  // Taken from the queue, to walk next (the last first).
+  std::vector<Dir*> local;
   std::vector<Pending> pending;
   std::string pendingNames;
   std::string path;  // of an entry below the start, for its stat
@@ -228,60 +232,70 @@ std::uint64_t TIndexWalk::DirsAfresh() const {
   return n;
 }
 
-bool TIndexWalk::Pop(Dir*& dir) {
-  dir = nullptr;
+bool TIndexWalk::TakeWork(Worker& worker, bool& busy) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (busy) {
+    busy = false;
+    if (--busy_ == 0 && queue_.empty())
+      wake_.notify_all();
+  }
   wake_.wait(lock, [this] { return Stopped() || !queue_.empty() || busy_ == 0; });
   if (Stopped() || queue_.empty()) {
     wake_.notify_all();
     return false;
   }
-  dir = queue_.back();
-  queue_.pop_back();
+  // A few at once while there are many, so that the threads take the
+  // queue's lock less often; never so many that others wait idle.
+  size_t take = std::clamp<size_t>(queue_.size() / (2 * workers_.size()), 1, kTakeMost);
+  size_t from = worker.local.size();
+  for (size_t i = 0; i < take; ++i) {
+    worker.local.push_back(queue_.back());
+    queue_.pop_back();
+  }
+  // The first taken is walked first, as the queue would have given it.
+  std::reverse(worker.local.begin() + static_cast<std::ptrdiff_t>(from), worker.local.end());
   ++busy_;
+  busy = true;
   return true;
 }
 
-void TIndexWalk::Idle() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (--busy_ == 0 && queue_.empty())
-    wake_.notify_all();
-}
-
 void TIndexWalk::Run(Worker& worker) {
-  Dir* dir = nullptr;
-  bool more = Pop(dir);
-  while (more) {
-    // A thread goes on with the first subdirectory of what it walked.
-    while (dir != nullptr) {
-      Dir* next = nullptr;
-      try {
-        worker.children.clear();
-        Walk(worker, dir);
-        if (!worker.children.empty() && !Stopped()) {
-          next = worker.children.front();
-          if (size_t others = worker.children.size() - 1; others > 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // Last first: the earlier subdirectories are taken first.
-            for (size_t i = worker.children.size(); i-- > 1;)
-              queue_.push_back(worker.children[i]);
-            // As many threads woken as there is work for.
-            if (others >= workers_.size())
-              wake_.notify_all();
-            else
-              for (size_t i = 0; i < others; ++i)
-                wake_.notify_one();
+  bool busy = false;
+  while (TakeWork(worker, busy)) {
+    while (!worker.local.empty()) {
+      Dir* dir = worker.local.back();
+      worker.local.pop_back();
+      // A thread goes on with the first subdirectory of what it walked.
+      while (dir != nullptr) {
+        Dir* next = nullptr;
+        try {
+          worker.children.clear();
+          Walk(worker, dir);
+          if (!worker.children.empty() && !Stopped()) {
+            next = worker.children.front();
+            if (size_t others = worker.children.size() - 1; others > 0) {
+              std::lock_guard<std::mutex> lock(mutex_);
+              // Last first: the earlier subdirectories are taken first.
+              for (size_t i = worker.children.size(); i-- > 1;)
+                queue_.push_back(worker.children[i]);
+              // As many threads woken as there is work for.
+              if (others >= workers_.size())
+                wake_.notify_all();
+              else
+                for (size_t i = 0; i < others; ++i)
+                  wake_.notify_one();
+            }
           }
+        } catch (const std::bad_alloc&) {
+          worker.outOfMemory = true;
+          Stop();
+          next = nullptr;
         }
-      } catch (const std::bad_alloc&) {
-        worker.outOfMemory = true;
-        Stop();
-        next = nullptr;
+        dir = next;
       }
-      dir = next;
+      if (Stopped())
+        worker.local.clear();
     }
-    Idle();
-    more = Pop(dir);
   }
   visitor_.ThreadDone(worker.index, stop_);
   std::lock_guard<std::mutex> lock(doneMutex_);

@@ -83,8 +83,9 @@ class TIndexWalk : public TWalkSource {
   struct Worker;
 
   void Run(Worker& worker);
-  bool Pop(Dir*& dir);
-  void Idle();
+  // Gives back the worker's turn when it was `busy`, then takes the next
+  // directories to walk into worker.local; false when the walk is over.
+  bool TakeWork(Worker& worker, bool& busy);
   // Either way, the directory's subdirectories to enter come back in
   // worker.children; the first is for this thread.
   void Walk(Worker& worker, Dir* dir);
