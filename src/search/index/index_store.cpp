@@ -45,6 +45,13 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
     why = "not a regular file";
     return nullptr;
   }
+  // An index decides which names a search sees: only the user's own, and
+  // one no one else may write, is followed.
+  if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    opened = TOpened::Unreadable;
+    why = "not the user's own, or writable by others";
+    return nullptr;
+  }
   opened = TOpened::Damaged;
   why = "damaged";
   auto size = static_cast<std::uint64_t>(st.st_size);

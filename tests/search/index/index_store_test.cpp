@@ -157,6 +157,8 @@ const Spoiled kSpoiled[] = {
     {"no index at all", [](const std::string& f) { std::ofstream(f) << "hello\n"; }, "damaged"},
     {"from a newer version", [](const std::string& f) { Overwrite(f, 8, "\x09"); },
      "newer version"},
+    {"writable by others", [](const std::string& f) { chmod(f.c_str(), 0622); },
+     "writable by others"},
 };
 
 TEST(IndexFile, AnIndexThatCannotBeUsedIsToldAndTheDiskWalked) {
