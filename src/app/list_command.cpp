@@ -9,6 +9,7 @@
 #include "dos/path.h"
 #include "dos/write_all.h"
 #include "search/model/file_search.h"
+#include "search/model/index_update.h"
 #include "search/model/search_problems.h"
 #include "search/order/file_entry.h"
 #include "search/order/list_order.h"
@@ -59,6 +60,11 @@ int RunListCommand(const TCommandLine& line) {
     return 2;
   }
   TSearchResult result = RunFileSearch(mask, {}, {}, line.Search);
+  // What the search read afresh goes into the index while the list is
+  // written, and is in it before the command ends.
+  struct TUpdateWritten {
+    ~TUpdateWritten() { WaitForIndexUpdate(); }
+  } updateWritten;
   if (!result.Files) {
     Complain("not enough memory to search");
     return 2;

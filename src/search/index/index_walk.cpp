@@ -597,7 +597,9 @@ bool TIndexWalk::HasUpdate() const {
   return false;
 }
 
-bool TIndexWalk::Update(const std::string& file, std::string& error) {
+bool TIndexWalk::Update(const std::string& file,
+                        std::string& error,
+                        const std::atomic<bool>* cancel) {
   std::vector<const TIndexListing*> listings;
   for (const auto& worker : workers_)
     for (const TIndexListing& listing : worker->listings)
@@ -608,5 +610,5 @@ bool TIndexWalk::Update(const std::string& file, std::string& error) {
   struct stat st {};
   if (stat(file.c_str(), &st) != 0 || st.st_ino != store_->Ino())
     return true;
-  return WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error);
+  return WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error, cancel);
 }

@@ -72,8 +72,10 @@ class TIndexWalk : public TWalkSource {
   // Writes the index again with the directories read afresh, unless none
   // was or another refresh has replaced the file meanwhile (the index is
   // then newer than what this search saw). After Finish; false with
-  // `error` when it could not be written.
-  bool Update(const std::string& file, std::string& error);
+  // `error` when it could not be written, or was stopped by `cancel`.
+  bool Update(const std::string& file,
+              std::string& error,
+              const std::atomic<bool>* cancel = nullptr);
   // Whether the search read anything afresh, or found a directory gone,
   // that Update would write (after Finish).
   bool HasUpdate() const;

@@ -142,7 +142,8 @@ bool WriteIndex(const std::string& path,
                 std::int64_t builtNs,
                 const TIndexStore* old,
                 const std::vector<const TIndexListing*>& listings,
-                std::string& error) {
+                std::string& error,
+                const std::atomic<bool>* cancel) {
   std::unordered_map<std::string_view, const TIndexListing*> byPath;
   std::unordered_set<std::string> above;  // directories that hold a listing below them
   byPath.reserve(listings.size());
@@ -183,6 +184,10 @@ bool WriteIndex(const std::string& path,
   std::uint64_t names = 0;
   auto assigned = static_cast<std::uint32_t>(1);
   while (!queue.empty()) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+      error = "stopped";
+      return false;
+    }
     TItem item = std::move(queue.front());
     queue.pop_front();
     TIndexDirRecord r{};

@@ -6,6 +6,7 @@
 // file is written beside its place, flushed to the disk and renamed over
 // the old one: a crash at any moment leaves the old file or the new one.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,12 +32,15 @@ struct TIndexListing {
 // `old` at its path, and the rest of `old` is kept. False with `error`
 // saying why when nothing was written (the file at `path` is left as it
 // was).
+// `cancel`, when given, stops the writing once it is set (and nothing is
+// written then).
 bool WriteIndex(const std::string& path,
                 const std::string& root,
                 std::int64_t builtNs,
                 const TIndexStore* old,
                 const std::vector<const TIndexListing*>& listings,
-                std::string& error);
+                std::string& error,
+                const std::atomic<bool>* cancel = nullptr);
 
 // Whether a directory that changed at `ctimeNs` was read too soon after
 // (`readNs`, when its stat was made) for its change times to tell a

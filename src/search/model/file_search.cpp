@@ -155,8 +155,6 @@ void TFileSearch::Start() {
 void TFileSearch::StartSource() {
   // A walk that a test watches (AfterRead) is the disk's.
   if (!searchOptions_.NoIndex && !options_.AfterRead) {
-    // The last search's changes are in the index before it is read.
-    WaitForIndexUpdate();
     char here[PATH_MAX];
     std::string rel;
     std::string folder = IndexFolder();

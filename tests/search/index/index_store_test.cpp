@@ -16,7 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "search/index/index_format.h"
 #include "search/index/index_place.h"
+#include "search/index/index_writer.h"
 #include "search/model/file_search.h"
 #include "search/model/index_refresh.h"
 #include "support/index_search.h"
@@ -131,6 +133,39 @@ TEST(IndexFile, ReadersGoOnWhileAnotherRefreshes) {
   EXPECT_EQ(first, "");
   EXPECT_EQ(refreshes.load(), 15);
   EXPECT_GT(reads, 0);
+  RemoveFolder(folder);
+}
+
+TEST(IndexFile, AWritingStoppedPartWayLeavesTheOldIndexAndNothingBesideIt) {
+  TempTree tree;
+  MakeTree(tree, 5);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  TIndexStore::TOpened opened;
+  std::string why;
+  std::shared_ptr<const TIndexStore> store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  TIndexListing changed;
+  changed.Path = "TOP";
+  AppendIndexName(changed.Names, "ONLY.TXT", DT_REG);
+  changed.EntryCount = 1;
+  std::atomic<bool> cancel{true};
+  std::string error;
+  EXPECT_FALSE(WriteIndex(file, tree.Root(), 0, store.get(), {&changed}, error, &cancel));
+  EXPECT_EQ(error, "stopped");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Leftovers(folder), 0);
+  // Not stopped, the same update replaces it.
+  cancel = false;
+  EXPECT_TRUE(WriteIndex(file, tree.Root(), 0, store.get(), {&changed}, error, &cancel)) << error;
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
   RemoveFolder(folder);
 }
 
