@@ -72,6 +72,10 @@ std::uint64_t TIndexBuilder::Entries() const {
 void TIndexBuilder::Failed(const TWalkDir& dir, std::string_view name, int error) {
   if (!name.empty())
     return;  // no entry is stat'ed: only a directory fails
+  // A listing cut short by a failed read is no listing: the directory
+  // gets no record, and a search reads it (and fails) as the walk does.
+  if (dir.Data != nullptr)
+    static_cast<TIndexListing*>(dir.Data)->Gone = true;
   std::string path;
   for (const TWalkDir* d = &dir; d != nullptr && d->Parent() != nullptr; d = d->Parent())
     path.insert(0, std::string(d->Name()) + (path.empty() ? "" : "/"));

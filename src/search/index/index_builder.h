@@ -26,7 +26,8 @@ class TIndexBuilder : public TWalkVisitor {
   explicit TIndexBuilder(std::int64_t racyWindowNs = kIndexRacyWindowNs)
       : racyWindowNs_(racyWindowNs) {}
 
-  // Every directory read, once the walk is over.
+  // Every directory read, once the walk is over (those whose reading
+  // failed marked Gone).
   std::vector<const TIndexListing*> Listings() const;
   std::uint64_t Entries() const;
 

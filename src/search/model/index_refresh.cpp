@@ -65,7 +65,8 @@ bool RefreshIndex(const std::string& folder,
   std::string file = IndexFileFor(folder, root);
   if (!WriteIndex(file, root, began, nullptr, listings, done.Error))
     return false;
-  done.Dirs = listings.size();
+  for (const TIndexListing* listing : listings)
+    done.Dirs += listing->Gone ? 0 : 1;
   done.Entries = builder.Entries();
   struct stat st {};
   if (stat(file.c_str(), &st) == 0)
