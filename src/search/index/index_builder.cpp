@@ -46,7 +46,8 @@ void* TIndexBuilder::OpenedDir(const TWalkDir& dir, int thread) {
 unsigned TIndexBuilder::Visit(TWalkEntry& entry) {
   auto& listing = *static_cast<TIndexListing*>(entry.Dir().Data);
   unsigned char type = entry.Type();
-  AppendIndexName(listing.Names, entry.Name(), type);
+  if (!AppendIndexName(listing.Names, entry.Name(), type))
+    listing.Gone = true;
   ++listing.EntryCount;
   if (type == DT_UNKNOWN)
     listing.Flags |= kIndexUntyped;

@@ -74,9 +74,12 @@ static_assert(sizeof(TIndexDirRecord) == 64);
 constexpr unsigned char kIndexTyped = 0xF0;
 constexpr size_t kIndexShortName = kIndexTyped - 1;
 
-// Appends an entry to a directory's names. A name is 1 to 255 bytes long
-// (as the host's are).
-inline void AppendIndexName(std::string& names, std::string_view name, unsigned char type) {
+// Appends an entry to a directory's names; false for a name of more than
+// 255 bytes (which no host of ours gives), which cannot be kept: its
+// directory then gets no record.
+inline bool AppendIndexName(std::string& names, std::string_view name, unsigned char type) {
+  if (name.empty() || name.size() > 255)
+    return false;
   if (type == DT_REG && name.size() <= kIndexShortName) {
     names += static_cast<char>(name.size());
   } else {
@@ -84,6 +87,7 @@ inline void AppendIndexName(std::string& names, std::string_view name, unsigned 
     names += static_cast<char>(name.size());
   }
   names.append(name);
+  return true;
 }
 
 // A 64-bit hash of bytes, fast enough to check a directory table at each

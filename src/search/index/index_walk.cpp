@@ -27,6 +27,8 @@ constexpr size_t kPathPiece = 3000;
 // A replayed directory's taken entries are stat'ed by their paths up to
 // this many, else through a descriptor of the directory.
 constexpr size_t kStatsByPath = 8;
+// A replay looks for a stop once in so many entries.
+constexpr std::uint32_t kStopEvery = 1024;
 // The most directories a thread takes from the queue at once.
 constexpr size_t kTakeMost = 16;
 
@@ -370,7 +372,11 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   unsigned char type = 0;
   std::uint32_t nextChild = 0;
   const char* at = walk.At();
+  std::uint32_t seen = 0;
   while (walk.Next(name, type)) {
+    // A huge directory hears a stop as the walk's does, within a batch.
+    if (++seen % kStopEvery == 0 && Stopped())
+      break;
     auto offset = static_cast<std::uint32_t>(at - names.data());
     at = walk.At();
     name = cname.Of(name);
@@ -510,7 +516,8 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
       }
     }
     std::string_view name = raw.Name;
-    AppendIndexName(listing.Names, name, raw.Type);
+    if (!AppendIndexName(listing.Names, name, raw.Type))
+      whole = false;
     ++listing.EntryCount;
     if (raw.Type == DT_UNKNOWN)
       listing.Flags |= kIndexUntyped;
