@@ -6,6 +6,13 @@
 #include "dos/status.h"
 #include "search/search_problems.h"
 
+namespace {
+
+// Why a file whose line a regular expression cannot hold was not read.
+constexpr const char* kLineTooLong = "a line is too long to search";
+
+}  // namespace
+
 bool TKindPiece::ByName(TWalkEntry& entry) const {
   if (kind_ == TEntryKind::Both)
     return true;
@@ -76,10 +83,12 @@ bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
     close(opened);
   if (r.verdict == TTextMatcher::Verdict::Failed)
     Unread(entry, r.Error);
+  else if (r.verdict == TTextMatcher::Verdict::LineTooLong)
+    Unread(entry, 0, kLineTooLong);
   return r.verdict == TTextMatcher::Verdict::Match;
 }
 
-void TTextPiece::Unread(const TWalkEntry& entry, int error) const {
+void TTextPiece::Unread(const TWalkEntry& entry, int error, const char* reason) const {
   std::lock_guard<std::mutex> lock(unreadMutex_);
   if (unread_++ > 0)
     return;
@@ -88,7 +97,7 @@ void TTextPiece::Unread(const TWalkEntry& entry, int error) const {
   for (const TWalkDir* d = &entry.Dir(); d != nullptr && d->Parent() != nullptr; d = d->Parent())
     path.insert(0, std::string(d->Name()) + "\\");
   firstUnread_ = startText_ + path;
-  firstReason_ = dos::Status::FromErrno(error).Message();
+  firstReason_ = reason != nullptr ? reason : dos::Status::FromErrno(error).Message();
   firstError_ = error;
 }
 

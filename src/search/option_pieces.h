@@ -76,7 +76,8 @@ class TTextPiece : public TQueryPiece {
  private:
   // The thread's buffer; null for a thread beyond the usual count.
   TScanBuffer* Buffer(int thread) const;
-  void Unread(const TWalkEntry& entry, int error) const;
+  // `reason`: what to say when `error` (0) says nothing.
+  void Unread(const TWalkEntry& entry, int error, const char* reason = nullptr) const;
 
   std::shared_ptr<const TTextMatcher> matcher_;
   std::string startText_;
