@@ -29,6 +29,14 @@ constexpr std::int64_t kHeapPerThread = 4 << 20;
 // room left to merge what was found, to show it and to say what happened.
 constexpr size_t kReserveBytes = 64 * 1024;
 
+// The start directory of a search whose working directory is gone.
+constexpr const char* kWorkingDir = "the working directory";
+
+// "D:": a drive's current directory.
+bool IsDriveAlone(const std::string& dir) {
+  return dir.size() == 2 && dir[1] == ':';
+}
+
 bool HoldsWildcards(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;
 }
@@ -95,6 +103,16 @@ bool TFileSearch::Begin() {
                      problems.StartError == dos::DosError::AboveRoot;
       if (!entered_)
         problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
+    }
+    // A search of the current directory where the program's working
+    // directory was removed has nothing to search: the root that stands
+    // in for it is not where the user stands.
+    if (int lost = dos::WorkingDirLost();
+        entered_ && lost != 0 && (split.Relative || IsDriveAlone(split.Dir))) {
+      problems.StartDir = kWorkingDir;
+      problems.StartReason = dos::Status::FromErrno(lost).Message();
+      problems.StartOsError = lost;
+      entered_ = false;
     }
     if (entered_)
       searchDir_ = dos::GetDir();
@@ -220,6 +238,8 @@ TSearchResult TFileSearch::Finish() {
   // thread is left to take it.
   ::operator delete(reserve_);
   reserve_ = nullptr;
+  problems.NothingSearched = problems.DescriptorLimit > 0 ||
+                             (problems.SkippedDirs > 0 && problems.FirstSkipped == searchDir_);
   if (query_)
     query_->Finish(*result_.Files, problems, threads);
   if (textPiece_ != nullptr)
@@ -273,6 +293,10 @@ TSearchResult RunFileSearch(const std::string& mask,
 }
 
 void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems) {
+  // Where the search did not move, there is no way back to find: the
+  // start may be one the process holds but cannot reach by its names.
+  if (dos::AtPlace(start))
+    return;
   dos::Status s = dos::EnterPlace(start);
   if (s.Ok())
     return;
