@@ -75,13 +75,13 @@ quarvel: cannot search $root/open/shut: Permission denied
 code=0"
 chmod 755 "$root/open/shut"
 
-# Too few descriptors to read a file's text: nothing was searched.
-for limit in 5 8; do
+# Too few descriptors to read a file's text: nothing was searched. (How
+# few is too few depends on the descriptors the caller left open.)
+for limit in 6 8; do
   out=$(cd "$root/q" && ulimit -n $limit && QUARVEL_DRIVES=C=$root "$QUARVEL_BIN" --list \
     --containing x '*.txt' 2>&1; echo "code=$?")
-  check "ulimit -n $limit with --containing: 2" "$out" \
-    "quarvel: too many open files: the limit of $limit open files leaves too few to search
-code=2"
+  check_contains "ulimit -n $limit with --containing: 2" "$out" "code=2"
+  check_contains "  and why" "$out" "too many open files: the limit of $limit open files leaves too few"
 done
 
 e2e_finish
