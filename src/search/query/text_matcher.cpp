@@ -36,8 +36,9 @@ constexpr size_t kMaxNeedle = 32 * 1024;
 // the one the least memory allows, whatever the heap.
 constexpr int64_t kLeastRegexMemory = 64 << 20;
 constexpr int64_t kMostRegexMemory = 512 << 20;
-// RE2 refuses a program that needs more than a third of its memory;
-// RE2's own words for it.
+// The largest program RE2 takes with the least memory: its forward
+// program gets two thirds of the memory, a quarter of that for
+// instructions of 8 bytes. Beyond it, RE2's own words.
 constexpr int kMostInstructions = static_cast<int>(kLeastRegexMemory * 2 / 3 / 4 / 8);
 constexpr const char* kTooLarge = "pattern too large - compile failed";
 // An expression's program times the bytes given to it at once: a search by
