@@ -29,6 +29,10 @@ constexpr size_t kPathPiece = 3000;
 constexpr size_t kStatsByPath = 8;
 // A replay looks for a stop once in so many entries.
 constexpr std::uint32_t kStopEvery = 1024;
+// A replayed directory's first taken entries are stat'ed by its thread;
+// past these, they go out in batches of kBatch for any thread.
+constexpr size_t kStatsInline = 256;
+constexpr std::ptrdiff_t kBatch = 1024;
 // The most directories a thread takes from the queue at once.
 constexpr size_t kTakeMost = 16;
 
@@ -132,18 +136,28 @@ struct TIndexWalk::Dir : TWalkDir {
   int Error = 0;
 };
 
+// An entry a replay took, to be stat'ed once the names are walked.
+struct TIndexWalk::Pending {
+  std::uint32_t at;  // its name in the names beside it, followed by a null
+  std::uint32_t size;
+  unsigned char type;
+  bool byOpening;
+};
+
+// Entries of one large replayed directory that another thread stats.
+struct TIndexWalk::StatBatch {
+  Dir* dir = nullptr;
+  std::string names;
+  std::vector<Pending> items;
+};
+
 struct alignas(64) TIndexWalk::Worker {
-  struct Pending {
-    std::uint32_t at;  // its name in pendingNames, followed by a null
-    std::uint32_t size;
-    unsigned char type;
-    bool byOpening;
-  };
   int index = 0;
   std::deque<Dir> dirs;  // those it met, until the walk goes
   std::vector<Dir*> children;
-  // Taken from the queue, to walk next (the last first).
+  // Taken from the queue, to walk next (the last first), or to stat.
   std::vector<Dir*> local;
+  std::unique_ptr<StatBatch> batch;
   std::vector<Pending> pending;
   std::string pendingNames;
   std::string path;  // of an entry below the start, for its stat
@@ -241,10 +255,19 @@ bool TIndexWalk::TakeWork(Worker& worker, bool& busy) {
     if (--busy_ == 0 && queue_.empty())
       wake_.notify_all();
   }
-  wake_.wait(lock, [this] { return Stopped() || !queue_.empty() || busy_ == 0; });
-  if (Stopped() || queue_.empty()) {
+  wake_.wait(lock,
+             [this] { return Stopped() || !queue_.empty() || !batches_.empty() || busy_ == 0; });
+  if (Stopped() || (queue_.empty() && batches_.empty())) {
     wake_.notify_all();
     return false;
+  }
+  // Batches first: each holds memory, and a directory's entries.
+  if (!batches_.empty()) {
+    worker.batch = std::move(batches_.back());
+    batches_.pop_back();
+    ++busy_;
+    busy = true;
+    return true;
   }
   // A few at once while there are many, so that the threads take the
   // queue's lock less often; never so many that others wait idle.
@@ -264,6 +287,18 @@ bool TIndexWalk::TakeWork(Worker& worker, bool& busy) {
 void TIndexWalk::Run(Worker& worker) {
   bool busy = false;
   while (TakeWork(worker, busy)) {
+    if (worker.batch) {
+      try {
+        const StatBatch& b = *worker.batch;
+        StatEntries(worker, b.dir, b.names, b.items.data(), b.items.data() + b.items.size());
+        visitor_.Pause(worker.index);
+      } catch (const std::bad_alloc&) {
+        worker.outOfMemory = true;
+        Stop();
+      }
+      worker.batch.reset();
+      continue;
+    }
     while (!worker.local.empty()) {
       Dir* dir = worker.local.back();
       worker.local.pop_back();
@@ -421,14 +456,51 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
 }
 
 void TIndexWalk::StatPending(Worker& worker, Dir* dir) {
+  const Pending* first = worker.pending.data();
+  const Pending* last = first + worker.pending.size();
+  // A directory's first taken entries are stat'ed here; past these, they
+  // go out in batches that the other threads stat, as the walk's do.
+  if (worker.pending.size() > kStatsInline && workers_.size() > 1) {
+    const Pending* inlineEnd = first + kStatsInline;
+    std::vector<std::unique_ptr<StatBatch>> made;
+    for (const Pending* from = inlineEnd; from < last;
+         from += std::min<std::ptrdiff_t>(kBatch, last - from)) {
+      auto batch = std::make_unique<StatBatch>();
+      batch->dir = dir;
+      const Pending* to = from + std::min<std::ptrdiff_t>(kBatch, last - from);
+      for (const Pending* p = from; p < to; ++p) {
+        Pending moved = *p;
+        moved.at = static_cast<std::uint32_t>(batch->names.size());
+        batch->names.append(worker.pendingNames.data() + p->at, p->size + 1);
+        batch->items.push_back(moved);
+      }
+      made.push_back(std::move(batch));
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& batch : made)
+        batches_.push_back(std::move(batch));
+      wake_.notify_all();
+    }
+    last = inlineEnd;
+  }
+  StatEntries(worker, dir, worker.pendingNames, first, last);
+}
+
+void TIndexWalk::StatEntries(Worker& worker,
+                             Dir* dir,
+                             const std::string& names,
+                             const Pending* first,
+                             const Pending* last) {
   // A visitor that opens no files needs no descriptor of the directory
   // for a few entries: each is stat'ed by its path below the start, which
   // spares the threads the process's table of descriptors that they would
   // share. For more, one open of the directory costs less than the paths.
-  bool byPath = visitor_.FilesOpenedPerThread() == 0 && worker.pending.size() <= kStatsByPath &&
+  bool byPath = visitor_.FilesOpenedPerThread() == 0 &&
+                static_cast<size_t>(last - first) <= kStatsByPath &&
                 dir->Path.size() + 257 < kPathPiece;
-  for (const Worker::Pending& p : worker.pending)
-    byPath = byPath && !p.byOpening;
+  for (const Pending* p = first; p < last; ++p)
+    byPath = byPath && !p->byOpening;
   dos::UniqueFd fd;
   int error = 0;
   if (!byPath) {
@@ -436,10 +508,10 @@ void TIndexWalk::StatPending(Worker& worker, Dir* dir) {
                                           : OpenBelow(root_.Get(), dir->Path, kPathFlags));
     error = fd.Valid() ? 0 : errno;
   }
-  for (const Worker::Pending& p : worker.pending) {
+  for (const Pending* p = first; p < last; ++p) {
     if (Stopped())
       break;
-    std::string_view name(worker.pendingNames.data() + p.at, p.size);
+    std::string_view name(names.data() + p->at, p->size);
     if (error != 0) {
       visitor_.Failed(*dir, name, error);
       continue;
@@ -459,8 +531,8 @@ void TIndexWalk::StatPending(Worker& worker, Dir* dir) {
       visitor_.Take(entry, st);
       continue;
     }
-    TWalkEntry entry(*dir, fd.Get(), name, p.type, worker.index);
-    if (p.byOpening)
+    TWalkEntry entry(*dir, fd.Get(), name, p->type, worker.index);
+    if (p->byOpening)
       entry.StatByOpening();
     if (const struct stat* fresh = entry.Stat())
       visitor_.Take(entry, *fresh);

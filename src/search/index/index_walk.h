@@ -83,11 +83,21 @@ class TIndexWalk : public TWalkSource {
  private:
   struct Dir;
   struct Worker;
+  struct Pending;
+  struct StatBatch;
 
   void Run(Worker& worker);
   // Gives back the worker's turn when it was `busy`, then takes the next
+  // batch of entries to stat into worker.batch, or else the next
   // directories to walk into worker.local; false when the walk is over.
   bool TakeWork(Worker& worker, bool& busy);
+  // Stats the taken entries [first, last) of a replayed directory, whose
+  // names `names` holds, and hands them on.
+  void StatEntries(Worker& worker,
+                   Dir* dir,
+                   const std::string& names,
+                   const Pending* first,
+                   const Pending* last);
   // Either way, the directory's subdirectories to enter come back in
   // worker.children; the first is for this thread.
   void Walk(Worker& worker, Dir* dir);
@@ -113,6 +123,8 @@ class TIndexWalk : public TWalkSource {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Dir*> queue_;
+  // Entries of large replayed directories for any thread to stat.
+  std::vector<std::unique_ptr<StatBatch>> batches_;
   int busy_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> done_{0};

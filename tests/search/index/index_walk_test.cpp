@@ -311,6 +311,32 @@ TEST(IndexWalk, PathsLongerThanTheKernelTakesAtOnceAreCheckedAndStatedInPieces) 
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
+TEST(IndexWalk, AHugeDirectorysEntriesAreStatedInBatchesAndAllListed) {
+  // Past a directory's first 256 taken entries, batches go to the other
+  // threads: 3,000 files, for names and for text.
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  tree.Dir("TOP");
+  tree.Dir("TOP/BIG");
+  for (int i = 0; i < 3000; ++i)
+    tree.File("TOP/BIG/F" + std::to_string(i) + (i % 2 == 0 ? ".TXT" : ".c"),
+              std::string(static_cast<size_t>(i % 7), 'q'));
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 3, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  for (const char* containing : {static_cast<const char*>(nullptr), "qqq"}) {
+    TListed walked = SearchHere("*.*", false, 3, "", "", containing);
+    TListed indexed = SearchHere("*.*", false, 3, file, "TOP", containing);
+    EXPECT_EQ(Text(indexed), Text(walked));
+    EXPECT_EQ(indexed.Afresh, 0u);
+    EXPECT_GT(walked.Lines.size(), 1000u);
+  }
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST(IndexWalk, ANameDamagedInTheFileIsNeverHandedOnButReadFromTheDisk) {
   // The names lie outside the checksum: a byte of one made a slash or a
   // null (which no listing gives) sends its directory to the disk. A name
