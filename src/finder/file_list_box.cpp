@@ -156,11 +156,14 @@ void TFileListBox::SetOrder(TListOrder order) {
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
     return;
   }
-  if (focused != nullptr) {
+  // Until the user moves, the first line is the chosen one in every order.
+  if (focused != nullptr && userChose_) {
     int at = 0;
     while (at < Range && &EntryAt(at) != focused)
       ++at;
     FocusItem(at < Range ? at : 0);
+  } else if (Range > 0) {
+    FocusItem(0);
   }
   DrawView();
   // The title says the order.
@@ -178,23 +181,33 @@ void TFileListBox::FocusItem(int item) {
   focusedGeneration_ = model_->Generation();
 }
 
-void TFileListBox::HandleEvent(TEvent& event) {
-  TListBox::HandleEvent(event);
-  if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlS) {
+bool TFileListBox::ChosenLineKey(uint16_t keyCode) {
+  if (keyCode == kbCtrlS) {
     SetOrder(static_cast<TListOrder>((static_cast<int>(order_) + 1) % kListOrders));
-    ClearEvent(event);
-    return;
+    return true;
   }
-  // F3 and F4 act on the focused file, when there is one.
-  if (event.what == evKeyDown && Focused < Range) {
-    const TFileEntry& entry = EntryAt(Focused);
-    // After a search inside files the viewer opens at the first match.
-    std::shared_ptr<const TTextMatcher> find;
-    const TTextQuery& text = model_->SearchOptions().Containing;
-    if (event.keyDown.keyCode == kbF3 && !text.Text.empty())
-      find = TTextMatcher::Make(text, nullptr);
-    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this,
-                      std::move(find)))
+  // F3, F4, Ctrl+O and Ctrl+Ins act on the focused file, when there is one.
+  if (Focused >= Range)
+    return false;
+  const TFileEntry& entry = EntryAt(Focused);
+  // After a search inside files the viewer opens at the first match.
+  std::shared_ptr<const TTextMatcher> find;
+  const TTextQuery& text = model_->SearchOptions().Containing;
+  if (keyCode == kbF3 && !text.Text.empty())
+    find = TTextMatcher::Make(text, nullptr);
+  return FileActionKey(keyCode, HostPathOf(entry), std::string(entry.Name()), this,
+                       std::move(find));
+}
+
+void TFileListBox::HandleEvent(TEvent& event) {
+  // A move of the focus, or a click on a line, is the user's choice.
+  int before = Focused;
+  bool clicked = event.what == evMouseDown;
+  TListBox::HandleEvent(event);
+  if (Range > 0 && (Focused != before || clicked))
+    userChose_ = true;
+  if (event.what == evKeyDown) {
+    if (ChosenLineKey(event.keyDown.keyCode))
       ClearEvent(event);
     return;
   }
@@ -222,7 +235,22 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   NewList(nullptr);
   view_.Reorder(nullptr, order_);
   linesOrdered_ = false;
+  userChose_ = false;
+  takeFocus_ = true;
   model_->Search(mask);
+}
+
+void TFileListBox::TakeFocus() {
+  if (!takeFocus_ || Range == 0)
+    return;
+  takeFocus_ = false;
+  // A mask being edited for the next search keeps the focus.
+  auto* dialog = dynamic_cast<TFindDialog*>(Owner);
+  if (dialog && dialog->MaskLine && dialog->Current == dialog->MaskLine &&
+      dialog->MaskLine->Data != model_->Mask())
+    return;
+  if (Owner && Owner->Current != this)
+    Select();
 }
 
 void TFileListBox::FinderChanged(unsigned what) {
@@ -276,6 +304,7 @@ void TFileListBox::ShowList() {
   if (Range > 0)
     FocusItem(0);
   DrawView();
+  TakeFocus();
 }
 
 void TFileListBox::FollowList() {
@@ -287,8 +316,9 @@ void TFileListBox::FollowList() {
     linesOrdered_ = false;
     view_.Reorder(nullptr, order_);
   }
+  // Until the user moves, the first line stays the chosen one.
   int at = 0;
-  if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
+  if (userChose_ && focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
     at = std::max(IndexOfShown(*focusedEntry_), 0);
   Focused = at;
   // A page at the list's top stays there, so the first lines show as they
@@ -300,6 +330,7 @@ void TFileListBox::FollowList() {
   SetRange(model_->Count());
   focusedEntry_ = Focused < Range ? &EntryAt(Focused) : nullptr;
   focusedGeneration_ = model_->Generation();
+  TakeFocus();
 }
 
 void TFileListBox::PrintFileList() {

@@ -47,6 +47,12 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   void SetOrder(TListOrder order);
   // The entry on line `item` as it is shown.
   const TFileEntry& EntryAt(int item) const;
+  // F3, F4, Ctrl+O, Ctrl+Ins and Ctrl+S on the chosen line, wherever the
+  // focus is in the finder; true when `keyCode` was one of them.
+  bool ChosenLineKey(uint16_t keyCode);
+  // Whether the user has moved to a line of the list since it was emptied;
+  // until then its first line is the chosen one.
+  bool UserChose() const { return userChose_; }
 
  private:
   void FinderChanged(unsigned what) override;
@@ -77,4 +83,11 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   std::uint64_t focusedGeneration_ = 0;
   // The status line names the running search.
   bool hinted_ = false;
+  // The user moved in the list since the search began: the line chosen
+  // stays chosen as lines come; until then the first line is.
+  bool userChose_ = false;
+  // The search began here: its first line takes the finder's focus.
+  bool takeFocus_ = false;
+  // Moves the finder's focus to the list, once the search shows a line.
+  void TakeFocus();
 };

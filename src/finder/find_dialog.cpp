@@ -109,6 +109,12 @@ void TFindDialog::HandleEvent(TEvent& event) {
     ClearEvent(event);
     return;
   }
+  // The keys on the chosen line act from the mask line and the buttons too.
+  if (event.what == evKeyDown && Current != FileListBox &&
+      FileListBox->ChosenLineKey(event.keyDown.keyCode)) {
+    ClearEvent(event);
+    return;
+  }
   // F2 saves the list that the last search made.
   if (event.what == evKeyDown && event.keyDown.keyCode == kbF2) {
     ClearEvent(event);

@@ -255,17 +255,16 @@ TEST_F(FindDialogLayoutTest, AShrunkScreenKeepsTheButtonsAndTheCounterOnIt) {
 }
 
 TEST_F(FindDialogLayoutTest, TheMaskIsSelectedAfterASearch) {
-  // Typed, the mask has the caret at its end; once the search is over, what
-  // is typed next replaces it, whether the mask kept the focus or got it
-  // back.
+  // Typed, the mask has the caret at its end; once the search is over (the
+  // list has the focus), what is typed next in the mask replaces it.
   const struct {
     const char* what;
     std::vector<uint16_t> after;
     const char* mask;
   } cases[] = {
-      {"the mask kept the focus", {}, "*.c"},
-      {"back from the list by Shift+Tab", {kbTab, kbShiftTab}, "*.c"},
-      {"back by its label's key", {kbTab, kbAltF}, "*.c"},
+      {"back from the list by Shift+Tab", {kbShiftTab}, "*.c"},
+      {"back by its label's key", {kbAltF}, "*.c"},
+      {"to the list and back", {kbTab, kbShiftTab, kbShiftTab}, "*.c"},
   };
   for (const auto& c : cases) {
     std::string mask;

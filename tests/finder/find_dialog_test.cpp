@@ -206,8 +206,7 @@ TEST_F(FindDialogTest, CtrlSInTheListGoesThroughTheOrders) {
   tree.File("WORK/big.txt", std::string(100, 'x'), kOld - 60);
   RunFinder(
       [&] {
-        drivers.input.PushKey(kbEnter);
-        drivers.input.PushKey(kbTab);  // to the list
+        drivers.input.PushKey(kbEnter);  // the list takes the focus
       },
       [&] {
         const std::string sub = "README.TXT   03/04/2021 06:06 C:\\WORK\\SUB\\";
@@ -216,7 +215,11 @@ TEST_F(FindDialogTest, CtrlSInTheListGoesThroughTheOrders) {
         const std::string big = "big.txt      03/04/2021 05:05 C:\\WORK\\";
         using Lines = std::vector<std::string>;
         EXPECT_EQ(ListLines(), (Lines{sub, top, big, notes}));
-        List()->FocusItem(2);  // big.txt
+        EXPECT_EQ(Dialog()->Current, List());
+        drivers.input.PushKey(kbDown);
+        drivers.input.PushKey(kbDown);  // big.txt
+        Pump();
+        ASSERT_EQ(List()->Focused, 2);
         const struct {
           const char* title;
           Lines lines;
