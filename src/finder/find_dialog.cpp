@@ -42,6 +42,7 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model)
     : TDialog(TRect(3, 2, 65, 17), title) {
   Options |= ofCentered;
+  HelpCtx = hcFinder;
   // It opens at these bounds, and can be zoomed to the desktop and made
   // larger by its corner: the list grows, the rows under it keep their
   // distance from the bottom edge, the counter from the corner.

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The finder under the user's hands: the keys act on the results as soon as
+# a search shows them, the status line names the finder's keys, and Alt+X
+# ends the program from inside the finder as it does on the desktop.
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8  # substrings below count characters, not bytes
+
+tree=$E2E_TMP/tree
+mkdir -p "$tree/SRC/LIB" "$tree/WORK"
+printf '%0100d' 0 >"$tree/SRC/main.c"
+printf 'int list;\n' >"$tree/SRC/LIB/list.c"
+TZ=UTC touch -d "2021-03-04 05:06" "$tree/SRC/main.c" "$tree/SRC/LIB/list.c"
+cd "$tree/WORK"
+
+# The finder's status line, and F3 straight after a search: the list has
+# the focus, on its first line.
+E2E_ARGS="'C:\\SRC\\*.c'" e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
+e2e_wait_for "# Records:    2 "
+check "the finder's keys" "$(e2e_row 24 | cut -c1-68)" \
+  " F1 Help F2 Save F3 View F4 Edit Ctrl+S Order Esc Close Alt-X Exit  "
+e2e_keys F3
+e2e_wait_for "int list;"
+check_contains "F3 views the first line" "$(e2e_row 1)" "list.c"
+check_contains "the desktop's keys over the finder" "$(e2e_row 24)" "  Alt-X Exit  F10 Menu"
+e2e_keys Escape
+e2e_wait_gone "int list;"
+check_contains "back in the finder" "$(e2e_row 24)" " F1 Help F2 Save"
+
+# Alt+X from inside the finder, with the viewer above it: the program ends
+# with 0, and the mask searched is in the history written for the next run.
+e2e_keys F3
+e2e_wait_for "int list;"
+e2e_keys M-x
+check "Alt+X inside the finder" "$(e2e_wait_exit)" "0"
+check "the history written" "$(cat "$E2E_TMP/state/quarvel/masks")" 'C:\SRC\*.c'
+
+# F10 opens the menu from the finder, and its Exit ends the program.
+e2e_new_server
+E2E_ARGS="'C:\\SRC\\*.c'" e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
+e2e_wait_for "# Records:    2 "
+e2e_keys F10 Right Down
+e2e_wait_for "Find File..."
+e2e_keys x
+check "File, Exit inside the finder" "$(e2e_wait_exit)" "0"
+
+e2e_finish
