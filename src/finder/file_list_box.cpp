@@ -350,5 +350,5 @@ void TFileListBox::PrintFileList() {
 }
 
 void TFileListBox::ShowFileInfo(int item) {
-  ::ShowFileInfo(EntryAt(item));
+  ::ShowFileInfo(EntryAt(item), this);
 }

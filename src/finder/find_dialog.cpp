@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "dialogs/show_file_info.h"
 #include "dos/current_dir.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
@@ -107,6 +108,17 @@ void TFindDialog::HandleEvent(TEvent& event) {
       (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbCtrlC) &&
       FileListBox->Model().Running()) {
     FileListBox->Model().Stop();
+    ClearEvent(event);
+    return;
+  }
+  // F6, or a click on one, makes an Information window opened from the
+  // list active again.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbF6 && RunFileInfoAbove(this)) {
+    ClearEvent(event);
+    return;
+  }
+  if (event.what == evMouseDown && !MouseInView(event.mouse.where) &&
+      RunFileInfoAbove(this, &event)) {
     ClearEvent(event);
     return;
   }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/info_window.h"
 #include "dos/current_dir.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
@@ -519,6 +520,71 @@ TEST_F(FindDialogTest, OnlyTheMasksSearchedAreKept) {
   EXPECT_EQ(saved, "*.c\n");
   UseMaskHistoryFile("");
   HistoryClear();
+}
+
+// The Information window opened from the list is the active window above
+// the finder: the keys go to it, Esc closes it first, F6 goes back to the
+// finder (the window kept) and to the window again, and a closed window
+// gives the finder its focus back, on the list.
+TEST_F(FindDialogTest, TheInformationWindowIsActiveAboveTheFinder) {
+  auto infoWindows = [] {
+    int n = 0;
+    for (TView* v : TProgram::DeskTop->Subviews())
+      n += dynamic_cast<TInfoWindow*>(v) != nullptr;
+    return n;
+  };
+  auto active = [] { return dynamic_cast<TInfoWindow*>(TProgram::DeskTop->Current); };
+  TFindDialog* dialog = nullptr;
+  const struct {
+    std::vector<uint16_t> keys;
+    bool windowActive;
+    int windows;
+  } steps[] = {
+      {{kbEnter}, false, 0},         // the search; the list has the focus
+      {{kbSpace}, true, 1},          // the first line's window, active
+      {{kbDown, kbDown}, true, 1},   // keys go to the window, not the list
+      {{kbF6}, false, 1},            // back to the finder, the window stays
+      {{kbF6}, true, 1},             // and to the window again
+      {{kbEsc}, false, 0},           // Esc closes the window, not the finder
+      {{kbDown, kbSpace}, true, 1},  // the second line's
+      {{kbF6, kbSpace}, true, 2},    // another in front, from the finder
+      {{kbF6, kbF6}, true, 2},       // F6 reaches the one behind too
+      {{kbEsc}, false, 1},
+  };
+  size_t step = 0;
+  bool pushed = false;
+  drivers.input.OnEmpty = [&] {
+    if (TFindDialog* d = Dialog())
+      dialog = d;
+    if (dialog && dialog->FileListBox->Model().Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    if (pushed) {
+      const auto& s = steps[step];
+      EXPECT_EQ(active() != nullptr, s.windowActive) << "step " << step;
+      EXPECT_EQ(infoWindows(), s.windows) << "step " << step;
+      if (!s.windowActive) {
+        EXPECT_EQ(TProgram::DeskTop->Current, dialog) << "step " << step;
+        EXPECT_EQ(dialog->Current, dialog->FileListBox) << "step " << step;
+      }
+      // The list's chosen line stays where the finder left it.
+      EXPECT_EQ(dialog->FileListBox->Focused, step >= 6 ? 1 : 0) << "step " << step;
+      ++step;
+      pushed = false;
+    }
+    if (step == std::size(steps)) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);  // the finder closes; the window stays
+      return;
+    }
+    for (uint16_t key : steps[step].keys)
+      drivers.input.PushKey(key);
+    pushed = true;
+  };
+  OpenFindDialog("*.txt", &finder);
+  EXPECT_EQ(step, std::size(steps));
+  EXPECT_EQ(infoWindows(), 1);
 }
 
 }  // namespace

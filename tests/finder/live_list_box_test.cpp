@@ -86,14 +86,15 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
       case 1:
         chosen = &finder.At(list->Focused);
         lastRange = list->Range;
-        drivers.input.PushKey(kbSpace);  // its Information window
-        drivers.input.PushKey(kbF3);     // and its viewer, over the finder
+        drivers.input.PushKey(kbSpace);  // its Information window, active
+        drivers.input.PushKey(kbF3);     // and its viewer, over both
         stage = 2;
         return;
       case 2:
         if (auto* viewer = dynamic_cast<TViewerWindow*>(TProgram::DeskTop->Current)) {
           viewerTitle = viewer->Title;
           drivers.input.PushKey(kbEsc);
+          drivers.input.PushKey(kbF6);  // back to the finder, the window kept
           stage = 3;
         }
         return;
