@@ -9,18 +9,13 @@
 
 namespace {
 
-// Runs `window`, on the desktop in front of the dialog `below`, as the
-// active one; it goes when closed, and stays in front of the dialog when
-// F6 leaves it, behind the other windows there, so that F6 in the dialog
-// comes to the next of them.
-void RunAbove(TInfoWindow* window, tv::TView* below) {
+// Runs `window`, on the desktop in front of the dialog below it, as the
+// active one; it goes when closed, and stays where it is when F6 or a
+// click leaves it.
+void RunAbove(TInfoWindow* window) {
   tv::TDeskTop* desk = tv::TProgram::DeskTop;
-  uint16_t how = desk->ExecView(window);
-  if (how == tv::cmNext) {
-    if (desk->Contains(below))
-      desk->PutInFrontOf(window, below);
+  if (desk->ExecView(window) == tv::cmNext)
     return;
-  }
   desk->Remove(window);
   delete window;
 }
@@ -38,7 +33,7 @@ void ShowFileInfo(const TFileEntry& entry, tv::TView* from) {
     desk->Insert(window.get());
     TInfoWindow* shown = window.release();
     if (aboveDialog)
-      RunAbove(shown, below);
+      RunAbove(shown);
   } catch (const std::bad_alloc&) {
     // Out of memory: no window opens; the list stays as it was.
   }
@@ -48,6 +43,8 @@ bool RunFileInfoAbove(tv::TView* below, const tv::TEvent* click) {
   tv::TDeskTop* desk = tv::TProgram::DeskTop;
   if (!desk || !desk->Contains(below))
     return false;
+  // A click takes the frontmost window under it; F6 the one furthest back,
+  // brought to the front, so that F6 after F6 comes to each in turn.
   TInfoWindow* chosen = nullptr;
   const auto& views = desk->Subviews();
   for (auto it = views.rbegin(); it != views.rend() && *it != below; ++it) {
@@ -57,12 +54,14 @@ bool RunFileInfoAbove(tv::TView* below, const tv::TEvent* click) {
     if (click && !window->ContainsMouse(*click))
       continue;
     chosen = window;
-    break;
+    if (click)
+      break;
   }
   if (!chosen)
     return false;
+  desk->BringToFront(chosen);
   if (click)
     tv::TProgram::Application->PutEvent(*click);
-  RunAbove(chosen, below);
+  RunAbove(chosen);
   return true;
 }

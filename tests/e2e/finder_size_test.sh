@@ -90,7 +90,8 @@ check "shrunk to 64x18" "$(rows 1 2 13 15 16)" "1:▒╔═[■]═════�
 13:▒║    List   ▄     Print  ▄    Cancel  ▄    # Records:    2   ║▒
 15:▒╚═══════════════════════════════════════════════════════════─┘▒
 16:▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"
-check_contains "shrunk to 64x18: the status line" "$(e2e_row 17)" "  Alt-X Exit  F10 Menu  "
+check_contains "shrunk to 64x18: the finder's keys that fit" "$(e2e_row 17)" \
+  " F1 Help F2 Save F3 View F4 Edit Alt-X Exit  "
 e2e_resize 80 25
 check_contains "back at 80x25, where it opened" "$(e2e_row 5)" \
   "▒▒▒▒▒▒▒▒▒╔═[■]═════════════════════ C:\\WORK ══════════════════════[↑]═╗▒▒▒▒▒▒▒▒▒"

@@ -93,14 +93,19 @@ void TStatusLine::FindItems() {
 
 std::vector<TStatusLine::TPlace> TStatusLine::Places() const {
   std::vector<TPlace> places;
+  std::vector<const TStatusItem*> shown;
+  for (const TStatusItem& item : Items())
+    if (!item.text.empty())
+      shown.push_back(&item);
+  // The first `most` items; fewer than all, the last one after them.
   auto layOut = [&](int gap, size_t most) {
     places.clear();
+    std::vector<const TStatusItem*> some(shown.begin(), shown.begin() + static_cast<long>(most));
+    if (most < shown.size())
+      some.push_back(shown.back());
     int x = 1;
-    for (const TStatusItem& item : Items()) {
-      if (item.text.empty())
-        continue;
-      if (places.size() == most)
-        break;
+    for (const TStatusItem* itemPtr : some) {
+      const TStatusItem& item = *itemPtr;
       int width = CStrLen(item.text);
       // Two blanks apart, each item a blank either side; or one apart.
       if (gap == 2)
@@ -111,7 +116,7 @@ std::vector<TStatusLine::TPlace> TStatusLine::Places() const {
     }
     return places.empty() ? 1 : places.back().to;
   };
-  int end = layOut(2, Items().size());
+  int end = layOut(2, shown.size());
   if (!def_ || !def_->fit)
     return places;
   // The room up to the views over the line's end, and the hint's whole
@@ -121,10 +126,15 @@ std::vector<TStatusLine::TPlace> TStatusLine::Places() const {
     room -= CStrLen(hint_) + 2;
   if (end <= room)
     return places;
-  for (size_t most = Items().size();; --most) {
-    end = layOut(1, most);
-    if (end <= room || most == 0)
+  for (size_t most = shown.size();; --most) {
+    // One blank apart, a hint's bar stands one after the last key.
+    end = layOut(1, most) + (hint_.empty() || places.empty() ? 0 : 1);
+    if (end <= room)
       return places;
+    if (most == 0) {
+      places.clear();
+      return places;
+    }
   }
 }
 

@@ -19,8 +19,8 @@ struct TStatusItem {
 
 // The keys shown while the help context lies in [min, max]. Keys that fit
 // give way where the line is short: one blank between them instead of two,
-// then the last ones go (their keys still work), also to leave a hint
-// its room.
+// then the ones before the last go from the end, then the last (their keys
+// still work), also to leave a hint its room.
 struct TStatusDef {
   uint16_t min = 0;
   uint16_t max = 0xFFFF;

@@ -113,14 +113,17 @@ TEST(StatusLineFit, KeysGiveWayToTheWidthAndToAHint) {
            // Short of one: one blank apart, 41 columns.
            {45, 0, "", " F1 Help F3 View Ctrl+S Order Alt-X Exit"},
            {50, 9, "", " F1 Help F3 View Ctrl+S Order Alt-X Exit"},
-           // Shorter still: the last keys go.
-           {40, 0, "", " F1 Help F3 View Ctrl+S Order"},
-           {20, 0, "", " F1 Help F3 View"},
+           // Shorter still: the keys before the last go, then the last.
+           {40, 0, "", " F1 Help F3 View Alt-X Exit"},
+           {28, 0, "", " F1 Help F3 View Alt-X Exit"},
+           {27, 0, "", " F1 Help Alt-X Exit"},
+           {19, 0, "", " Alt-X Exit"},
+           {11, 0, "", ""},
            // A hint whole after the keys that leave it room.
-           {60, 0, "Searching: 12 found",
-            " F1 Help F3 View Ctrl+S Order \u2502 Searching: 12 found"},
-           {40, 0, "Searching: 12 found", " F1 Help F3 View \u2502 Searching: 12 found"},
-           {30, 0, "Searching: 12 found", " F1 Help \u2502 Searching: 12 found"},
+           {60, 0, "Searching: 12 found", " F1 Help F3 View Alt-X Exit \u2502 Searching: 12 found"},
+           {40, 0, "Searching: 12 found", " Alt-X Exit \u2502 Searching: 12 found"},
+           {34, 0, "Searching: 12 found", " Alt-X Exit \u2502 Searching: 12 found"},
+           {33, 0, "Searching: 12 found", " \u2502 Searching: 12 found"},
        }) {
     TStatusLine line(TRect(0, 0, c.width, 1), {TStatusDef{0, 0xFFFF, keys, true}});
     line.HintMargin = c.margin;
@@ -142,8 +145,10 @@ TEST(StatusLineFit, KeysGiveWayToTheWidthAndToAHint) {
     }
     EXPECT_EQ(drawn, c.row) << c.width << " columns, margin " << c.margin << ", " << c.hint;
     // What shows ends before the margin and the last column.
-    int end = line.Places().empty() ? 1 : line.Places().back().to;
-    EXPECT_LE(end + (*c.hint ? CStrLen(c.hint) + 2 : 0), c.width - 1 - c.margin) << c.width;
+    int end = *c.hint                 ? line.HintStart() + 2 + CStrLen(c.hint)
+              : line.Places().empty() ? 1
+                                      : line.Places().back().to;
+    EXPECT_LE(end, c.width - 1 - c.margin) << c.width;
   }
 }
 
@@ -165,7 +170,7 @@ TEST(StatusLineFit, DrawsItsPlacesAndAClickOnAKeyGivesTheKey) {
   app.Insert(line);
   TProgram::StatusLine = line;
   line->DrawView();
-  EXPECT_EQ(drivers.display.Text(0, 4, 40), " F1 Help F3 View Ctrl+S Order           ");
+  EXPECT_EQ(drivers.display.Text(0, 4, 40), " F1 Help F3 View Alt-X Exit             ");
   // F3's key: a click on its text gives kbF3 as a key, not a command.
   TEvent click;
   click.what = evMouseDown;
