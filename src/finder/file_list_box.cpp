@@ -97,7 +97,29 @@ TFileListBox::~TFileListBox() {
 }
 
 std::string TFileListBox::GetText(int item, int) {
+  if (InColumns())
+    return ColumnLineText(EntryAt(item), widths_);
   return EntryLineText(EntryAt(item));
+}
+
+void TFileListBox::Draw() {
+  if (InColumns()) {
+    // The names as wide as the longest on show, within a third of the
+    // list, so that the directories keep their room.
+    std::vector<const TFileEntry*> shown;
+    for (int i = TopItem; i < Range && i < TopItem + Size.y; ++i)
+      shown.push_back(&EntryAt(i));
+    TColumnWidths widths = ColumnWidthsFor(shown, std::clamp((Size.x - 2) / 3, 12, 48));
+    bool changed = widths.Name != widths_.Name || widths.Size != widths_.Size;
+    widths_ = widths;
+    if (changed && Header)
+      Header->DrawView();
+  }
+  TListBox::Draw();
+}
+
+std::string TFileListBox::HeaderText() const {
+  return InColumns() ? ColumnHeaderText(widths_) : std::string();
 }
 
 const TFileEntry& TFileListBox::EntryAt(int item) const {

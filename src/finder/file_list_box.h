@@ -24,6 +24,10 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   ~TFileListBox() override;
 
   void HandleEvent(tv::TEvent& event) override;
+  void Draw() override;
+  // The line's text: the list's own line at the width the finder opens
+  // with, aligned columns (name, size, date and time, directory) on a
+  // wider list.
   std::string GetText(int item, int maxLen) override;
   void SelectItem(int item) override;
   void FocusItem(int item) override;
@@ -36,6 +40,15 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   void ShowFileInfo(int item);
 
   TFinderModel& Model() const { return *model_; }
+
+  // The list's width in the finder as it opens: its lines are the list's
+  // own there; wider, they stand in columns under a header.
+  static constexpr int kLineWidth = 57;
+  bool InColumns() const { return Size.x > kLineWidth; }
+  // The headings over the columns, as wide as the lines on show need.
+  std::string HeaderText() const;
+  // The view that shows the headings, told when they change.
+  tv::TView* Header = nullptr;
 
   // The order the lines stand in: the list's own (by name) unless the user
   // chose another, which then holds for later searches too. A running
@@ -71,6 +84,8 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // Where `entry` stands among the lines as shown; -1 when it is not there.
   int IndexOfShown(const TFileEntry& entry) const;
 
+  // The columns' widths for the lines on show, as last drawn.
+  TColumnWidths widths_;
   std::unique_ptr<TFinderModel> ownModel_;
   TListOrder order_ = TListOrder::Name;
   // The model's finished list in order_, or the lines of the search that

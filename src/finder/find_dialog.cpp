@@ -5,9 +5,11 @@
 
 #include "dialogs/show_file_info.h"
 #include "dos/current_dir.h"
+#include "finder/column_header.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
+#include "finder/finder_state.h"
 #include "finder/mask_history.h"
 #include "finder/save_list.h"
 #include "search/model/finder_model.h"
@@ -64,6 +66,10 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
   Insert(scrollBar);
   FileListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar, model);
   Insert(FileListBox);
+  // The headings of the columns a wider list shows, over it.
+  auto* header = new TColumnHeader(TRect(2, 3, 59, 4), FileListBox);
+  Insert(header);
+  FileListBox->Header = header;
   for (TButton* button :
        {new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast),
         new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast),
@@ -87,6 +93,7 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
 TFindDialog::~TFindDialog() {
   // The list box, and a model of its own, go after this.
   FileListBox->Model().Unwatch(this);
+  FileListBox->Header = nullptr;
 }
 
 void TFindDialog::FinderChanged(unsigned what) {
@@ -202,16 +209,15 @@ void OpenFindDialog(const std::string& mask, TFinderModel* memory, bool listAtOn
     list.message.command = cmListFiles;
     TProgram::Application->PutEvent(list);
   }
-  // The finder opens as the last one was closed, zoomed or not; zoomed, it
-  // shows filling the desktop at once.
-  static bool zoomed = false;
-  if (zoomed) {
+  // The finder opens as the last one was closed, zoomed or not, also in an
+  // earlier run; zoomed, it shows filling the desktop at once.
+  if (FinderZoomed()) {
     TScreenLock lock;
     desk->Insert(dialog.get());
     dialog->Zoom();
   }
   desk->ExecView(dialog.get());
-  zoomed = dialog->Zoomed();
+  SetFinderZoomed(dialog->Zoomed());
   desk->Remove(dialog.get());
 }
 

@@ -12,6 +12,9 @@ printf 'int list;\n' >"$tree/SRC/LIB/list.c"
 TZ=UTC touch -d "2021-03-04 05:06" "$tree/SRC/main.c" "$tree/SRC/LIB/list.c"
 cd "$tree/WORK"
 
+# The first N characters of row R.
+row_start() { local row; row=$(e2e_row "$1"); echo "${row:0:$2}"; }
+
 # The finder's status line, and F3 straight after a search: the list has
 # the focus, on its first line.
 E2E_ARGS="'C:\\SRC\\*.c'" e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
@@ -42,5 +45,38 @@ e2e_keys F10 Right Down
 e2e_wait_for "Find File..."
 e2e_keys x
 check "File, Exit inside the finder" "$(e2e_wait_exit)" "0"
+
+# At 200x50 the finder opens at its own size with the list's own lines;
+# zoomed (F5) it fills the desktop, and its list stands in columns under a
+# header: the sizes right-aligned in bytes, <DIR> for a directory.
+mkdir "$tree/SRC/old.c"
+TZ=UTC touch -d "2021-03-04 05:06" "$tree/SRC/old.c"
+e2e_new_server
+E2E_ARGS="'C:\\SRC\\*.c'" e2e_start 200 50 TZ=UTC "QUARVEL_DRIVES=C=$tree"
+e2e_wait_for "# Records:    3 "
+check_contains "the list's own line at the finder's own size" "$(e2e_screen)" \
+  "list.c       03/04/2021 05:06 C:\\SRC\\LIB\\"
+e2e_keys F5
+e2e_wait_for "Directory"
+check "zoomed: the finder fills the desktop" "$(row_start 1 5)" "╔═[■]"
+check "the header" "$(row_start 4 46)" "║  Name     Size  Date       Time   Directory "
+check "a file's size" "$(row_start 5 50)" "║  list.c     10  03/04/2021 05:06  C:\\SRC\\LIB\\   "
+check "the larger one" "$(row_start 6 50)" "║  main.c    100  03/04/2021 05:06  C:\\SRC\\       "
+check "a directory" "$(row_start 7 50)" "║  old.c   <DIR>  03/04/2021 05:06  C:\\SRC\\       "
+e2e_keys M-x
+check "Alt+X from the zoomed finder" "$(e2e_wait_exit)" "0"
+
+# The next run opens the finder zoomed, as the last one was left.
+e2e_new_server
+e2e_start 200 50 TZ=UTC "QUARVEL_DRIVES=C=$tree"
+e2e_open_finder
+check "the next run's finder is zoomed" "$(row_start 1 5)" "╔═[■]"
+e2e_keys F5
+e2e_wait_gone "Directory"
+e2e_keys Escape
+e2e_wait_gone "File Mask:"
+e2e_keys M-x
+check "exit code" "$(e2e_wait_exit)" "0"
+check "left at its own size for the next run" "$(cat "$E2E_TMP/state/quarvel/finder")" "normal"
 
 e2e_finish
