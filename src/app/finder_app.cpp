@@ -89,7 +89,7 @@ void TFinderApp::HandleEvent(TEvent& event) {
         OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
       break;
     case cmSaveList:
-      SaveListAs(Finder.List());
+      SaveListAs(Finder);
       break;
     case cmDosShell:
       RunCommandShell(*this);

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "dos/path.h"
-#include "dos/write_all.h"
+#include "search/file_collection.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
 #include "search/list_order.h"
@@ -33,21 +36,21 @@ std::string GivenHostDir(const std::string& given) {
   return slash == 0 ? "/" : given.substr(0, slash);
 }
 
-// The list in the order `view` shows, to standard output, a chunk at a time.
-bool WriteOrdered(const TOrderedList& view, TListFormat format, std::string& error) {
-  std::string chunk;
-  if (format == TListFormat::kCsv)
-    chunk += CsvHeader();
-  THostPathMaker paths;
-  for (int i = 0; i < view.Count(); ++i) {
-    AppendListRecord(chunk, *view.At(i), format, paths);
-    if (chunk.size() >= (1u << 20)) {
-      if (!dos::WriteAll(STDOUT_FILENO, chunk, error))
-        return false;
-      chunk.clear();
-    }
+// The entries of `files` in `order`; false when the heap has no room for
+// that order.
+bool InOrder(const TFileCollection& files,
+             TListOrder order,
+             std::vector<const TFileEntry*>& lines) {
+  try {
+    lines.resize(static_cast<size_t>(files.Count()));
+    for (int i = 0; i < files.Count(); ++i)
+      lines[static_cast<size_t>(i)] = static_cast<const TFileEntry*>(files.At(i));
+    lines = OrderedLines(std::move(lines), order);
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::vector<const TFileEntry*>().swap(lines);
+    return false;
   }
-  return dos::WriteAll(STDOUT_FILENO, chunk, error);
 }
 
 }  // namespace
@@ -64,16 +67,24 @@ int RunListCommand(const TCommandLine& line) {
     return 2;
   }
   TListFormat format = line.NulSeparated ? TListFormat::kNul : TListFormat::kLines;
-  bool written;
+  bool written = true;
+  // A list that fits but whose other order does not is not written in the
+  // wrong order: it is told, as a failure.
+  bool ordered = true;
   if (line.Search.Order != TListOrder::Name) {
-    TOrderedList view;
-    view.Reorder(result.Files.get(), line.Search.Order);
-    written = WriteOrdered(view, format, error);
+    std::vector<const TFileEntry*> lines;
+    ordered = InOrder(*result.Files, line.Search.Order, lines);
+    if (ordered)
+      written = WriteFileList(lines, format, STDOUT_FILENO, error);
   } else {
     written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
   }
   for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
     Complain(problem);
+  if (!ordered) {
+    Complain(std::string("not enough memory to put the list ") + OrderText(line.Search.Order));
+    return 2;
+  }
   if (!written) {
     Complain("cannot write the list: " + error);
     return 2;
