@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "search/search_options.h"
+#include "search/query/search_options.h"
 
 // What the command line asks for: `quarvel [MASK]` opens the screen (with
 // the finder on MASK, searching at once, when one is given); `quarvel

@@ -10,12 +10,12 @@
 
 #include "app/command_line.h"
 #include "dos/path.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
-#include "search/file_search.h"
-#include "search/list_order.h"
-#include "search/list_writer.h"
-#include "search/search_problems.h"
+#include "search/model/file_search.h"
+#include "search/model/search_problems.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
+#include "search/order/list_order.h"
+#include "search/output/list_writer.h"
 
 namespace {
 

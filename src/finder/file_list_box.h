@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "search/entry_line.h"
-#include "search/finder_model.h"
+#include "search/model/finder_model.h"
+#include "search/output/entry_line.h"
 #include "tv/views/list_box.h"
 
 // The scrolling list of found files in the finder dialog. It shows the

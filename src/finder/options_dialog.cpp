@@ -4,8 +4,8 @@
 #include <new>
 
 #include "finder/find_dialog.h"
-#include "search/finder_model.h"
-#include "search/text_matcher.h"
+#include "search/model/finder_model.h"
+#include "search/query/text_matcher.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/views/button.h"

@@ -11,8 +11,8 @@
 
 #include "dos/attributes.h"
 #include "dos/current_dir.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 #include "support/dos_find.h"
 
 inline void ReferenceWalk(const std::string& pattern, TFileCollection& list) {
