@@ -36,24 +36,29 @@ std::string GivenHostDir(const std::string& given) {
   return slash == 0 ? "/" : given.substr(0, slash);
 }
 
-// The entries of `files` in `order`; false when the heap has no room for
-// that order.
-bool InOrder(const TFileCollection& files,
-             TListOrder order,
-             std::vector<const TFileEntry*>& lines) {
+}  // namespace
+
+bool WriteListInOrder(const TFileCollection& files,
+                      TListOrder order,
+                      TListFormat format,
+                      int fd,
+                      bool& noRoom,
+                      std::string& error) {
+  noRoom = false;
+  if (order == TListOrder::Name)
+    return WriteFileList(&files, format, fd, error);
+  std::vector<const TFileEntry*> lines;
   try {
     lines.resize(static_cast<size_t>(files.Count()));
     for (int i = 0; i < files.Count(); ++i)
       lines[static_cast<size_t>(i)] = static_cast<const TFileEntry*>(files.At(i));
     lines = OrderedLines(std::move(lines), order);
-    return true;
   } catch (const std::bad_alloc&) {
-    std::vector<const TFileEntry*>().swap(lines);
-    return false;
+    noRoom = true;
+    return true;
   }
+  return WriteFileList(lines, format, fd, error);
 }
-
-}  // namespace
 
 int RunListCommand(const TCommandLine& line) {
   std::string mask, error;
@@ -67,21 +72,12 @@ int RunListCommand(const TCommandLine& line) {
     return 2;
   }
   TListFormat format = line.NulSeparated ? TListFormat::kNul : TListFormat::kLines;
-  bool written = true;
-  // A list that fits but whose other order does not is not written in the
-  // wrong order: it is told, as a failure.
-  bool ordered = true;
-  if (line.Search.Order != TListOrder::Name) {
-    std::vector<const TFileEntry*> lines;
-    ordered = InOrder(*result.Files, line.Search.Order, lines);
-    if (ordered)
-      written = WriteFileList(lines, format, STDOUT_FILENO, error);
-  } else {
-    written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
-  }
+  bool noRoom = false;
+  bool written =
+      WriteListInOrder(*result.Files, line.Search.Order, format, STDOUT_FILENO, noRoom, error);
   for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
     Complain(problem);
-  if (!ordered) {
+  if (noRoom) {
     Complain(std::string("not enough memory to put the list ") + OrderText(line.Search.Order));
     return 2;
   }
