@@ -34,9 +34,14 @@ void FilterPart(const TLines& lines,
     if (Stopped(stop))
       return;
     size_t end = std::min(to, i + kStep);
-    for (size_t k = i; k < end; ++k)
+    // The entries lie all over the heap: each is fetched a few ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t k = i; k < end; ++k) {
+      if (k + kAhead < to)
+        __builtin_prefetch(lines[k + kAhead]);
       if (filter.Matches(lines[k]->Name()))
         out.push_back(lines[k]);
+    }
   }
 }
 

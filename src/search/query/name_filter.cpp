@@ -76,9 +76,12 @@ char32_t TNameFilter::Fold(char32_t c) {
 }
 
 void TNameFilter::FoldText(std::string_view text, std::u32string& out) {
-  out.clear();
+  // No more characters than bytes.
+  out.resize(text.size());
+  size_t n = 0;
   for (size_t i = 0; i < text.size();)
-    out += Fold(Decode(text, i));
+    out[n++] = Fold(Decode(text, i));
+  out.resize(n);
 }
 
 TNameFilter::TNameFilter(std::string_view typed) {
@@ -106,14 +109,79 @@ TNameFilter::TNameFilter(std::string_view typed) {
     if (word.back().empty())
       word.pop_back();
     // A word of stars alone holds in any name.
-    if (!word.empty())
-      words_.push_back(std::move(word));
+    if (word.empty())
+      continue;
+    AsciiWord bytes;
+    for (const std::u32string& run : word) {
+      std::string text;
+      for (char32_t c : run) {
+        if (c >= 0x80 && c != kOne)
+          ascii_ = false;
+        text += c == kOne ? '?' : static_cast<char>(c);
+      }
+      bytes.push_back(std::move(text));
+    }
+    words_.push_back(std::move(word));
+    asciiWords_.push_back(std::move(bytes));
   }
+}
+
+namespace {
+
+// Whether `run` (`?` matching any byte) stands in `text` at `at`.
+bool AsciiRunAt(std::string_view text, size_t at, const std::string& run) {
+  for (size_t k = 0; k < run.size(); ++k)
+    if (run[k] != '?' && run[k] != text[at + k])
+      return false;
+  return true;
+}
+
+struct TLowerTable {
+  char to[128];
+  constexpr TLowerTable() : to() {
+    for (int c = 0; c < 128; ++c)
+      to[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+};
+constexpr TLowerTable kLower;
+
+}  // namespace
+
+bool TNameFilter::MatchesAscii(std::string_view name) const {
+  thread_local std::string text;
+  text.resize(name.size());
+  for (size_t i = 0; i < name.size(); ++i)
+    text[i] = kLower.to[static_cast<unsigned char>(name[i])];
+  std::string_view folded(text);
+  for (const AsciiWord& word : asciiWords_) {
+    size_t from = 0;
+    for (const std::string& run : word) {
+      if (run.find('?') == std::string::npos) {
+        from = folded.find(run, from);
+        if (from == std::string_view::npos)
+          return false;
+      } else {
+        while (from + run.size() <= folded.size() && !AsciiRunAt(folded, from, run))
+          ++from;
+        if (from + run.size() > folded.size())
+          return false;
+      }
+      from += run.size();
+    }
+  }
+  return true;
 }
 
 bool TNameFilter::Matches(std::string_view name) const {
   if (words_.empty())
     return true;
+  unsigned char any = 0;
+  for (char c : name)
+    any |= static_cast<unsigned char>(c);
+  // A name all ASCII folds to ASCII alone: it cannot hold a word with a
+  // letter beyond it.
+  if (any < 0x80)
+    return ascii_ && MatchesAscii(name);
   thread_local std::u32string text;
   FoldText(name, text);
   for (const Word& word : words_) {

@@ -30,5 +30,13 @@ class TNameFilter {
  private:
   // A word's runs of characters between its stars, in order; kOne for `?`.
   using Word = std::vector<std::u32string>;
+  // The same in bytes, `?` for any one, for words all ASCII.
+  using AsciiWord = std::vector<std::string>;
+  bool MatchesAscii(std::string_view name) const;
+
   std::vector<Word> words_;
+  // Every word is ASCII: a name all ASCII is matched byte by byte (and
+  // passes no word beyond ASCII otherwise).
+  bool ascii_ = true;
+  std::vector<AsciiWord> asciiWords_;
 };
