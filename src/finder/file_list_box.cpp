@@ -104,15 +104,10 @@ void TFileListBox::SetOrder(TListOrder order) {
 }
 
 void TFileListBox::ShowReordered() {
+  FollowList();
+  DrawView();
   if (model_->ShownNoRoom())
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
-  SetRange(model_->Count());
-  int at = 0;
-  if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
-    at = std::max(model_->IndexOf(*focusedEntry_), 0);
-  if (Range > 0)
-    FocusItem(at);
-  DrawView();
 }
 
 void TFileListBox::SelectItem(int item) {

@@ -51,8 +51,8 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // Shows the model's lines as they have grown: the focused line stays on
   // its entry, and on its row unless the page is at the list's top.
   void FollowList();
-  // Shows the model's lines in a new order or filter: the focused entry
-  // stays focused where it is shown, else the first line.
+  // Shows the model's lines in a new order or filter as FollowList does:
+  // the focused entry stays focused where it is shown, else the first line.
   void ShowReordered();
 
   std::unique_ptr<TFinderModel> ownModel_;

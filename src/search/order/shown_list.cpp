@@ -276,8 +276,21 @@ void TShownList::Take(TResult result) {
   if (result.Order != order_ || result.Filter != filter_)
     return;
   if (!result.Lines) {
+    // A new order or filter that finds no room leaves the one shown. One
+    // shown that finds no room for the grown base gives way to the base's
+    // own lines, so that no line is hidden for want of memory.
+    bool grown = view_ != nullptr && viewOrder_ == order_ && viewFilter_ == filter_;
+    if (grown) {
+      view_.reset();
+      viewOrder_ = TListOrder::Name;
+      viewFilter_.clear();
+    }
     order_ = viewOrder_;
     filter_ = viewFilter_;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      next_.reset();
+    }
     Tell(true);
     return;
   }

@@ -52,7 +52,9 @@ class TShownList : public tv::TJob {
   // Told on the screen's thread when the shown lines changed by an order
   // or a filter applied, from Serve or Wait (or from the call that asked,
   // when it was applied at once). `noRoom`: the last asked could not be
-  // applied for want of memory; the order and filter shown hold again.
+  // applied for want of memory, and the order and filter shown before hold
+  // again; or those shown found no room for a grown base, and the base's
+  // own lines show (its own order, no filter), none left out.
   std::function<void(bool noRoom)> OnShown;
 
   // The order and the filter asked for (shown once they are applied).

@@ -14,7 +14,7 @@ constexpr char32_t kLoneByte = 0xDC00;
 
 // The locale whose case table folds the letters beyond ASCII; made once.
 locale_t FoldLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   return locale;
 }
 
@@ -70,7 +70,7 @@ char32_t TNameFilter::Fold(char32_t c) {
   if (c >= kLoneByte && c <= kLoneByte + 0xFF)
     return c;
   locale_t locale = FoldLocale();
-  if (locale == static_cast<locale_t>(0))
+  if (locale == nullptr)
     return c;
   return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
 }

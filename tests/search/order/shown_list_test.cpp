@@ -278,7 +278,8 @@ TEST(ShownList, AfterDropNothingShowsAndNothingReadsTheEntries) {
 
 TEST(ShownList, AnOrderWithNoRoomLeavesTheOneShown) {
   Entries entries(50000, 5);
-  auto base = std::make_shared<const Lines>(entries.All());
+  Lines half(entries.All().begin(), entries.All().begin() + 25000);
+  auto base = std::make_shared<const Lines>(half);
   for (size_t atOnceMost : {size_t{1000000}, size_t{0}}) {
     TShownList shown(atOnceMost);
     shown.Rebase(BaseOf(base));
@@ -296,6 +297,16 @@ TEST(ShownList, AnOrderWithNoRoomLeavesTheOneShown) {
     EXPECT_EQ(told, std::vector<bool>{true});
     EXPECT_EQ(shown.Order(), TListOrder::Largest);
     EXPECT_EQ(Shown(shown, *base), largest);
+    // The base grows and the order shown finds no room for it: the base's
+    // own lines show, every one of them.
+    auto grown = std::make_shared<const Lines>(entries.All());
+    dos::SetHeapLimit(dos::HeapHeld() + 64 * 1024);
+    shown.Rebase(BaseOf(grown));
+    shown.Wait();
+    dos::SetHeapLimit(limit);
+    EXPECT_EQ(told, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(shown.AsBase());
+    EXPECT_EQ(shown.Order(), TListOrder::Name);
   }
 }
 

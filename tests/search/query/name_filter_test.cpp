@@ -73,9 +73,9 @@ TEST(NameFilter, Cases) {
 // before and after it by trying every split, as a plain glob matcher does.
 class Reference {
  public:
-  Reference() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
+  Reference() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {}
   ~Reference() {
-    if (locale_ != static_cast<locale_t>(0))
+    if (locale_ != nullptr)
       freelocale(locale_);
   }
 
