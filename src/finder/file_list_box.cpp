@@ -190,6 +190,8 @@ void TFileListBox::FinderChanged(unsigned what) {
     FollowList();
   else
     ShowList();
+  if ((what & TFinderModel::kShown) && model_->ShownNoRoom())
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   // A search the status line named says how it ended, until the next key.
   if (model_->State() == TFinderModel::TState::Stopped)
