@@ -142,5 +142,6 @@ void SaveListAs(TFinderModel& model) {
     return;
   }
   if (TProgram::StatusLine)
-    TProgram::StatusLine->SetHint("Saved " + std::to_string(count) + " files in " + name, true);
+    TProgram::StatusLine->SetPlainHint("Saved " + std::to_string(count) + " files in " + name,
+                                       true);
 }
