@@ -39,9 +39,11 @@ struct BenchLines {
 
 BenchLines& Made(size_t count) {
   static BenchLines made[2];
+  // 1,000,000 lines serve every count up to them: a base is their first.
   BenchLines& m = made[count > 1000000 ? 1 : 0];
   if (m.lines)
     return m;
+  count = std::max<size_t>(count, 1000000);
   dos::SetHeapLimit(32ll << 30);
   constexpr int kDirs = 10000;
   std::mt19937 random(11);
@@ -119,8 +121,10 @@ void BM_FilterTyped(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(kept);
 }
 
-// A running search with a filter on and newest first, refreshed every
-// 200 ms while its base grows by 2.5% of the list each time; timed is what
+// A running search with a filter on and by directory (the dearest order),
+// refreshed every 200 ms while its base grows by 2.5% of the list each
+// time (160,000 lines: the first refresh, 4,000 lines, is made at once on
+// the screen's thread); timed is what
 // the screen's thread does at a refresh (hand over the base, take the
 // lines made beside it for an earlier one, find the focused line), not the
 // work beside it. Its median and worst over the 40 refreshes.
@@ -130,7 +134,7 @@ void BM_RefreshWithFilter(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     TShownList shown;
-    shown.SetOrder(TListOrder::Newest);
+    shown.SetOrder(TListOrder::Directory);
     shown.SetFilter("report t?t");
     const TFileEntry* focused = nullptr;
     int found = 0;
@@ -170,6 +174,7 @@ void Register() {
       ->ComputeStatistics("worst", Worst)
       ->ReportAggregatesOnly(true);
   benchmark::RegisterBenchmark("BM_RefreshWithFilter", BM_RefreshWithFilter)
+      ->Arg(160000)
       ->Arg(1000000)
       ->Arg(10000000)
       ->UseManualTime()

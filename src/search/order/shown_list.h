@@ -43,7 +43,7 @@ class TShownList : public tv::TJob {
 
   // A base of up to this many lines is shown in an order or filter at
   // once, on the screen's thread.
-  static constexpr size_t kAtOnceMost = 20000;
+  static constexpr size_t kAtOnceMost = 4096;
   explicit TShownList(size_t atOnceMost = kAtOnceMost);
   ~TShownList() override;
   TShownList(const TShownList&) = delete;
