@@ -4,11 +4,15 @@
 // the order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/current_dir.h"
@@ -17,7 +21,9 @@
 #include "finder/find_dialog.h"
 #include "finder/save_list.h"
 #include "search/model/finder_model.h"
+#include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
+#include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
@@ -178,6 +184,68 @@ TEST_F(ShownLinesTest, TheScreenThePrintoutAndASavedListAgreeAlsoInAFinderOpened
     SaveListAs(finder);
     EXPECT_EQ(BaseNames(Contents(saved)), c.lines);
   }
+}
+
+// A list long enough for its order and filter to be made beside the
+// screen's thread: the event loop hands them over, and the screen, the
+// printout and the saved list then show them alike.
+TEST_F(ShownLinesTest, ALongListsOrderAndFilterMadeBesideTheScreenShowAlike) {
+  constexpr int kCount = 30000;
+  auto list = std::make_unique<TFileCollection>(kCount, 100);
+  for (int i = 0; i < kCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "n%05d.txt", i);
+    list->Insert(MakeEntry(name, "C:\\WORK\\", i).release());
+  }
+  TFinderModel finder;
+  finder.TakeList(std::move(list));
+  // Names holding "77", largest (the later numbers) first.
+  Names expected;
+  for (int i = kCount - 1; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "n%05d.txt", i);
+    if (std::string(name).find("77") != std::string::npos)
+      expected.push_back(name);
+  }
+  std::ofstream(printed, std::ios::trunc).close();
+  Names screen;
+  int stage = 0;
+  drivers.input.OnEmpty = [&] {
+    if (Dialog() == nullptr) {
+      ADD_FAILURE() << "a box waits for an answer";
+      drivers.input.PushKey(kbEsc);
+      return;
+    }
+    if (stage == 0) {
+      stage = 1;
+      Dialog()->FileListBox->SetOrder(TListOrder::Largest);
+      finder.SetFilter("77");
+      // Not made yet: the lines shown are still the whole list's.
+      EXPECT_EQ(Dialog()->FileListBox->Range, kCount);
+      return;
+    }
+    if (stage == 1) {
+      // The loop's turns go on until the lines made beside show.
+      if (Dialog()->FileListBox->Range == kCount) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+      }
+      stage = 2;
+      screen = ScreenNames();
+      drivers.input.PushKey(kbAltP);
+      drivers.input.PushKey(KeyCodeForChar('y'));
+      drivers.input.PushKey(kbF2);
+      drivers.input.PushText(saved);
+      drivers.input.PushKey(kbAltL);
+      return;
+    }
+    drivers.input.OnEmpty = nullptr;
+    drivers.input.PushKey(kbEsc);
+  };
+  OpenFindDialog("*.txt", &finder);
+  EXPECT_EQ(screen, expected);
+  EXPECT_EQ(FirstWords(Contents(printed), '\n'), expected);
+  EXPECT_EQ(BaseNames(Contents(saved)), expected);
 }
 
 }  // namespace
