@@ -107,7 +107,7 @@ bool TFinderApp::Command(const TEvent& event) {
         OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
       break;
     case cmSaveList:
-      SaveListAs(Finder.List());
+      SaveListAs(Finder);
       break;
     case cmDosShell:
       RunCommandShell(*this);

@@ -27,10 +27,6 @@ namespace {
 
 // A search that has run this long is named on the status line.
 constexpr auto kNamedAfter = std::chrono::milliseconds(100);
-// The most lines of a search that runs that are shown in another order
-// than the list's own, each time they grow (a few milliseconds of the
-// screen's thread); past them the order comes when the search ends.
-constexpr int kMostLinesOrdered = 50000;
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -122,75 +118,19 @@ std::string TFileListBox::HeaderText() const {
   return InColumns() ? ColumnHeaderText(widths_) : std::string();
 }
 
-const TFileEntry& TFileListBox::EntryAt(int item) const {
-  bool viewed = linesOrdered_ || (model_->List() != nullptr && view_.Count() > 0);
-  if (viewed && view_.Count() == model_->Count())
-    return *view_.At(item);
-  return model_->At(item);
-}
-
-void TFileListBox::OrderLines() {
-  bool ordered = order_ != TListOrder::Name && model_->List() == nullptr && model_->Count() > 0 &&
-                 model_->Count() <= kMostLinesOrdered;
-  if (!ordered && !linesOrdered_)
-    return;
-  linesOrdered_ = false;
-  view_.Reorder(nullptr, order_);
-  if (ordered) {
-    view_.ReorderLines(model_->Lines(), order_);
-    linesOrdered_ = true;
-  }
-}
-
-int TFileListBox::IndexOfShown(const TFileEntry& entry) const {
-  if (!linesOrdered_)
-    return model_->IndexOf(entry);
-  for (int i = 0; i < view_.Count(); ++i)
-    if (view_.At(i) == &entry)
-      return i;
-  return -1;
-}
-
-void TFileListBox::Reorder() {
-  try {
-    view_.Reorder(model_->List(), order_);
-  } catch (const std::bad_alloc&) {
-    // No room for another order: the list's own.
-    view_.Reorder(model_->List(), TListOrder::Name);
-  }
-}
-
 void TFileListBox::SetOrder(TListOrder order) {
-  const TFileEntry* focused = Focused < Range ? &EntryAt(Focused) : nullptr;
-  TListOrder was = order_;
-  order_ = order;
-  try {
-    if (model_->List() == nullptr) {
-      OrderLines();
-    } else {
-      linesOrdered_ = false;
-      view_.Reorder(model_->List(), order);
-    }
-  } catch (const std::bad_alloc&) {
-    order_ = was;
-    linesOrdered_ = false;
-    view_.Reorder(nullptr, was);
-    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
-    return;
+  if (Focused < Range) {
+    focusedEntry_ = &EntryAt(Focused);
+    focusedGeneration_ = model_->Generation();
   }
-  // Until the user moves, the first line is the chosen one in every order.
-  if (focused != nullptr && userChose_) {
-    int at = 0;
-    while (at < Range && &EntryAt(at) != focused)
-      ++at;
-    FocusItem(at < Range ? at : 0);
-  } else if (Range > 0) {
-    FocusItem(0);
-  }
+  model_->SetOrder(order);
+}
+
+void TFileListBox::ShowReordered() {
+  FollowList();
   DrawView();
-  // The title says the order.
-  if (auto* dialog = dynamic_cast<TFindDialog*>(Owner); dialog && dialog->Frame)
-    dialog->Frame->DrawView();
+  if (model_->ShownNoRoom())
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
 }
 
 void TFileListBox::SelectItem(int item) {
@@ -205,7 +145,7 @@ void TFileListBox::FocusItem(int item) {
 
 bool TFileListBox::ChosenLineKey(uint16_t keyCode) {
   if (keyCode == kbCtrlS) {
-    SetOrder(static_cast<TListOrder>((static_cast<int>(order_) + 1) % kListOrders));
+    SetOrder(static_cast<TListOrder>((static_cast<int>(model_->Order()) + 1) % kListOrders));
     return true;
   }
   // F3, F4, Ctrl+O and Ctrl+Ins act on the focused file, when there is one.
@@ -240,12 +180,6 @@ void TFileListBox::HandleEvent(TEvent& event) {
       PrintFileList();
       ClearEvent(event);
       break;
-    case cmListFiles: {
-      auto* dialog = dynamic_cast<TFindDialog*>(Owner);
-      SearchFiles(dialog && dialog->MaskLine ? dialog->MaskLine->Data : std::string());
-      ClearEvent(event);
-      break;
-    }
     default:
       break;
   }
@@ -255,8 +189,6 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);
-  view_.Reorder(nullptr, order_);
-  linesOrdered_ = false;
   userChose_ = false;
   takeFocus_ = true;
   model_->Search(mask);
@@ -280,6 +212,8 @@ void TFileListBox::FinderChanged(unsigned what) {
     Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
   if (what & TFinderModel::kLines)
     FollowList();
+  else if ((what & TFinderModel::kShown) && !(what & TFinderModel::kEnded))
+    ShowReordered();
   if (what & TFinderModel::kProgress) {
     // Named once it has run a moment, with its count as it grows, and
     // how much a search inside files has read.
@@ -299,16 +233,13 @@ void TFileListBox::FinderChanged(unsigned what) {
     return;
   }
   // A list that showed while the search ran keeps its focused line; one
-  // that shows only now starts at its first. Another order chosen is the
-  // whole list's now (past the most lines ordered as they come, the lines
-  // came in the list's own order).
-  if (Range > 0) {
+  // that shows only now starts at its first.
+  if (Range > 0)
     FollowList();
-    if (order_ != TListOrder::Name)
-      SetOrder(order_);
-  } else {
+  else
     ShowList();
-  }
+  if ((what & TFinderModel::kShown) && model_->ShownNoRoom())
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   // A search the status line named says how it ended, until the next key.
   if (model_->State() == TFinderModel::TState::Stopped)
@@ -321,7 +252,6 @@ void TFileListBox::FinderChanged(unsigned what) {
 }
 
 void TFileListBox::ShowList() {
-  Reorder();
   SetRange(model_->Count());
   if (Range > 0)
     FocusItem(0);
@@ -331,17 +261,11 @@ void TFileListBox::ShowList() {
 
 void TFileListBox::FollowList() {
   int row = std::max(Focused - TopItem, 0);
-  try {
-    OrderLines();
-  } catch (const std::bad_alloc&) {
-    // No room to order them: the lines in the list's own order.
-    linesOrdered_ = false;
-    view_.Reorder(nullptr, order_);
-  }
-  // Until the user moves, the first line stays the chosen one.
+  // Until the user moves, the first line stays the chosen one, in every
+  // order.
   int at = 0;
   if (userChose_ && focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
-    at = std::max(IndexOfShown(*focusedEntry_), 0);
+    at = std::max(model_->IndexOf(*focusedEntry_), 0);
   Focused = at;
   // A page at the list's top stays there, so the first lines show as they
   // come; a page further down keeps the focused line on its row.
@@ -356,19 +280,14 @@ void TFileListBox::FollowList() {
 }
 
 void TFileListBox::PrintFileList() {
-  // What the list shows when Print is pressed, in the order shown: a
-  // finished list in its own order as it stands, else line by line (while
-  // the search runs, or its stopped list is being made, or in another
-  // order).
-  if (!model_->Running() && model_->List() != nullptr && !linesOrdered_ &&
-      order_ == TListOrder::Name) {
+  // The lines shown when Print is pressed, in the order shown: a finished
+  // list as it stands, else line by line.
+  model_->WaitShown();
+  if (!model_->Running() && model_->ShowsWholeList()) {
     ::PrintFileList(model_->List());
     return;
   }
-  std::vector<const TFileEntry*> lines(static_cast<size_t>(model_->Count()));
-  for (int i = 0; i < model_->Count(); ++i)
-    lines[static_cast<size_t>(i)] = &EntryAt(i);
-  ::PrintFileList(std::move(lines));
+  ::PrintFileList(model_->Lines());
 }
 
 void TFileListBox::ShowFileInfo(int item) {

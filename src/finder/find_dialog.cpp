@@ -101,6 +101,9 @@ void TFindDialog::FinderChanged(unsigned what) {
   // gets the focus back.
   if ((what & TFinderModel::kEnded) && MaskLine && MaskLine->Data == FileListBox->Model().Mask())
     MaskLine->SelectAll(true);
+  // The title says the order shown.
+  if ((what & TFinderModel::kShown) && Frame)
+    Frame->DrawView();
 }
 
 void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
@@ -142,7 +145,7 @@ void TFindDialog::HandleEvent(TEvent& event) {
       MessageBox("The search still runs: let it end, or stop it with Esc, then save its list.",
                  mfInformation | mfOKButton);
     else
-      SaveListAs(FileListBox->Model().List());
+      SaveListAs(FileListBox->Model());
     return;
   }
   // The history keeps the masks searched, and is saved at once; a mask
@@ -154,6 +157,9 @@ void TFindDialog::HandleEvent(TEvent& event) {
   if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine) {
     HistoryAdd(kMaskHistoryId, MaskLine->Data);
     SaveMaskHistory();
+    FileListBox->SearchFiles(MaskLine->Data);
+    ClearEvent(event);
+    return;
   }
   TDialog::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
@@ -168,10 +174,10 @@ void TFindDialog::HandleEvent(TEvent& event) {
 
 std::string TFindDialog::TitleNotes() const {
   std::string notes = FileListBox->Model().SearchOptions().Summary();
-  if (FileListBox->Order() != TListOrder::Name) {
+  if (TListOrder order = FileListBox->Model().Order(); order != TListOrder::Name) {
     if (!notes.empty())
       notes += "; ";
-    notes += OrderText(FileListBox->Order());
+    notes += OrderText(order);
   }
   return notes.empty() ? notes : " [" + notes + "]";
 }

@@ -7,9 +7,10 @@
 //   count_view       the record counter
 //   print_file_list  asks, then prints the list's printout to LPT1
 // How data flows: the finder's model (search/finder_model) owns the list,
-// the running search, its count and its problems. List (or Enter) sends
-// cmListFiles to the list box, which asks the model to search the mask
-// line's text; the event loop serves the running search, and the list box,
+// the running search, its count, its problems and the lines shown (the
+// order chosen and the filter). List (or Enter) sends cmListFiles, and the
+// dialog has the list box ask the model to search the mask line's text;
+// the event loop serves the running search, and the list box,
 // told by the model, broadcasts cmShowSearchDir (the dialog's title
 // follows the directory searched) and cmCountChanged (the counter shows
 // the model's count), and shows the sorted list once the search is over.

@@ -165,11 +165,11 @@ TEST_F(LiveListBoxTest, UntilTheUserMovesTheFirstLineStaysChosen) {
       stage = 1;
       return;
     }
-    if (stage == 1 && list->Order() == TListOrder::Newest) {
+    if (stage == 1 && list->Model().Order() == TListOrder::Newest) {
       EXPECT_EQ(dialog->Current, static_cast<TView*>(dialog->MaskLine));
       EXPECT_EQ(list->Focused, 0);
     }
-    if (finder.Running() || list->Order() != TListOrder::Newest)
+    if (finder.Running() || list->Model().Order() != TListOrder::Newest)
       return;
     EXPECT_EQ(list->Focused, 0);
     EXPECT_EQ(list->TopItem, 0);
