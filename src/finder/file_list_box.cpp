@@ -129,6 +129,8 @@ void TFileListBox::SetOrder(TListOrder order) {
 void TFileListBox::ShowReordered() {
   FollowList();
   DrawView();
+  // The counter says how many of how many show.
+  Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   if (model_->ShownNoRoom())
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
 }
@@ -161,7 +163,35 @@ bool TFileListBox::ChosenLineKey(uint16_t keyCode) {
                        std::move(find));
 }
 
+bool TFileListBox::FilterKey(const TEvent& event) {
+  if (event.what != evKeyDown)
+    return false;
+  std::string typed = model_->Filter();
+  char32_t c = event.keyDown.text;
+  if (event.keyDown.keyCode == kbBack) {
+    if (typed.empty())
+      return false;
+    // The last character goes, all its bytes.
+    size_t end = typed.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80)
+      --end;
+    typed.erase(end);
+  } else if (c >= 0x20 && c != 0x7F && GetAltChar(event.keyDown.keyCode) == 0 &&
+             (c != ' ' || !typed.empty())) {
+    AppendUtf8(typed, c);
+  } else {
+    return false;
+  }
+  model_->SetFilter(typed);
+  return true;
+}
+
 void TFileListBox::HandleEvent(TEvent& event) {
+  // Typed in the list, letters, digits and signs go to the filter line.
+  if ((State & sfFocused) && FilterKey(event)) {
+    ClearEvent(event);
+    return;
+  }
   // A move of the focus, or a click on a line, is the user's choice.
   int before = Focused;
   bool clicked = event.what == evMouseDown;

@@ -59,6 +59,11 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // F3, F4, Ctrl+O, Ctrl+Ins and Ctrl+S on the chosen line, wherever the
   // focus is in the finder; true when `keyCode` was one of them.
   bool ChosenLineKey(uint16_t keyCode);
+  // The keys of the filter line, typed in the list: a printable key adds
+  // to the filter (Space only to one begun; alone it opens the chosen
+  // file's window), Backspace takes its last character back. True when
+  // the key was one of them.
+  bool FilterKey(const tv::TEvent& event);
   // Whether the user has moved to a line of the list since it was emptied;
   // until then its first line is the chosen one.
   bool UserChose() const { return userChose_; }

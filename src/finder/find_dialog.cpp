@@ -8,6 +8,7 @@
 #include "finder/column_header.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
+#include "finder/filter_line.h"
 #include "finder/finder_commands.h"
 #include "finder/finder_state.h"
 #include "finder/mask_history.h"
@@ -82,9 +83,15 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
   counter->CountText = counter->Model->CountText();
   counter->GrowMode = gfGrowAll;
   Insert(counter);
+  Counter = counter;
   auto* caption = new TStaticText(TRect(43, 12, 53, 13), "# Records:");
   caption->GrowMode = gfGrowAll;
   Insert(caption);
+  CounterCaption = caption;
+  // The filter typed in the list, on the row between it and the buttons.
+  FilterLine = new TFilterLine(TRect(2, 11, 59, 12), &FileListBox->Model());
+  Insert(FilterLine);
+  ShowFilter();
   // The first control in insertion order, the mask, starts with the focus.
   SelectNext(false);
   FileListBox->Model().Watch(this);
@@ -101,9 +108,35 @@ void TFindDialog::FinderChanged(unsigned what) {
   // gets the focus back.
   if ((what & TFinderModel::kEnded) && MaskLine && MaskLine->Data == FileListBox->Model().Mask())
     MaskLine->SelectAll(true);
-  // The title says the order shown.
-  if ((what & TFinderModel::kShown) && Frame)
-    Frame->DrawView();
+  // The title says the order shown and the filter.
+  if (what & TFinderModel::kShown) {
+    ShowFilter();
+    if (Frame)
+      Frame->DrawView();
+  }
+}
+
+void TFindDialog::ShowFilter() {
+  if (!FilterLine || !Counter || !CounterCaption)
+    return;
+  FilterLine->Update();
+  bool filtered = !FileListBox->Model().Filter().empty();
+  // The counter ends where it always does; filtered, it starts where its
+  // caption does, which makes way.
+  TRect r = Counter->GetBounds();
+  int left = filtered ? CounterCaption->Origin.x : r.b.x - 5;
+  if (r.a.x != left) {
+    r.a.x = left;
+    Counter->Locate(r);
+  }
+  if (filtered)
+    CounterCaption->Hide();
+  else
+    CounterCaption->Show();
+  TEvent count;
+  count.what = evBroadcast;
+  count.message.command = cmCountChanged;
+  Counter->HandleEvent(count);
 }
 
 void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
@@ -113,6 +146,13 @@ void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
+  // Esc clears a filter first, wherever the focus is; the next one closes.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc &&
+      !FileListBox->Model().Running() && !FileListBox->Model().Filter().empty()) {
+    FileListBox->Model().SetFilter("");
+    ClearEvent(event);
+    return;
+  }
   // While a search runs, Esc and Ctrl+C stop it instead of closing.
   if (event.what == evKeyDown &&
       (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbCtrlC) &&
@@ -178,6 +218,11 @@ std::string TFindDialog::TitleNotes() const {
     if (!notes.empty())
       notes += "; ";
     notes += OrderText(order);
+  }
+  if (const std::string& filter = FileListBox->Model().Filter(); !filter.empty()) {
+    if (!notes.empty())
+      notes += "; ";
+    notes += "filter \"" + filter + "\"";
   }
   return notes.empty() ? notes : " [" + notes + "]";
 }

@@ -14,6 +14,7 @@
 #include "dos/current_dir.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
+#include "finder/filter_line.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "finder/mask_history.h"
@@ -585,6 +586,92 @@ TEST_F(FindDialogTest, TheInformationWindowIsActiveAboveTheFinder) {
   OpenFindDialog("*.txt", &finder);
   EXPECT_EQ(step, std::size(steps));
   EXPECT_EQ(infoWindows(), 1);
+}
+
+// Typed in the list, printable keys make a filter that narrows the lines
+// shown; Backspace edits it, Esc clears it before a second Esc closes the
+// finder, Space adds a blank to a filter begun (alone it opens the chosen
+// file's window), and the buttons' letters filter too: their keys take
+// Alt there. The filter line, the counter ("N of M") and the title say it.
+TEST_F(FindDialogTest, AFilterTypedInTheListNarrowsItsLines) {
+  auto key = [](char c) { return KeyCodeForChar(c); };
+  TFindDialog* dialog = nullptr;
+  auto row = [&](int y) {
+    TPoint at = dialog->MakeGlobal({0, y});
+    return drivers.display.Text(at.x, at.y, dialog->Size.x);
+  };
+  std::uint64_t generation = 0;
+  const struct {
+    std::vector<uint16_t> keys;
+    const char* filter;
+    int lines;
+    bool windowActive;
+    bool searchedAgain;
+  } steps[] = {
+      {{kbEnter}, "", 3, false, true},
+      {{key('n'), key('o')}, "no", 1, false, false},  // notes.txt
+      {{kbBack}, "n", 1, false, false},
+      {{kbBack}, "", 3, false, false},
+      {{key('R'), key('E'), kbSpace, key('t')}, "RE t", 2, false, false},  // the READMEs
+      {{kbSpace}, "RE t ", 2, false, false},
+      {{kbEsc}, "", 3, false, false},   // cleared; the finder stays
+      {{kbSpace}, "", 3, true, false},  // no filter: the window
+      {{kbEsc}, "", 3, false, false},
+      {{key('l')}, "l", 0, false, false},  // not the List button
+      {{kbAltL}, "l", 0, false, true},     // which Alt+L presses
+  };
+  size_t step = 0;
+  bool pushed = false;
+  drivers.input.OnEmpty = [&] {
+    if (TFindDialog* d = Dialog())
+      dialog = d;
+    if (dialog && dialog->FileListBox->Model().Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    if (pushed) {
+      const auto& s = steps[step];
+      TFinderModel& model = dialog->FileListBox->Model();
+      model.WaitShown();
+      EXPECT_EQ(model.Filter(), s.filter) << "step " << step;
+      EXPECT_EQ(dialog->FileListBox->Range, s.lines) << "step " << step;
+      EXPECT_EQ(dynamic_cast<TInfoWindow*>(TProgram::DeskTop->Current) != nullptr, s.windowActive)
+          << "step " << step;
+      EXPECT_EQ(model.Generation() != generation, s.searchedAgain) << "step " << step;
+      generation = model.Generation();
+      bool filtered = *s.filter != '\0';
+      EXPECT_EQ((dialog->FilterLine->State & sfVisible) != 0, filtered) << "step " << step;
+      std::string title = dialog->GetTitle(200);
+      EXPECT_EQ(title.find("filter \"" + std::string(s.filter) + "\"") != std::string::npos,
+                filtered)
+          << title;
+      if (filtered) {
+        EXPECT_EQ(dialog->Counter->CountText, std::to_string(s.lines)) << "step " << step;
+        EXPECT_EQ(dialog->Counter->TotalText, "3") << "step " << step;
+        EXPECT_NE(row(11).find("Filter:      " + std::string(s.filter)), std::string::npos)
+            << row(11);
+        EXPECT_NE(row(12).find("# " + std::to_string(s.lines) + " of 3"), std::string::npos)
+            << row(12);
+      } else if (!s.windowActive) {  // a window covers the counter
+        EXPECT_NE(row(12).find("# Records:    3"), std::string::npos) << row(12);
+      }
+      ++step;
+      pushed = false;
+    }
+    if (step == std::size(steps)) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);  // clears the filter
+      drivers.input.PushKey(kbEsc);  // closes the finder
+      return;
+    }
+    for (uint16_t k : steps[step].keys)
+      drivers.input.PushKey(k);
+    pushed = true;
+  };
+  OpenFindDialog("*.txt", &finder);
+  EXPECT_EQ(step, std::size(steps));
+  EXPECT_EQ(finder.Filter(), "");
+  EXPECT_EQ(Dialog(), nullptr);
 }
 
 }  // namespace
