@@ -27,7 +27,9 @@ edit() {
   E2E_PREFIX="set -m; " e2e_start "QUARVEL_DRIVES=C=$tree" "EDITOR=" "VISUAL=$(printf %q "$1")"
   e2e_open_finder
   e2e_keys Enter
-  e2e_wait_for "# Records:    1"
+  # The search's end ("1", not "1+"): its last word on the status line
+  # comes before the editor's.
+  e2e_wait_for "# Records:    1 "
   e2e_keys F4  # the list has the focus
 }
 

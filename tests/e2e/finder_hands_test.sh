@@ -29,6 +29,35 @@ e2e_keys Escape
 e2e_wait_gone "int list;"
 check_contains "back in the finder" "$(e2e_row 24)" " F1 Help F2 Save"
 
+# Space straight after a search: the first line's Information window,
+# active above the finder; Esc closes it first, then the finder.
+e2e_keys Space
+e2e_wait_for "Size: 10 bytes"
+check_contains "the window is active" "$(e2e_screen)" "╔═[■]══ Information"
+check_contains "the finder behind it is not" "$(e2e_row 5)" "┌─"
+e2e_keys Escape
+e2e_wait_gone "Information"
+check_contains "Esc closed the window, not the finder" "$(e2e_row 5)" "╔═[■]"
+
+# The filter: typed in the list, edited and cleared, the finder open.
+e2e_type "ma"
+e2e_wait_for "Filter:      ma"
+check_contains "the filter narrows the list" "$(e2e_row 9)" "main.c"
+check "one line left" "$(e2e_screen | grep -c 'list.c')" "0"
+check_contains "the counter says how many of how many" "$(e2e_row 17)" "# 1 of 2"
+check_contains "the title names the filter" "$(e2e_row 5)" 'C:\SRC [filter "ma"]'
+e2e_keys BSpace BSpace
+e2e_wait_gone "Filter:"
+check_contains "edited away, both lines again" "$(e2e_row 10)" "main.c"
+check_contains "and the counter" "$(e2e_row 17)" "# Records:    2 "
+e2e_type "LIST"
+e2e_wait_for "Filter:      LIST"
+check_contains "letters in either case" "$(e2e_row 9)" "list.c"
+e2e_keys Escape
+e2e_wait_gone "Filter:"
+check_contains "Esc cleared the filter, the finder open" "$(e2e_row 7)" "File Mask:"
+check_contains "the whole list again" "$(e2e_row 10)" "main.c"
+
 # Alt+X from inside the finder, with the viewer above it: the program ends
 # with 0, and the mask searched is in the history written for the next run.
 e2e_keys F3
@@ -63,6 +92,15 @@ check "the header" "$(row_start 4 46)" "║  Name     Size  Date       Time   Di
 check "a file's size" "$(row_start 5 50)" "║  list.c     10  03/04/2021 05:06  C:\\SRC\\LIB\\   "
 check "the larger one" "$(row_start 6 50)" "║  main.c    100  03/04/2021 05:06  C:\\SRC\\       "
 check "a directory" "$(row_start 7 50)" "║  old.c   <DIR>  03/04/2021 05:06  C:\\SRC\\       "
+# The filter at 200x50, over the columns.
+e2e_type "c d"
+e2e_wait_for "Filter:      c d"
+# The name column is as wide as the names on show.
+check "filtered to the directory" "$(row_start 5 50)" "║  old.c  <DIR>  03/04/2021 05:06  C:\\SRC\\        "
+check_contains "the counter" "$(e2e_screen)" "# 1 of 3"
+e2e_keys Escape
+e2e_wait_gone "Filter:"
+check_contains "cleared" "$(e2e_screen)" "# Records:    3"
 e2e_keys M-x
 check "Alt+X from the zoomed finder" "$(e2e_wait_exit)" "0"
 
