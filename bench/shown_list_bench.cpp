@@ -1,9 +1,10 @@
 // The shown list on long lists: a typed filter applied to 1,000,000 and
 // 10,000,000 lines, from the key to the lines made (targets: 50 ms and
-// 300 ms), and what one refresh of a running search with a filter on costs
-// the screen's thread (target: 5 ms): the grown base handed over, the lines
-// made beside it taken, the focused line found among them. Each is
-// reported with its median and its worst.
+// 300 ms), the same for keys typed one after another, and what one
+// refresh of a running search with a filter on costs the screen's thread
+// (target: 5 ms): the grown base handed over, the lines made beside it
+// taken, the focused line found among them. Each is reported with its
+// median and its worst.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,6 +122,33 @@ void BM_FilterTyped(benchmark::State& state) {
   state.counters["kept"] = static_cast<double>(kept);
 }
 
+// Keys typed one after another, each narrowing the filter before it
+// ("r", "re", ... "report"): after the first, each looks only at the lines
+// the one before kept. Timed: the mean of the keys after the first.
+void BM_FilterTypedFurther(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  BenchLines& made = Made(count);
+  TShownList shown;
+  shown.Rebase(BaseOf(made.lines, count));
+  shown.SetFilter("warm");
+  shown.Wait();
+  const char* const typed[] = {"r", "re", "rep", "repo", "repor", "report"};
+  for (auto _ : state) {
+    shown.SetFilter(typed[0]);
+    shown.Wait();
+    auto start = std::chrono::steady_clock::now();
+    for (size_t k = 1; k < std::size(typed); ++k) {
+      shown.SetFilter(typed[k]);
+      shown.Wait();
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(std::size(typed) - 1));
+    shown.SetFilter("warm");
+    shown.Wait();
+  }
+}
+
 // A running search with a filter on and by directory (the dearest order),
 // refreshed every 200 ms while its base grows by 2.5% of the list each
 // time (160,000 lines: the first refresh, 4,000 lines, is made at once on
@@ -171,6 +199,15 @@ void Register() {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1)
       ->Repetitions(24)
+      ->ComputeStatistics("worst", Worst)
+      ->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("BM_FilterTypedFurther", BM_FilterTypedFurther)
+      ->Arg(1000000)
+      ->Arg(10000000)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(12)
       ->ComputeStatistics("worst", Worst)
       ->ReportAggregatesOnly(true);
   benchmark::RegisterBenchmark("BM_RefreshWithFilter", BM_RefreshWithFilter)

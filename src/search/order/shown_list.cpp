@@ -235,13 +235,23 @@ std::shared_ptr<const TShownList::TLines> TShownList::Make(const TWork& work,
       return nullptr;
     ordered = std::make_shared<const TLines>(std::move(lines));
     if (kept != nullptr)
-      *kept = {work.BaseSerial, work.Order, ordered};
+      *kept = {work.BaseSerial, work.Order, ordered, {}, nullptr};
   }
   TNameFilter filter(work.Filter);
   if (filter.Empty())
     return ordered;
-  auto shown = std::make_shared<const TLines>(Filtered(*ordered, filter, stop));
-  return Stopped(stop) ? nullptr : shown;
+  // Every line the filter passes is among those a filter it narrows passed.
+  const TLines* from = ordered.get();
+  if (kept != nullptr && kept->Filtered && filter.Narrows(TNameFilter(kept->Filter)))
+    from = kept->Filtered.get();
+  auto shown = std::make_shared<const TLines>(Filtered(*from, filter, stop));
+  if (Stopped(stop))
+    return nullptr;
+  if (kept != nullptr) {
+    kept->Filter = work.Filter;
+    kept->Filtered = shown;
+  }
+  return shown;
 }
 
 void TShownList::Work() {

@@ -97,11 +97,15 @@ class TShownList : public tv::TJob {
     std::string Filter;
     std::shared_ptr<const TLines> Lines;  // null: no room
   };
-  // The base in one order, kept while the filter changes over it.
+  // The base in one order, kept while the filter changes over it, and the
+  // lines of the last filter made over it: a filter typed further (a
+  // narrower one) looks at those alone.
   struct TOrdered {
     std::uint64_t BaseSerial = 0;
     TListOrder Order = TListOrder::Name;
     std::shared_ptr<const TLines> Lines;
+    std::string Filter;
+    std::shared_ptr<const TLines> Filtered;
   };
 
   bool AsBaseAsked() const { return order_ == TListOrder::Name && filter_.empty(); }

@@ -172,6 +172,24 @@ bool TNameFilter::MatchesAscii(std::string_view name) const {
   return true;
 }
 
+bool TNameFilter::Narrows(const TNameFilter& wider) const {
+  auto plain = [](const Word& word) {
+    return word.size() == 1 && word[0].find(kOne) == std::u32string::npos;
+  };
+  for (const Word& w : wider.words_) {
+    bool held = false;
+    for (const Word& v : words_) {
+      if (v == w || (plain(v) && plain(w) && v[0].find(w[0]) != std::u32string::npos)) {
+        held = true;
+        break;
+      }
+    }
+    if (!held)
+      return false;
+  }
+  return true;
+}
+
 bool TNameFilter::Matches(std::string_view name) const {
   if (words_.empty())
     return true;

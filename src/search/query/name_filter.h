@@ -20,6 +20,11 @@ class TNameFilter {
   // No word typed: every name passes.
   bool Empty() const { return words_.empty(); }
   bool Matches(std::string_view name) const;
+  // Whether every name this passes passes `wider` too, as when a filter is
+  // typed further: each of its words is one of this filter's, or, with no
+  // wildcard in either, lies inside one of them. False where that is not
+  // plain from the words.
+  bool Narrows(const TNameFilter& wider) const;
 
   // The letter `c` in the case names are compared in.
   static char32_t Fold(char32_t c);

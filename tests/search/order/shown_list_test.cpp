@@ -126,7 +126,9 @@ Lines Shown(const TShownList& shown, const Lines& base) {
 
 const TListOrder kOrders[] = {TListOrder::Name, TListOrder::Newest, TListOrder::Largest,
                               TListOrder::Directory};
-const char* const kFilters[] = {"", "rep", "été ort", "r?p*2", "*", "nothing-has-this"};
+// Typed further, then anew: "rep 2" and "repo" narrow what came before.
+const char* const kFilters[] = {"",        "rep",   "rep 2", "repo",
+                                "été ort", "r?p*2", "*",     "nothing-has-this"};
 
 TEST(ShownList, EveryOrderAndFilterAtOnceAndBesideTheScreen) {
   Entries entries(3000, 1);

@@ -180,4 +180,50 @@ TEST(NameFilter, AgreesWithAReferenceOverRandomNames) {
   EXPECT_LT(passed, kCases * 9 / 10);
 }
 
+TEST(NameFilter, NarrowsWhatIsPlainFromTheWords) {
+  const struct {
+    const char* narrow;
+    const char* wide;
+    bool narrows;
+  } cases[] = {
+      {"rep", "re", true}, {"re", "rep", false},   {"rep 2", "rep", true}, {"REP", "rep", true},
+      {"été", "ÉT", true}, {"x re", "rep", false}, {"a*b", "a*b", true},   {"a*b", "a", false},
+      {"r?p", "r", false}, {"anything", "", true}, {"", "a", false},       {"2 rep", "re 2", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TNameFilter(c.narrow).Narrows(TNameFilter(c.wide)), c.narrows)
+        << "'" << c.narrow << "' within '" << c.wide << "'";
+}
+
+// A filter typed further that Narrows its earlier one passes no name the
+// earlier one refused.
+TEST(NameFilter, ANarrowerFilterPassesNoNameTheWiderRefused) {
+  const std::vector<std::string> pieces = {"a", "B", "é", "É", "x", ".", "?", "*", " "};
+  std::mt19937 random(3);
+  auto pick = [&] { return pieces[std::uniform_int_distribution<size_t>(0, 8)(random)]; };
+  int narrowing = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::string wide;
+    for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k)
+      wide += pick();
+    std::string narrow = wide;
+    for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k)
+      narrow += pick();
+    TNameFilter a(narrow), b(wide);
+    if (!a.Narrows(b))
+      continue;
+    ++narrowing;
+    for (int m = 0; m < 50; ++m) {
+      std::string name;
+      for (int k = static_cast<int>(random() % 8); k > 0; --k)
+        name += pick() == " " ? "_" : pieces[random() % 6];
+      if (a.Matches(name)) {
+        ASSERT_TRUE(b.Matches(name))
+            << "'" << narrow << "' passes '" << name << "', '" << wide << "' does not";
+      }
+    }
+  }
+  EXPECT_GT(narrowing, 300);
+}
+
 }  // namespace
