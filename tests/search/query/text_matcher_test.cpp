@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <regex>
@@ -483,17 +482,19 @@ TEST_F(TextMatcherTest, FromTheMiddleOfAFileTheBytesBeforeAreContext) {
 // long line of `a`: RE2 decides each in time linear in the text. The bound
 // is far beyond what a linear scan needs and far below what backtracking
 // would.
-TEST_F(TextMatcherTest, HostilePatternsFinishWithinABound) {
+// Patterns that take a backtracking engine exponential time on a long line
+// of their first letter: here they are refused nothing and find nothing. A
+// backtracking engine would not end within the test run's own time limit;
+// how fast they run is the text benchmark's question.
+TEST_F(TextMatcherTest, HostilePatternsFindNothingInALongLine) {
   std::string line(200000, 'a');
   const char* hostile[] = {"(a*)*b",  "(a|a)*b",    "(a|aa)+c",
                            "(a+)+$x", "(.*a){20}b", "(a?){30}a{30}b"};
-  auto start = std::chrono::steady_clock::now();
   for (const char* p : hostile) {
     auto m = Make(p, true, true);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(ScanFile(line, *m), -1) << p;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(TextMatcherTest, APatternThatDoesNotParseSaysWhy) {
