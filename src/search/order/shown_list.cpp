@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kStep = 4096;
 // Lines filtered by one thread at least: fewer are not worth a thread.
 constexpr size_t kLinesPerThread = 65536;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 
 using TLines = std::vector<const TFileEntry*>;
 
