@@ -7,6 +7,7 @@
 
 #include "dialogs/file_action_keys.h"
 #include "dialogs/show_file_info.h"
+#include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "finder/print_file_list.h"
 #include "search/order/file_entry.h"
@@ -92,7 +93,29 @@ TFileListBox::~TFileListBox() {
 }
 
 std::string TFileListBox::GetText(int item, int) {
+  if (InColumns())
+    return ColumnLineText(EntryAt(item), widths_);
   return EntryLineText(EntryAt(item));
+}
+
+void TFileListBox::Draw() {
+  if (InColumns()) {
+    // The names as wide as the longest on show, within a third of the
+    // list, so that the directories keep their room.
+    std::vector<const TFileEntry*> shown;
+    for (int i = TopItem; i < Range && i < TopItem + Size.y; ++i)
+      shown.push_back(&EntryAt(i));
+    TColumnWidths widths = ColumnWidthsFor(shown, std::clamp((Size.x - 2) / 3, 12, 48));
+    bool changed = widths.Name != widths_.Name || widths.Size != widths_.Size;
+    widths_ = widths;
+    if (changed && Header)
+      Header->DrawView();
+  }
+  TListBox::Draw();
+}
+
+std::string TFileListBox::HeaderText() const {
+  return InColumns() ? ColumnHeaderText(widths_) : std::string();
 }
 
 void TFileListBox::SetOrder(TListOrder order) {
@@ -106,6 +129,8 @@ void TFileListBox::SetOrder(TListOrder order) {
 void TFileListBox::ShowReordered() {
   FollowList();
   DrawView();
+  // The counter says how many of how many show.
+  Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   if (model_->ShownNoRoom())
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
 }
@@ -120,23 +145,61 @@ void TFileListBox::FocusItem(int item) {
   focusedGeneration_ = model_->Generation();
 }
 
-void TFileListBox::HandleEvent(TEvent& event) {
-  TListBox::HandleEvent(event);
-  if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlS) {
+bool TFileListBox::ChosenLineKey(uint16_t keyCode) {
+  if (keyCode == kbCtrlS) {
     SetOrder(static_cast<TListOrder>((static_cast<int>(model_->Order()) + 1) % kListOrders));
+    return true;
+  }
+  // F3, F4, Ctrl+O and Ctrl+Ins act on the focused file, when there is one.
+  if (Focused >= Range)
+    return false;
+  const TFileEntry& entry = EntryAt(Focused);
+  // After a search inside files the viewer opens at the first match.
+  std::shared_ptr<const TTextMatcher> find;
+  const TTextQuery& text = model_->SearchOptions().Containing;
+  if (keyCode == kbF3 && !text.Text.empty())
+    find = TTextMatcher::Make(text, nullptr);
+  return FileActionKey(keyCode, HostPathOf(entry), std::string(entry.Name()), this,
+                       std::move(find));
+}
+
+bool TFileListBox::FilterKey(const TEvent& event) {
+  if (event.what != evKeyDown)
+    return false;
+  std::string typed = model_->Filter();
+  char32_t c = event.keyDown.text;
+  if (event.keyDown.keyCode == kbBack) {
+    if (typed.empty())
+      return false;
+    // The last character goes, all its bytes.
+    size_t end = typed.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80)
+      --end;
+    typed.erase(end);
+  } else if (c >= 0x20 && c != 0x7F && GetAltChar(event.keyDown.keyCode) == 0 &&
+             (c != ' ' || !typed.empty())) {
+    AppendUtf8(typed, c);
+  } else {
+    return false;
+  }
+  model_->SetFilter(typed);
+  return true;
+}
+
+void TFileListBox::HandleEvent(TEvent& event) {
+  // Typed in the list, letters, digits and signs go to the filter line.
+  if ((State & sfFocused) && FilterKey(event)) {
     ClearEvent(event);
     return;
   }
-  // F3 and F4 act on the focused file, when there is one.
-  if (event.what == evKeyDown && Focused < Range) {
-    const TFileEntry& entry = EntryAt(Focused);
-    // After a search inside files the viewer opens at the first match.
-    std::shared_ptr<const TTextMatcher> find;
-    const TTextQuery& text = model_->SearchOptions().Containing;
-    if (event.keyDown.keyCode == kbF3 && !text.Text.empty())
-      find = TTextMatcher::Make(text, nullptr);
-    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this,
-                      std::move(find)))
+  // A move of the focus, or a click on a line, is the user's choice.
+  int before = Focused;
+  bool clicked = event.what == evMouseDown;
+  TListBox::HandleEvent(event);
+  if (Range > 0 && (Focused != before || clicked))
+    userChose_ = true;
+  if (event.what == evKeyDown) {
+    if (ChosenLineKey(event.keyDown.keyCode))
       ClearEvent(event);
     return;
   }
@@ -156,7 +219,22 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);
+  userChose_ = false;
+  takeFocus_ = true;
   model_->Search(mask);
+}
+
+void TFileListBox::TakeFocus() {
+  if (!takeFocus_ || Range == 0)
+    return;
+  takeFocus_ = false;
+  // A mask being edited for the next search keeps the focus.
+  auto* dialog = dynamic_cast<TFindDialog*>(Owner);
+  if (dialog && dialog->MaskLine && dialog->Current == dialog->MaskLine &&
+      dialog->MaskLine->Data != model_->Mask())
+    return;
+  if (Owner && Owner->Current != this)
+    Select();
 }
 
 void TFileListBox::FinderChanged(unsigned what) {
@@ -208,12 +286,15 @@ void TFileListBox::ShowList() {
   if (Range > 0)
     FocusItem(0);
   DrawView();
+  TakeFocus();
 }
 
 void TFileListBox::FollowList() {
   int row = std::max(Focused - TopItem, 0);
+  // Until the user moves, the first line stays the chosen one, in every
+  // order.
   int at = 0;
-  if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
+  if (userChose_ && focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
     at = std::max(model_->IndexOf(*focusedEntry_), 0);
   Focused = at;
   // A page at the list's top stays there, so the first lines show as they
@@ -225,6 +306,7 @@ void TFileListBox::FollowList() {
   SetRange(model_->Count());
   focusedEntry_ = Focused < Range ? &EntryAt(Focused) : nullptr;
   focusedGeneration_ = model_->Generation();
+  TakeFocus();
 }
 
 void TFileListBox::PrintFileList() {
@@ -239,5 +321,5 @@ void TFileListBox::PrintFileList() {
 }
 
 void TFileListBox::ShowFileInfo(int item) {
-  ::ShowFileInfo(EntryAt(item));
+  ::ShowFileInfo(EntryAt(item), this);
 }

@@ -24,6 +24,10 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   ~TFileListBox() override;
 
   void HandleEvent(tv::TEvent& event) override;
+  void Draw() override;
+  // The line's text: the list's own line at the width the finder opens
+  // with, aligned columns (name, size, date and time, directory) on a
+  // wider list.
   std::string GetText(int item, int maxLen) override;
   void SelectItem(int item) override;
   void FocusItem(int item) override;
@@ -37,12 +41,32 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
 
   TFinderModel& Model() const { return *model_; }
 
+  // The list's width in the finder as it opens: its lines are the list's
+  // own there; wider, they stand in columns under a header.
+  static constexpr int kLineWidth = 57;
+  bool InColumns() const { return Size.x > kLineWidth; }
+  // The headings over the columns, as wide as the lines on show need.
+  std::string HeaderText() const;
+  // The view that shows the headings, told when they change.
+  tv::TView* Header = nullptr;
+
   // Asks the model for the lines in `order` (the model keeps it for later
   // searches); once they show, the focused file stays focused. Ctrl+S goes
   // through the orders in turn.
   void SetOrder(TListOrder order);
   // The entry on line `item` as it is shown.
   const TFileEntry& EntryAt(int item) const { return model_->At(item); }
+  // F3, F4, Ctrl+O, Ctrl+Ins and Ctrl+S on the chosen line, wherever the
+  // focus is in the finder; true when `keyCode` was one of them.
+  bool ChosenLineKey(uint16_t keyCode);
+  // The keys of the filter line, typed in the list: a printable key adds
+  // to the filter (Space only to one begun; alone it opens the chosen
+  // file's window), Backspace takes its last character back. True when
+  // the key was one of them.
+  bool FilterKey(const tv::TEvent& event);
+  // Whether the user has moved to a line of the list since it was emptied;
+  // until then its first line is the chosen one.
+  bool UserChose() const { return userChose_; }
 
  private:
   void FinderChanged(unsigned what) override;
@@ -55,6 +79,11 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   // the focused entry stays focused where it is shown, else the first line.
   void ShowReordered();
 
+  // Moves the finder's focus to the list, once the search shows a line.
+  void TakeFocus();
+
+  // The columns' widths for the lines on show, as last drawn.
+  TColumnWidths widths_;
   std::unique_ptr<TFinderModel> ownModel_;
   TFinderModel* model_;
   // The entry of the focused line, of the model's list of that generation.
@@ -62,4 +91,9 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   std::uint64_t focusedGeneration_ = 0;
   // The status line names the running search.
   bool hinted_ = false;
+  // The user moved in the list since the search began: the line chosen
+  // stays chosen as lines come; until then the first line is.
+  bool userChose_ = false;
+  // The search began here: its first line takes the finder's focus.
+  bool takeFocus_ = false;
 };

@@ -20,7 +20,9 @@
 #include "search/model/finder_model.h"
 #include "tv/views/dialog.h"
 
+class TCountView;
 class TFileListBox;
+class TFilterLine;
 namespace tv {
 class TInputLine;
 }
@@ -50,12 +52,18 @@ class TFindDialog : public tv::TDialog, private TFinderModel::TWatcher {
 
   tv::TInputLine* MaskLine = nullptr;
   TFileListBox* FileListBox = nullptr;
+  TFilterLine* FilterLine = nullptr;
+  TCountView* Counter = nullptr;
+  tv::TView* CounterCaption = nullptr;
 
  private:
   // A search that ends with the mask as it was searched leaves the mask
   // selected, as the dialog opens: what is typed next replaces it. A mask
   // edited while the search ran is left as the user has it.
   void FinderChanged(unsigned what) override;
+  // The filter line shows while there is a filter, and the counter takes
+  // its caption's room for "N of M".
+  void ShowFilter();
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it

@@ -157,7 +157,7 @@ TEST_F(ShownLinesTest, TheScreenThePrintoutAndASavedListAgreeAlsoInAFinderOpened
         return;
       }
       drivers.input.OnEmpty = nullptr;
-      drivers.input.PushKey(kbEsc);
+      drivers.input.PushKey(kbAltC);  // Cancel: Esc would clear the filter first
     };
     OpenFindDialog("*.txt", &finder, true);
     EXPECT_EQ(screen, c.lines);
@@ -169,7 +169,7 @@ TEST_F(ShownLinesTest, TheScreenThePrintoutAndASavedListAgreeAlsoInAFinderOpened
       drivers.input.OnEmpty = nullptr;
       reopened = ScreenNames();
       title = Dialog()->GetTitle(80);
-      drivers.input.PushKey(kbEsc);
+      drivers.input.PushKey(kbAltC);  // Cancel: Esc would clear the filter first
     };
     OpenFindDialog("*.txt", &finder);
     EXPECT_EQ(reopened, c.lines);
@@ -240,7 +240,7 @@ TEST_F(ShownLinesTest, ALongListsOrderAndFilterMadeBesideTheScreenShowAlike) {
       return;
     }
     drivers.input.OnEmpty = nullptr;
-    drivers.input.PushKey(kbEsc);
+    drivers.input.PushKey(kbAltC);  // Cancel: Esc would clear the filter first
   };
   OpenFindDialog("*.txt", &finder);
   EXPECT_EQ(screen, expected);
