@@ -51,6 +51,13 @@ std::string ReadText(std::uint64_t bytes) {
   return std::to_string(bytes >> 30) + " GB";
 }
 
+// How many directories an index read afresh, as the status line says it.
+std::string AfreshText(std::uint64_t dirs) {
+  if (dirs == 0)
+    return "none changed";
+  return std::to_string(dirs) + (dirs == 1 ? " dir" : " dirs") + " read afresh";
+}
+
 void SetStatusHint(const std::string& hint, bool untilInput = false) {
   if (!TProgram::StatusLine)
     return;
@@ -269,9 +276,15 @@ void TFileListBox::FinderChanged(unsigned what) {
   if ((what & TFinderModel::kShown) && model_->ShownNoRoom())
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
-  // A search the status line named says how it ended, until the next key.
+  // A search the status line named says how it ended, until the next key;
+  // one that came from an index always says so.
   if (model_->State() == TFinderModel::TState::Stopped)
     SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
+  else if (model_->FromIndex())
+    SetStatusHint("Index: " + model_->CountText() + " found, " + AfreshText(model_->DirsAfresh()),
+                  true);
+  else if (!model_->IndexProblem().empty())
+    SetStatusHint("Search complete: " + model_->CountText() + " found; index not used", true);
   else if (hinted_)
     SetStatusHint("Search complete: " + model_->CountText() + " found", true);
   hinted_ = false;
