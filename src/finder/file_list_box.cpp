@@ -7,7 +7,6 @@
 
 #include "dialogs/file_action_keys.h"
 #include "dialogs/show_file_info.h"
-#include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "finder/print_file_list.h"
 #include "search/order/file_entry.h"
@@ -235,10 +234,9 @@ void TFileListBox::TakeFocus() {
   if (!takeFocus_ || Range == 0)
     return;
   takeFocus_ = false;
-  // A mask being edited for the next search keeps the focus.
-  auto* dialog = dynamic_cast<TFindDialog*>(Owner);
-  if (dialog && dialog->MaskLine && dialog->Current == dialog->MaskLine &&
-      dialog->MaskLine->Data != model_->Mask())
+  // A mask being edited for the next search keeps the focus, as the
+  // finder answers.
+  if (Message(Owner, evBroadcast, cmKeepsFocus, this) != nullptr)
     return;
   if (Owner && Owner->Current != this)
     Select();
