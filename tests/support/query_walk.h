@@ -13,7 +13,6 @@
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
 #include "search/order/file_collection.h"
-#include "search/order/ordered_runs.h"
 #include "search/order/search_query.h"
 #include "search/query/query_piece.h"
 #include "search/walk/parallel_walk.h"
@@ -35,12 +34,7 @@ inline std::unique_ptr<TFileCollection> QueryWalkHere(const std::string& pattern
   problems.DescriptorLimit = walked.DescriptorLimit;
   problems.OutOfMemory = problems.OutOfMemory || walked.OutOfMemory;
   NoteWalkFailures(query.Failures(), text, true, problems);
-  // The ordered list's end, as a search without a screen runs it.
-  query.GiveArenas(*list);
-  if (TOrderedRuns* order = query.Order()) {
-    order->SortRests();
-    order->Take();
-    order->MergeInto(*list);
-  }
+  if (!query.Finish(*list))
+    problems.OutOfMemory = true;
   return list;
 }

@@ -32,7 +32,15 @@ constexpr int kMergeWaitMs = 3;
 
 }  // namespace
 
-TFinderModel::TFinderModel(TParallelWalk::Options options) : options_(std::move(options)) {}
+TFinderModel::TFinderModel(TParallelWalk::Options options) : options_(std::move(options)) {
+  shown_.OnShown = [this](bool noRoom) {
+    shownNoRoom_ = noRoom;
+    if (holdShown_)
+      heldShown_ = true;
+    else
+      Tell(kShown);
+  };
+}
 
 TFinderModel::~TFinderModel() {
   // Nobody watches any more: the walk stops, and the search goes back to
@@ -59,6 +67,8 @@ void TFinderModel::Tell(unsigned what) {
 }
 
 void TFinderModel::Drop() {
+  // Nothing shown may point at the entries that go.
+  shown_.Drop();
   std::unique_ptr<TFileCollection> list = std::move(list_);
   if (search_) {
     // Nothing of it is kept, so nothing is sorted; a merge beside gives
@@ -128,7 +138,7 @@ void TFinderModel::Stop() {
   TOrderedRuns* order = search_->Order();
   if (order != nullptr && Running()) {
     if (order->Count() == 0 && order->Take())
-      Tell(kLines);
+      Rebase(kLines);
     if (order->Count() > 0) {
       order->Freeze();
       keeping_ = true;
@@ -170,7 +180,7 @@ bool TFinderModel::Serve() {
       (order->Count() == 0 || now >= nextTake_)) {
     nextTake_ = now + kTakeEvery;
     if (order->Take())
-      Tell(kLines);
+      Rebase(kLines);
   }
   if (now >= nextProgress_) {
     nextProgress_ = now + kProgressEvery;
@@ -223,15 +233,22 @@ void TFinderModel::EndStep() {
 void TFinderModel::End() {
   Unschedule();
   beside_.Join();
+  // Work on the lines in another order or filter reads the ordered list,
+  // which goes with the search: it stops first (the whole list's comes).
+  if (!shown_.AsBase() || shown_.Pending())
+    shown_.Drop();
   TSearchResult result = search_->Finish();
   search_.reset();
   keeping_ = false;
   end_ = TEnd::Walking;
   list_ = std::move(result.Files);
   problems_ = std::move(result.Problems);
+  fromIndex_ = result.FromIndex;
+  dirsAfresh_ = result.DirsAfresh;
+  indexProblem_ = std::move(result.IndexProblem);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;
-  Tell(kEnded);
+  Rebase(kEnded);
 }
 
 void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
@@ -241,16 +258,73 @@ void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state)
   problems_ = TSearchProblems();
   noMemory_ = false;
   state_ = state;
-  Tell(kEnded);
+  Rebase(kEnded);
+}
+
+void TFinderModel::Rebase(unsigned what) {
+  holdShown_ = true;
+  heldShown_ = false;
+  try {
+    shown_.Rebase(BaseLines());
+  } catch (const std::bad_alloc&) {
+    // No room to say where the lines are: the lines shown stay as they
+    // were, all of them entries that stay.
+  }
+  holdShown_ = false;
+  Tell(what | (heldShown_ ? kShown : 0u));
+}
+
+TShownList::TBase TFinderModel::BaseLines() const {
+  if (ShowsOrder()) {
+    const TOrderedRuns* order = search_->Order();
+    return {static_cast<size_t>(order->Count()),
+            [order](size_t begin, size_t end, const TFileEntry** out) {
+              order->CopyShown(begin, end, out);
+            }};
+  }
+  const TFileCollection* list = list_.get();
+  if (list == nullptr)
+    return {};
+  return {static_cast<size_t>(list->Count()),
+          [list](size_t begin, size_t end, const TFileEntry** out) {
+            for (size_t i = begin; i < end; ++i)
+              out[i - begin] = static_cast<const TFileEntry*>(list->At(static_cast<int>(i)));
+          }};
+}
+
+void TFinderModel::SetOrder(TListOrder order) {
+  shownNoRoom_ = false;
+  shown_.SetOrder(order);
+}
+
+void TFinderModel::SetFilter(std::string typed) {
+  shownNoRoom_ = false;
+  shown_.SetFilter(std::move(typed));
+}
+
+void TFinderModel::WaitShown() {
+  shown_.Wait();
 }
 
 int TFinderModel::Count() const {
+  return shown_.AsBase() ? BaseCount() : shown_.Count();
+}
+
+const TFileEntry& TFinderModel::At(int item) const {
+  return shown_.AsBase() ? BaseAt(item) : shown_.At(item);
+}
+
+int TFinderModel::IndexOf(const TFileEntry& entry) const {
+  return shown_.AsBase() ? BaseIndexOf(entry) : shown_.IndexOf(entry);
+}
+
+int TFinderModel::BaseCount() const {
   if (ShowsOrder())
     return search_->Order()->Count();
   return list_ ? list_->Count() : 0;
 }
 
-const TFileEntry& TFinderModel::At(int item) const {
+const TFileEntry& TFinderModel::BaseAt(int item) const {
   if (ShowsOrder())
     return search_->Order()->At(item);
   return *static_cast<const TFileEntry*>(list_->At(item));
@@ -264,7 +338,7 @@ std::vector<const TFileEntry*> TFinderModel::Lines() const {
   return lines;
 }
 
-int TFinderModel::IndexOf(const TFileEntry& entry) const {
+int TFinderModel::BaseIndexOf(const TFileEntry& entry) const {
   if (ShowsOrder())
     return search_->Order()->IndexOf(entry);
   if (!list_)
@@ -284,7 +358,7 @@ int TFinderModel::IndexOf(const TFileEntry& entry) const {
 std::uint64_t TFinderModel::Found() const {
   if (search_ && !keeping_)
     return found_;
-  return static_cast<std::uint64_t>(Count());
+  return Total();
 }
 
 std::string TFinderModel::CountText() const {

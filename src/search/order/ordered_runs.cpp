@@ -241,6 +241,51 @@ const TFileEntry& TOrderedRuns::At(int item) const {
   return Find(ShownLocked(), row, SIZE_MAX, 0);
 }
 
+void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) const {
+  std::lock_guard<std::mutex> lock(shared_.Mutex);
+  size_t row = begin;
+  for (size_t merged = MergedLocked(); row < end && row < merged; ++row)
+    *out++ = static_cast<const TFileEntry*>(merged_->At(static_cast<int>(row)));
+  if (row >= end)
+    return;
+  if (!shares_.empty()) {
+    // While the end merges: line by line (a copy asked for then is rare).
+    for (; row < end; ++row) {
+      auto after = std::upper_bound(shares_.begin(), shares_.end(), row,
+                                    [](size_t r, const Share& s) { return r < s.First; });
+      const Share& s = *(after - 1);
+      size_t r = row - s.First;
+      if (r < s.Out) {
+        *out++ = static_cast<const TFileEntry*>(s.Blocks[r / kBlock][r % kBlock]);
+        continue;
+      }
+      Windows w{{mergePieces_.begin(), mergePieces_.end()}, s.Low, s.High};
+      Cursor at;
+      Seek(w, at, r - s.Out);
+      *out++ = (*w.Pieces[at.In])[at.Next[at.In]].Entry;
+    }
+    return;
+  }
+  // From the first line asked for, the pieces' heads play a tournament.
+  Windows w = ShownLocked();
+  Cursor at;
+  Seek(w, at, row - MergedLocked());
+  const size_t k = w.Pieces.size();
+  std::vector<TRecordHead> heads(k);
+  for (size_t m = 0; m < k; ++m)
+    heads[m].Load(*w.Pieces[m], at.Next[m], w.High[m]);
+  auto before = TTournament::Rule(
+      k, [&heads](size_t m) { return heads[m].done; },
+      [&heads](size_t a, size_t b) { return HeadBefore(heads[a], heads[b]); });
+  TTournament tournament(k, before);
+  for (; row < end; ++row) {
+    size_t m = tournament.Winner();
+    *out++ = heads[m].record.Entry;
+    heads[m].Load(*w.Pieces[m], ++at.Next[m], w.High[m]);
+    tournament.Replay(before);
+  }
+}
+
 long TOrderedRuns::Locate(const Windows& w,
                           const TFileEntry& entry,
                           size_t share,

@@ -72,6 +72,9 @@ class TOrderedRuns {
   const TFileEntry& At(int item) const;
   // Where `entry` stands among the lines shown; -1 when it is not there.
   int IndexOf(const TFileEntry& entry) const;
+  // On any thread: copies lines [begin, end) of those shown into `out`.
+  // Lines shown later (at a Take meanwhile) may stand among them.
+  void CopyShown(size_t begin, size_t end, const TFileEntry** out) const;
   // How many sorted pieces the lines shown are in (the merged ones aside).
   size_t ShownPieces() const;
 

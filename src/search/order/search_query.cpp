@@ -115,6 +115,7 @@ void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
   run.MakeRoom();
   TFileEntry* made =
       TFileEntry::Make(slot.arena, entry.Name(), slot.times.Pack(st.st_mtime), bytes, &dir.Place);
+  made->SetDir(S_ISDIR(st.st_mode));
   // Only this thread writes its count.
   slot.found.store(slot.found.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   run.Push(MakeSortRecord(made));
@@ -132,6 +133,20 @@ void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& /*stop*/) {
 
 void TSearchQuery::Failed(const TWalkDir& dir, std::string_view name, int error) {
   failures_.Note(dir, name, error);
+}
+
+bool TSearchQuery::Finish(TFileCollection& list) {
+  try {
+    GiveArenas(list);
+    if (order_) {
+      order_->SortRests();
+      order_->Take();
+      order_->MergeInto(list);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 void TSearchQuery::GiveArenas(TFileCollection& list) {

@@ -54,6 +54,11 @@ class TSearchQuery : public TWalkVisitor {
   // Throws std::bad_alloc unless the list has room for one arena for each
   // walking thread (ReserveArenas); the arenas then stay here.
   void GiveArenas(TFileCollection& list);
+  // Once the walk has finished, where no screen runs the list's end: gives
+  // the arenas to `list` and appends every entry placed, in the list's
+  // order (the ordered list's end on this thread); false when the heap ran
+  // out on the way.
+  bool Finish(TFileCollection& list);
   // What the walk could not read, as it told the query.
   const TWalkFailures& Failures() const { return failures_; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,21 @@ void AppendListRecord(std::string& out,
 // Writes every entry of `files` (none for null), in the list's order, to
 // the descriptor `fd`. False with `error` saying why when a write fails.
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error);
+// The same for lines in the order given (a list shown in another order).
+bool WriteFileList(std::span<const TFileEntry* const> lines,
+                   TListFormat format,
+                   int fd,
+                   std::string& error);
 
 // Saves the list at `path` in `format`: written whole to a new file and
 // renamed over `path`, so that a failure leaves what was there before.
 // False with `error` saying why.
 bool SaveFileList(const TFileCollection* files,
+                  TListFormat format,
+                  const std::string& path,
+                  std::string& error);
+// The same for lines in the order given.
+bool SaveFileList(std::span<const TFileEntry* const> lines,
                   TListFormat format,
                   const std::string& path,
                   std::string& error);
