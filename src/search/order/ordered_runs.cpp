@@ -268,6 +268,10 @@ void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) c
   }
   // From the first line asked for, the pieces' heads play a tournament.
   Windows w = ShownLocked();
+  size_t shown = MergedLocked();
+  for (size_t m = 0; m < w.Pieces.size(); ++m)
+    shown += w.High[m] - w.Low[m];
+  end = std::min(end, shown);  // past them: not lines of this list
   Cursor at;
   Seek(w, at, row - MergedLocked());
   const size_t k = w.Pieces.size();
