@@ -1,6 +1,7 @@
 #include "search/file_search.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,8 +148,18 @@ void TFileSearch::Start() {
 
 bool TFileSearch::AddOptionPieces(const std::string& startText) {
   const TSearchOptions& o = searchOptions_;
-  // Cheapest first: the kind from the listing, the size and the date from
-  // the stat, the text from the file.
+  // Cheapest first: the directories left out and the kind from the
+  // listing, the size and the date from the stat, the text from the file.
+  if (!o.LeaveOut.empty())
+    query_->Add(std::make_unique<TLeaveOutPiece>(o.LeaveOut));
+  if (o.MaxDepth >= 0)
+    query_->Add(std::make_unique<TDepthPiece>(o.MaxDepth));
+  if (o.OneFileSystem) {
+    // The walk starts in the working directory: its device is the one.
+    struct stat here {};
+    if (stat(".", &here) == 0)
+      query_->Add(std::make_unique<TOneDevicePiece>(here.st_dev));
+  }
   if (o.Kind != TEntryKind::Both)
     query_->Add(std::make_unique<TKindPiece>(o.Kind));
   if (o.MinSize >= 0 || o.MaxSize >= 0)

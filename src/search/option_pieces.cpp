@@ -4,7 +4,35 @@
 #include <unistd.h>
 
 #include "dos/status.h"
+#include "dos/wildcard.h"
 #include "search/search_problems.h"
+
+bool TLeaveOutPiece::LeftOut(std::string_view name) const {
+  return name != "." && name != ".." && dos::MatchesWildcard(masks_, name);
+}
+
+bool TLeaveOutPiece::ByName(TWalkEntry& entry) const {
+  if (!LeftOut(entry.Name()))
+    return true;
+  // Only a directory is left out: a file of that name stays.
+  unsigned char type = entry.Type();
+  if (type == DT_UNKNOWN) {
+    const struct stat* st = entry.Stat();
+    return st != nullptr && !S_ISDIR(st->st_mode);
+  }
+  return type != DT_DIR;
+}
+
+bool TLeaveOutPiece::Enters(TWalkEntry& entry) const {
+  return !LeftOut(entry.Name());
+}
+
+bool TOneDevicePiece::Enters(TWalkEntry& entry) const {
+  // The stat of a mount point is that of the root mounted there. One that
+  // fails is the walk's to tell, when it cannot open the directory either.
+  const struct stat* st = entry.Stat();
+  return st == nullptr || st->st_dev == dev_;
+}
 
 bool TKindPiece::ByName(TWalkEntry& entry) const {
   if (kind_ == TEntryKind::Both)

@@ -1,15 +1,19 @@
 #pragma once
 
 // The search options as pieces of the query (query_piece.h), in the order
-// the query asks them: the kind by the directory's listing, then the size
-// and the date by the stat, and the text inside a file last, since it
-// reads the file.
+// the query asks them: the directories left out and the kind by the
+// directory's listing, then the size and the date by the stat, and the text
+// inside a file last, since it reads the file. The depth and the file
+// system only say which directories are entered.
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/query_piece.h"
@@ -17,6 +21,46 @@
 #include "search/text_matcher.h"
 
 struct TSearchProblems;
+
+// Directories whose names match the masks ("build;.git") are neither
+// listed nor entered. "." and ".." name the directory being read and its
+// parent, never one below it: they stay.
+class TLeaveOutPiece : public TQueryPiece {
+ public:
+  explicit TLeaveOutPiece(std::string masks) : masks_(std::move(masks)) {}
+  bool ByName(TWalkEntry& entry) const override;
+  bool Enters(TWalkEntry& entry) const override;
+
+ private:
+  bool LeftOut(std::string_view name) const;
+
+  std::string masks_;
+};
+
+// The walk goes at most `most` levels below where it starts: the
+// directories found there are listed but not entered.
+class TDepthPiece : public TQueryPiece {
+ public:
+  explicit TDepthPiece(int most) : most_(static_cast<std::uint32_t>(most)) {}
+  bool ByName(TWalkEntry&) const override { return true; }
+  bool Enters(TWalkEntry& entry) const override { return entry.Dir().Depth() < most_; }
+
+ private:
+  std::uint32_t most_;
+};
+
+// The walk stays on the file system of the directory it starts in (device
+// `dev`): a directory on which another is mounted is listed, and what is
+// mounted there is not entered.
+class TOneDevicePiece : public TQueryPiece {
+ public:
+  explicit TOneDevicePiece(dev_t dev) : dev_(dev) {}
+  bool ByName(TWalkEntry&) const override { return true; }
+  bool Enters(TWalkEntry& entry) const override;
+
+ private:
+  dev_t dev_;
+};
 
 // Files (anything but a directory) or directories only.
 class TKindPiece : public TQueryPiece {

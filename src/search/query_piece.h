@@ -9,6 +9,9 @@
 //     even stat'ed;
 //   - ByStat decides, for the entries every piece let through ByName, with
 //     the entry's stat, on any thread;
+//   - Enters decides, for a directory the walk could enter (one whose type
+//     the listing gives as a directory or does not give), whether it does:
+//     false keeps the walk out of it, whether it is listed or not;
 //   - FilesOpened tells the walk how many descriptors the piece holds at
 //     once on a thread (one to read a file's text, say), so that its budget
 //     keeps room for them;
@@ -30,6 +33,7 @@ class TQueryPiece {
   virtual ~TQueryPiece() = default;
   virtual bool ByName(TWalkEntry& entry) const = 0;
   virtual bool ByStat(TWalkEntry& /*entry*/, const struct stat& /*st*/) const { return true; }
+  virtual bool Enters(TWalkEntry& /*entry*/) const { return true; }
   virtual int FilesOpened() const { return 0; }
   virtual bool MatchesNothing() const { return false; }
   virtual TNeeds ByStatNeeds() const { return TNeeds::Nothing; }

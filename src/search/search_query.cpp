@@ -115,15 +115,17 @@ unsigned TSearchQuery::Visit(TWalkEntry& entry) {
       break;
     }
   }
-  // A hidden directory is listed but not entered, unless asked for; the
-  // walk never enters "." and "..".
-  if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN))
-    answer |= kEnter;
   // A file the first look past its name reads is stat'ed by opening it:
   // one stat fewer. Where a size or a date comes first, most files may be
   // ruled out by the stat alone, and are never opened.
   if ((answer & kTake) != 0 && firstNeeds_ == TQueryPiece::TNeeds::OpenFile)
     entry.StatByOpening();
+  // A hidden directory is listed but not entered, unless asked for; the
+  // walk never enters "." and "..".
+  if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN) &&
+      std::all_of(pieces_.begin(), pieces_.end(),
+                  [&](const auto& piece) { return piece->Enters(entry); }))
+    answer |= kEnter;
   return answer;
 }
 
