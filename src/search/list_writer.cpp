@@ -216,10 +216,24 @@ std::string_view CsvHeader() {
   return "name,modified,size,directory\n";
 }
 
+bool HasListRecord(const TFileEntry& entry) {
+  std::string_view name = entry.Name();
+  return name != "." && name != "..";
+}
+
+int ListRecordCount(const TFileCollection* files) {
+  int count = 0;
+  for (int i = 0; files != nullptr && i < files->Count(); ++i)
+    count += HasListRecord(*static_cast<const TFileEntry*>(files->At(i))) ? 1 : 0;
+  return count;
+}
+
 void AppendListRecord(std::string& out,
                       const TFileEntry& entry,
                       TListFormat format,
                       THostPathMaker& paths) {
+  if (!HasListRecord(entry))
+    return;
   if (format != TListFormat::kCsv) {
     paths.Append(out, entry);
     out += format == TListFormat::kNul ? '\0' : '\n';

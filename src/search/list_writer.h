@@ -17,8 +17,15 @@ enum class TListFormat {
 // The CSV header line, with its line end.
 std::string_view CsvHeader();
 
-// Appends the record of one entry in `format`, its host path made by
-// `paths`. CSV fields that hold a comma, a quote, a line end or a carriage
+// Host paths name real files: "." and ".." of the screen's list (each
+// directory's own and its parent's entry) have no record in any format,
+// and no count of what was written holds them.
+bool HasListRecord(const TFileEntry& entry);
+// The entries of `files` (none for null) that have a record.
+int ListRecordCount(const TFileCollection* files);
+
+// Appends the record of one entry in `format` (nothing for "." and ".."),
+// its host path made by `paths`. CSV fields that hold a comma, a quote, a line end or a carriage
 // return are quoted, their quotes doubled; the bytes of names are kept as
 // they are, valid UTF-8 or not.
 void AppendListRecord(std::string& out,

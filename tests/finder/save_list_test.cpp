@@ -89,6 +89,19 @@ TEST_F(SaveListTest, EachFormFromItsButton) {
       << drivers.display.Row(24);
 }
 
+// The screen's list shows "." and ".." of a directory; the saved list and
+// the count the status line gives hold the files alone.
+TEST_F(SaveListTest, DotAndDotDotAreNeitherSavedNorCounted) {
+  files.Insert(MakeEntry(".", "C:\\docs\\", 0).release());
+  files.Insert(MakeEntry("..", "C:\\docs\\", 0).release());
+  ASSERT_EQ(files.Count(), 4);
+  std::string path = tree.Path("dots");
+  Save(path, kbAltL);
+  EXPECT_EQ(Contents(path), tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n");
+  EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in"), std::string::npos)
+      << drivers.display.Row(24);
+}
+
 TEST_F(SaveListTest, AFileIsReplacedOnlyAfterAYes) {
   std::string path = tree.Path("list.txt");
   std::ofstream(path) << "old";
