@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "dos/path.h"
+#include "dos/settings.h"
 #include "dos/write_all.h"
 #include "search/file_entry.h"
 #include "search/file_search.h"
@@ -19,15 +20,18 @@ namespace {
 // The search takes masks of up to 79 characters.
 constexpr int kSearchMaskMax = 79;
 
+// Names in a message may hold control bytes (an escape sequence in a
+// directory's name): they reach the terminal as "?".
 void Complain(const std::string& text) {
-  std::fprintf(stderr, "quarvel: %s\n", text.c_str());
+  std::fprintf(stderr, "quarvel: %s\n", dos::Printable(text).c_str());
 }
 
 // The directory part of a mask given as a host path ("src" of
 // "src/*.c"), which is how a failure to search it is told; "" for a DOS
 // mask, whose own DOS path is told.
 std::string GivenHostDir(const std::string& given) {
-  size_t slash = given.rfind('/');
+  // The first mask's, as CommandLineMask reads it.
+  size_t slash = given.substr(0, given.find(';')).rfind('/');
   if (slash == std::string::npos || dos::HasDrive(given))
     return "";
   return slash == 0 ? "/" : given.substr(0, slash);
@@ -82,5 +86,6 @@ int RunListCommand(const TCommandLine& line) {
   // left out on the way are only told.
   if (!result.Problems.StartDir.empty() || result.Problems.OutOfMemory)
     return 2;
-  return result.Count > 0 ? 0 : 1;
+  // "." and ".." alone are no files found: none was printed.
+  return ListRecordCount(result.Files.get()) > 0 ? 0 : 1;
 }
