@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dos/heap.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "dos/current_dir.h"
 #include "dos/drives.h"
 #include "dos/heap.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
-#include "search/file_search.h"
-#include "search/search_problems.h"
+#include "search/model/file_search.h"
+#include "search/model/search_problems.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 
 namespace {
 

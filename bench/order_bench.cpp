@@ -15,10 +15,10 @@
 
 #include "dos/dos_time.h"
 #include "dos/heap.h"
-#include "search/entry_arena.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
-#include "search/list_order.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
+#include "search/order/list_order.h"
+#include "search/walk/entry_arena.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "dos/heap.h"
 #include "finder/file_list_box.h"
-#include "search/background_free.h"
+#include "search/model/background_free.h"
 #include "tv/app/application.h"
 #include "tv/app/services.h"
 #include "tv/core/job.h"

@@ -46,7 +46,7 @@
 #include "dos/printer.h"
 #include "finder/file_list_box.h"
 #include "finder/print_file_list.h"
-#include "search/file_collection.h"
+#include "search/order/file_collection.h"
 
 namespace {
 

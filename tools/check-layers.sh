@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Each folder of src/ includes only its own headers and those of the layers
 # below it:  app -> finder -> dialogs -> search -> tv (core, views, app), dos.
+# The search is in parts of its own chain: walk -> query -> order -> model,
+# and output beside the model, reading what order made; the walk knows only
+# the DOS layer and the C++ library.
 # The drivers sit on tv/core; nothing above them includes a driver header but
 # the entry point. Prints each include against the chain; fails if any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+search="search/walk search/query search/order search/model search/output"
 declare -A allowed=(
   [tv/core]="tv/core"
   [tv/views]="tv/core tv/views"
   [tv/app]="tv/core tv/views tv/app"
   [tv/driver]="tv/core tv/driver"
   [dos]="dos"
-  [search]="search tv/core dos"
-  [dialogs]="dialogs search tv/core tv/views tv/app dos"
-  [finder]="finder dialogs search tv/core tv/views tv/app dos"
-  [app]="app finder dialogs search tv/core tv/views tv/app dos"
+  [search/walk]="search/walk dos"
+  [search/query]="search/query search/walk tv/core dos"
+  [search/order]="search/order search/query search/walk tv/core dos"
+  [search/model]="search/model search/order search/query search/walk tv/core dos"
+  [search/output]="search/output search/order search/query search/walk tv/core dos"
+  [dialogs]="dialogs $search tv/core tv/views tv/app dos"
+  [finder]="finder dialogs $search tv/core tv/views tv/app dos"
+  [app]="app finder dialogs $search tv/core tv/views tv/app dos"
 )
 
 bad=0
@@ -40,5 +48,12 @@ for folder in "${!allowed[@]}"; do
       bad=1
     fi
   done
+done
+# The search's sources live in its parts' folders: one flat in src/search
+# would belong to no library and no layer.
+for file in src/search/*.h src/search/*.cpp; do
+  [[ -e $file ]] || continue
+  echo "$file is in no part of the search: move it into walk/, query/, order/, model/ or output/"
+  bad=1
 done
 exit $bad

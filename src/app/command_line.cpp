@@ -9,8 +9,8 @@
 #include "dos/current_dir.h"
 #include "dos/drives.h"
 #include "dos/path.h"
-#include "search/search_mask.h"
-#include "search/text_matcher.h"
+#include "search/query/search_mask.h"
+#include "search/query/text_matcher.h"
 #include "tv/core/text.h"
 
 namespace {

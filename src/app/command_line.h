@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search_options.h"
+#include "search/query/search_options.h"
 
 // What the command line asks for: `quarvel [MASK]` opens the screen (with
 // the finder on MASK, searching at once, when one is given); `quarvel

@@ -12,7 +12,7 @@
 // its back ends, then runs this application; menu commands come back here
 // as events and open the finder dialog, the shell or the About box.
 
-#include "search/finder_model.h"
+#include "search/model/finder_model.h"
 #include "tv/app/application.h"
 
 class TClockIndicator;

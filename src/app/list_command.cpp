@@ -9,11 +9,11 @@
 #include "dos/path.h"
 #include "dos/settings.h"
 #include "dos/write_all.h"
-#include "search/file_entry.h"
-#include "search/file_search.h"
-#include "search/list_order.h"
-#include "search/list_writer.h"
-#include "search/search_problems.h"
+#include "search/model/file_search.h"
+#include "search/model/search_problems.h"
+#include "search/order/file_entry.h"
+#include "search/order/list_order.h"
+#include "search/output/list_writer.h"
 
 namespace {
 

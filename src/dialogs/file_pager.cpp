@@ -1,6 +1,6 @@
 #include "dialogs/file_pager.h"
 
-#include "search/text_matcher.h"
+#include "search/query/text_matcher.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

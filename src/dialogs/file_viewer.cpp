@@ -5,7 +5,7 @@
 
 #include "dialogs/file_pager.h"
 #include "dialogs/find_text_dialog.h"
-#include "search/text_matcher.h"
+#include "search/query/text_matcher.h"
 #include "tv/app/message_box.h"
 #include "tv/core/text.h"
 #include "tv/views/scroll_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/text_matcher.h"
+#include "search/query/text_matcher.h"
 
 // Asks for the text to find in the viewer, with Match case and Regular
 // expression, starting from `query`; false when cancelled.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "search/date_text.h"
-#include "search/file_entry.h"
+#include "search/order/date_text.h"
+#include "search/order/file_entry.h"
 #include "tv/core/text.h"
 
 TInfoView::TInfoView(const tv::TRect& bounds, const TFileEntry& entry)

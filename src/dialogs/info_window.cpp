@@ -4,7 +4,7 @@
 
 #include "dialogs/file_action_keys.h"
 #include "dialogs/info_view.h"
-#include "search/file_entry.h"
+#include "search/order/file_entry.h"
 #include "tv/app/program.h"
 #include "tv/core/text.h"
 #include "tv/views/desktop.h"

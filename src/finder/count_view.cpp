@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "finder/finder_commands.h"
-#include "search/finder_model.h"
+#include "search/model/finder_model.h"
 
 using namespace tv;
 

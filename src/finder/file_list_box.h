@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "search/entry_line.h"
-#include "search/finder_model.h"
-#include "search/list_order.h"
+#include "search/model/finder_model.h"
+#include "search/order/list_order.h"
+#include "search/output/entry_line.h"
 #include "tv/views/list_box.h"
 
 // The scrolling list of found files in the finder dialog. It shows the

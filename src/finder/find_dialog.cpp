@@ -9,7 +9,7 @@
 #include "finder/finder_commands.h"
 #include "finder/mask_history.h"
 #include "finder/save_list.h"
-#include "search/finder_model.h"
+#include "search/model/finder_model.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/core/history_list.h"

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "search/finder_model.h"
+#include "search/model/finder_model.h"
 #include "tv/views/dialog.h"
 
 class TFileListBox;

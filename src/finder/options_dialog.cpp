@@ -5,8 +5,8 @@
 #include <string>
 
 #include "finder/find_dialog.h"
-#include "search/finder_model.h"
-#include "search/text_matcher.h"
+#include "search/model/finder_model.h"
+#include "search/query/text_matcher.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/views/button.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "search/search_options.h"
+#include "search/query/search_options.h"
 #include "tv/views/dialog.h"
 
 class TFinderModel;

@@ -2,7 +2,7 @@
 
 #include "dialogs/ask_yes_no.h"
 #include "dos/printer.h"
-#include "search/printout.h"
+#include "search/output/printout.h"
 
 #include <utility>
 

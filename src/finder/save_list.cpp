@@ -8,9 +8,9 @@
 #include <string>
 
 #include "dialogs/ask_yes_no.h"
-#include "search/file_collection.h"
-#include "search/list_writer.h"
-#include "search/search_mask.h"
+#include "search/order/file_collection.h"
+#include "search/output/list_writer.h"
+#include "search/query/search_mask.h"
 #include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/views/button.h"

@@ -9,7 +9,7 @@
 #include "dialogs/file_viewer.h"
 #include "dialogs/view_file.h"
 #include "dialogs/viewer_window.h"
-#include "search/text_matcher.h"
+#include "search/query/text_matcher.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"

@@ -10,8 +10,8 @@
 
 #include "dialogs/viewer_window.h"
 #include "finder/file_list_box.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 #include "support/editing_app.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"

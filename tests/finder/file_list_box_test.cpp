@@ -6,8 +6,8 @@
 
 #include "finder/file_list_box.h"
 #include "finder/finder_commands.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "tv/app/application.h"

@@ -12,7 +12,7 @@
 #include "dos/current_dir.h"
 #include "finder/file_list_box.h"
 #include "finder/find_dialog.h"
-#include "search/finder_model.h"
+#include "search/model/finder_model.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"

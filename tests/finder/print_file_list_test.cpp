@@ -16,7 +16,7 @@
 
 #include "dos/critical_error.h"
 #include "dos/printer.h"
-#include "search/file_collection.h"
+#include "search/order/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"

@@ -16,7 +16,7 @@
 #include "dos/current_dir.h"
 #include "finder/file_list_box.h"
 #include "finder/find_dialog.h"
-#include "search/file_collection.h"
+#include "search/order/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
 #include "support/temp_tree.h"

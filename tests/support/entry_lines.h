@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "search/date_text.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/order/date_text.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 
 enum class EntryForm {
   Path,   // "C:\DIR\NAME": where each entry was found

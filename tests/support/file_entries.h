@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dos/dos_time.h"
-#include "search/file_entry.h"
+#include "search/order/file_entry.h"
 
 // 15 March 2021, 14:05:06.
 inline constexpr dos::DateTime kMarch15{2021, 3, 15, 14, 5, 6};

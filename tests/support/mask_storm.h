@@ -7,7 +7,7 @@
 
 #include "dos/path.h"
 #include "dos/wildcard.h"
-#include "search/search_mask.h"
+#include "search/query/search_mask.h"
 
 template <class Choices>
 class MaskStorm {

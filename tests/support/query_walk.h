@@ -10,11 +10,12 @@
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
-#include "search/file_collection.h"
-#include "search/parallel_walk.h"
-#include "search/query_piece.h"
-#include "search/search_problems.h"
-#include "search/search_query.h"
+#include "search/model/file_search.h"
+#include "search/model/search_problems.h"
+#include "search/order/file_collection.h"
+#include "search/order/search_query.h"
+#include "search/query/query_piece.h"
+#include "search/walk/parallel_walk.h"
 
 // Walks the DOS layer's current directory for `pattern` into a new list.
 inline std::unique_ptr<TFileCollection> QueryWalkHere(const std::string& pattern,
@@ -26,9 +27,14 @@ inline std::unique_ptr<TFileCollection> QueryWalkHere(const std::string& pattern
     text += '\\';
   TSearchQuery query(text, dos::FindDrive(0)->Dirs.empty());
   query.Add(std::make_unique<TWildcardPiece>(pattern));
+  options.Skip = SkippedDevicesNow();
   TParallelWalk walk(query, options);
-  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), text);
-  walk.Finish(problems);
-  query.Finish(*list, problems, walk.Threads());
+  walk.Start(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TParallelWalk::Result walked = walk.Finish();
+  problems.DescriptorLimit = walked.DescriptorLimit;
+  problems.OutOfMemory = problems.OutOfMemory || walked.OutOfMemory;
+  NoteWalkFailures(query.Failures(), text, true, problems);
+  if (!query.Finish(*list))
+    problems.OutOfMemory = true;
   return list;
 }

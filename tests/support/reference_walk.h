@@ -19,8 +19,8 @@
 #include "dos/attributes.h"
 #include "dos/current_dir.h"
 #include "dos/wildcard.h"
-#include "search/file_collection.h"
-#include "search/file_entry.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
 #include "support/dos_find.h"
 
 struct ReferenceLimits {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "search/parallel_walk.h"
+#include "search/walk/parallel_walk.h"
 
 inline TParallelWalk::Options SlowWalk(int ms = 10) {
   TParallelWalk::Options options;

@@ -1,0 +1,321 @@
+#include "search/model/file_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <new>
+
+#include "dos/current_dir.h"
+#include "dos/drives.h"
+#include "dos/heap.h"
+#include "dos/pseudo_mounts.h"
+#include "search/model/background_free.h"
+#include "search/order/sort_run.h"
+#include "search/query/option_pieces.h"
+#include "search/query/search_mask.h"
+#include "tv/core/text.h"
+
+namespace {
+
+constexpr int kMaskMax = 79;
+// A walking thread only for each this much of the heap left: each holds
+// slabs and chunks of its own, so that on a small heap more threads would
+// keep fewer entries than one.
+constexpr std::int64_t kHeapPerThread = 4 << 20;
+// Kept aside during a search so that, should the heap run out, there is
+// room left to merge what was found, to show it and to say what happened.
+constexpr size_t kReserveBytes = 64 * 1024;
+
+bool HoldsWildcards(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
+
+}  // namespace
+
+size_t TFileSearch::ReserveBytes(int threads) {
+  // And the final sort's own.
+  return kReserveBytes + TFinalSort::ReserveBytes(static_cast<size_t>(threads));
+}
+
+TFileSearch::TFileSearch(const std::string& mask, TParallelWalk::Options options)
+    : mask_(mask), options_(std::move(options)) {
+  if (options_.Threads <= 0)
+    options_.Threads = TParallelWalk::DefaultThreads();
+}
+
+TFileSearch::~TFileSearch() {
+  // Held by a plain call of the allocation function: a new-expression
+  // whose memory is never touched may be left out by the optimiser.
+  ::operator delete(reserve_);
+}
+
+bool TFileSearch::Begin() {
+  // A list given back beside the screen may still hold the room this
+  // search needs.
+  WaitForBackgroundFreeIfShort();
+  // The threads follow the heap that is left.
+  options_.Threads = static_cast<int>(
+      std::clamp<std::int64_t>(dos::MemAvail() / kHeapPerThread, 1, std::max(options_.Threads, 1)));
+  try {
+    std::string mask = tv::CutToWidth(mask_, kMaskMax);
+    reserve_ = ::operator new(kReserveBytes);  // the final sort keeps its own
+    result_.Files = std::make_unique<TFileCollection>(500, 100);
+    result_.StartDir = dos::GetDir();
+    startPlace_ = dos::CurrentPlace();
+    mask_ = std::move(mask);
+  } catch (const std::bad_alloc&) {
+    ::operator delete(reserve_);
+    reserve_ = nullptr;
+    result_.Files.reset();
+    return false;
+  }
+  TSearchProblems& problems = result_.Problems;
+  try {
+    TSearchMask split = SplitMask(mask_);
+    pattern_ = split.Pattern;
+    ignoredDir_ = split.IgnoredDir;
+    entered_ = true;
+    if (!split.Relative) {
+      dos::Status s;
+      if (HoldsWildcards(split.Dir)) {
+        problems.StartReason = "wildcards belong in the file name, not in the directory";
+        entered_ = false;
+      } else if (!(s = dos::ChDir(split.Dir)).Ok()) {
+        problems.StartError = s.Code;
+        problems.StartReason = s.Message();
+        problems.StartOsError = s.OsError;
+        entered_ = false;
+      }
+      // A directory that names no drive or goes above a root has no full
+      // path: it is named as the mask gives it.
+      bool asGiven = problems.StartError == dos::DosError::InvalidDrive ||
+                     problems.StartError == dos::DosError::AboveRoot;
+      if (!entered_)
+        problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
+    }
+    if (entered_)
+      searchDir_ = dos::GetDir();
+  } catch (const std::bad_alloc&) {
+    problems.OutOfMemory = true;
+    entered_ = false;
+  }
+  return true;
+}
+
+void TFileSearch::Start() {
+  if (!entered_ || result_.Problems.OutOfMemory)
+    return;
+  TSearchProblems& problems = result_.Problems;
+  try {
+    std::string text = searchDir_;
+    if (text.empty() || text.back() != '\\')
+      text += '\\';
+    const dos::Drive* drive = dos::FindDrive(0);
+    bool atRoot = drive != nullptr && drive->Dirs.empty();
+    query_ = std::make_unique<TSearchQuery>(text, atRoot);
+    query_->Add(std::make_unique<TWildcardPiece>(pattern_));
+    if (!AddOptionPieces())
+      return;
+    // A query that cannot match walks nothing.
+    if (query_->MatchesNothing())
+      return;
+    if (fresh_)
+      query_->OnFresh(std::move(fresh_));
+    if (walked_)
+      query_->OnWalked(std::move(walked_));
+    options_.Skip = SkippedDevicesNow();
+    walk_ = std::make_unique<TParallelWalk>(*query_, options_);
+    // The walk reads through descriptors from here on; the process's
+    // working directory is the DOS layer's current one.
+    int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      int error = errno;
+      walk_.reset();
+      problems.SkippedDirs = 1;
+      problems.FirstSkipped = searchDir_;
+      problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
+      problems.FirstSkippedOsError = error;
+      return;
+    }
+    walk_->Start(fd);
+    startText_ = std::move(text);
+  } catch (const std::bad_alloc&) {
+    problems.OutOfMemory = true;
+  }
+}
+
+bool TFileSearch::AddOptionPieces() {
+  const TSearchOptions& o = searchOptions_;
+  // Cheapest first: the directories left out and the kind from the
+  // listing, the size and the date from the stat, the text from the file.
+  if (!o.LeaveOut.empty())
+    query_->Add(std::make_unique<TLeaveOutPiece>(o.LeaveOut));
+  if (o.MaxDepth >= 0)
+    query_->Add(std::make_unique<TDepthPiece>(o.MaxDepth));
+  if (o.OneFileSystem) {
+    // The walk starts in the working directory: its device is the one.
+    struct stat here {};
+    if (stat(".", &here) == 0)
+      query_->Add(std::make_unique<TOneDevicePiece>(here.st_dev));
+  }
+  if (o.Kind != TEntryKind::Both)
+    query_->Add(std::make_unique<TKindPiece>(o.Kind));
+  if (o.MinSize >= 0 || o.MaxSize >= 0)
+    query_->Add(std::make_unique<TSizePiece>(o));
+  if (o.DateLimited())
+    query_->Add(std::make_unique<TDatePiece>(o.DateBounds(std::time(nullptr))));
+  if (!o.Containing.Text.empty()) {
+    std::string error;
+    std::shared_ptr<const TTextMatcher> matcher = TTextMatcher::Make(o.Containing, &error);
+    if (!matcher) {
+      // The dialog and the command line refuse such a text before.
+      result_.Problems.StartDir = searchDir_;
+      result_.Problems.StartReason = "the text cannot be searched for: " + error;
+      return false;
+    }
+    auto piece = std::make_unique<TTextPiece>(std::move(matcher));
+    textPiece_ = piece.get();
+    query_->Add(std::move(piece));
+  }
+  query_->EnterHidden(o.Hidden);
+  return true;
+}
+
+std::uint64_t TFileSearch::BytesRead() const {
+  return walk_ && textPiece_ != nullptr ? textPiece_->BytesRead() : 0;
+}
+
+void TFileSearch::Stop() {
+  stopped_ = true;
+  if (textPiece_ != nullptr)
+    textPiece_->Stop();
+  if (walk_)
+    walk_->Stop();
+}
+
+void TFileSearch::Stop(TKeptLines kept) {
+  // Before the walk's threads hear the stop, so that none sorts for it.
+  if (walk_)
+    query_->Keep(std::move(kept));
+  Stop();
+}
+
+bool TFileSearch::Done() const {
+  return !walk_ || walk_->Done();
+}
+
+void TFileSearch::Wait(int ms) {
+  if (walk_)
+    walk_->WaitDone(ms);
+}
+
+std::uint64_t TFileSearch::Found() const {
+  return walk_ ? query_->Found() : 0;
+}
+
+TSearchResult TFileSearch::Finish() {
+  if (!result_.Files)
+    return std::move(result_);
+  TSearchProblems& problems = result_.Problems;
+  // The walk's directories name what could not be read, before they go.
+  if (walk_) {
+    TParallelWalk::Result walked = walk_->Finish();
+    problems.DescriptorLimit = walked.DescriptorLimit;
+    problems.OutOfMemory = problems.OutOfMemory || walked.OutOfMemory;
+    result_.Stopped = stopped_ && walk_->Stopped();
+    try {
+      NoteWalkFailures(query_->Failures(), startText_, true, problems);
+      if (textPiece_ != nullptr)
+        NoteWalkFailures(textPiece_->Unread(), startText_, false, problems);
+    } catch (const std::bad_alloc&) {
+      problems.OutOfMemory = true;
+    }
+    // Its directories go: the list keeps its own.
+    walk_.reset();
+  }
+  // What was kept aside pays for the list's last steps, once no walking
+  // thread is left to take it.
+  ::operator delete(reserve_);
+  reserve_ = nullptr;
+  if (query_ && !query_->Finish(*result_.Files))
+    problems.OutOfMemory = true;
+  textPiece_ = nullptr;
+  query_.reset();
+  result_.Count = result_.Files->Count();
+  if (result_.Count == 0 && !mask_.empty()) {
+    problems.LeadingBlank = mask_.front() == ' ';
+    problems.TrailingBlank = mask_.back() == ' ';
+    // With options, finding nothing need not be the mask's doing.
+    if (entered_ && !searchOptions_.Filters()) {
+      TSearchMask split;
+      split.Pattern = pattern_;
+      split.IgnoredDir = ignoredDir_;
+      try {
+        NoteMaskHints(split, searchDir_, problems);
+      } catch (const std::bad_alloc&) {
+        // A hint is not worth the list.
+      }
+    }
+  }
+  try {
+    ReturnToDir(startPlace_, problems);
+  } catch (const std::bad_alloc&) {
+    // Even the reserve did not pay for the way back: the user is told
+    // that memory ran out, and the list is kept.
+    problems.OutOfMemory = true;
+  }
+  return std::move(result_);
+}
+
+TSkippedDevices SkippedDevicesNow() {
+  TSkippedDevices skip;
+  for (const dos::PseudoFileSystem& fs : dos::PseudoFileSystems()) {
+    skip.Pseudo.push_back(fs.Dev);
+    if (fs.Automount) {
+      skip.AutomountDevs.push_back(fs.Dev);
+      skip.AutomountNames.push_back(fs.Name);
+    }
+  }
+  return skip;
+}
+
+TSearchResult RunFileSearch(const std::string& mask,
+                            const std::function<void()>& atStart,
+                            TParallelWalk::Options options,
+                            const TSearchOptions& searchOptions) {
+  TFileSearch search(mask, std::move(options));
+  search.SetSearchOptions(searchOptions);
+  if (!search.Begin())
+    return {};
+  if (search.Entered()) {
+    try {
+      if (atStart)
+        atStart();
+      search.Start();
+    } catch (const std::bad_alloc&) {
+      search.OutOfMemory();
+    }
+  }
+  return search.Finish();
+}
+
+void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems) {
+  dos::Status s = dos::EnterPlace(start);
+  if (s.Ok())
+    return;
+  problems.LostStartDir = dos::PlaceText(start);
+  problems.LostReason = s.Message();
+  // The nearest ancestor that is still there, the drive's root the last.
+  dos::DirPlace up = start;
+  up.Id.reset();
+  while (!up.Dirs.empty()) {
+    up.Dirs.pop_back();
+    if (dos::EnterPlace(up).Ok())
+      return;
+  }
+}

@@ -1,0 +1,199 @@
+#include "search/order/search_query.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "dos/dos_time.h"
+#include "search/order/entry_order.h"
+#include "search/order/file_collection.h"
+#include "search/order/file_entry.h"
+#include "search/order/sort_run.h"
+#include "search/walk/entry_arena.h"
+
+namespace {
+
+// Fresh entries are handed on at the latest after this many.
+constexpr size_t kFreshMost = 4096;
+
+}  // namespace
+
+// A directory the walk read: its place among the list's directories.
+struct TSearchQuery::Dir {
+  TEntryDir Place;
+};
+
+struct alignas(64) TSearchQuery::Slot {
+  TEntryArena arena;
+  TSortRun run;
+  dos::HostTimePacker times;
+  std::atomic<std::uint64_t> found{0};
+  std::vector<TFileEntry*> fresh;
+};
+
+TSearchQuery::TSearchQuery(std::string startText, bool atDriveRoot)
+    : startText_(std::move(startText)), atDriveRoot_(atDriveRoot) {}
+
+TSearchQuery::~TSearchQuery() = default;
+
+void TSearchQuery::Add(std::unique_ptr<TQueryPiece> piece) {
+  if (firstNeeds_ == TQueryPiece::TNeeds::Nothing)
+    firstNeeds_ = piece->ByStatNeeds();
+  pieces_.push_back(std::move(piece));
+}
+
+bool TSearchQuery::MatchesNothing() const {
+  return pieces_.empty() || std::any_of(pieces_.begin(), pieces_.end(),
+                                        [](const auto& piece) { return piece->MatchesNothing(); });
+}
+
+std::uint64_t TSearchQuery::Found() const {
+  std::uint64_t n = 0;
+  for (const auto& slot : slots_)
+    n += slot->found.load(std::memory_order_relaxed);
+  return n;
+}
+
+void TSearchQuery::Keep(TKeptLines lines) {
+  if (final_)
+    final_->Keep(std::move(lines));
+}
+
+int TSearchQuery::FilesOpenedPerThread() const {
+  int most = 0;
+  for (const auto& piece : pieces_)
+    most += piece->FilesOpened();
+  return most;
+}
+
+void TSearchQuery::Prepare(int threads) {
+  final_.reset();
+  slots_.clear();
+  slots_.reserve(static_cast<size_t>(threads));
+  std::vector<TSortRun*> runs;
+  runs.reserve(static_cast<size_t>(threads));
+  for (int i = 0; i < threads; ++i) {
+    slots_.push_back(std::make_unique<Slot>());
+    runs.push_back(&slots_.back()->run);
+  }
+  // The live list likely sorts every line: the run's blocks wait for the
+  // end.
+  if (LiveListSorts())
+    slots_.front()->run.Defer();
+  final_ = std::make_unique<TFinalSort>(std::move(runs));
+  starter_ = std::this_thread::get_id();
+}
+
+void* TSearchQuery::OpenedDir(const TWalkDir& walked, int thread) {
+  Slot& slot = *slots_[static_cast<size_t>(thread)];
+  auto* dir = new (slot.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir;
+  // Where the walk began, the name is the whole text "C:\WORK\".
+  std::string_view name = startText_;
+  if (walked.Parent() != nullptr) {
+    dir->Place.Parent = &static_cast<const Dir*>(walked.Parent()->Data)->Place;
+    name = walked.Name();
+  }
+  dir->Place.Name = slot.arena.Copy(name);
+  dir->Place.NameSize = static_cast<std::uint32_t>(name.size());
+  dir->Place.Depth = walked.Depth();
+  dir->Place.ChildIndex = walked.Rank();
+  slot.run.AddDir(&dir->Place);
+  return dir;
+}
+
+unsigned TSearchQuery::Visit(TWalkEntry& entry) {
+  std::string_view name = entry.Name();
+  if (atDriveRoot_ && entry.Dir().Parent() == nullptr && (name == "." || name == ".."))
+    return kSkip;
+  unsigned answer = kTake;
+  for (const auto& piece : pieces_) {
+    if (!piece->ByName(entry)) {
+      answer = kSkip;
+      break;
+    }
+  }
+  // A file the first look past its name reads is stat'ed by opening it:
+  // one stat fewer. Where a size or a date comes first, most files may be
+  // ruled out by the stat alone, and are never opened.
+  if ((answer & kTake) != 0 && firstNeeds_ == TQueryPiece::TNeeds::OpenFile)
+    entry.StatByOpening();
+  // A hidden directory is listed but not entered, unless asked for; the
+  // walk never enters "." and "..".
+  if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN) &&
+      std::all_of(pieces_.begin(), pieces_.end(),
+                  [&](const auto& piece) { return piece->Enters(entry); }))
+    answer |= kEnter;
+  return answer;
+}
+
+void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
+  for (const auto& piece : pieces_)
+    if (!piece->ByStat(entry, st))
+      return;
+  Slot& slot = *slots_[static_cast<size_t>(entry.Thread())];
+  auto& dir = *static_cast<Dir*>(entry.Dir().Data);
+  std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
+  TFileEntry* made =
+      TFileEntry::Make(slot.arena, entry.Name(), slot.times.Pack(st.st_mtime), bytes, &dir.Place);
+  slot.run.Push(MakeSortRecord(made));
+  // Only this thread writes its count.
+  slot.found.store(slot.found.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  if (fresh_) {
+    slot.fresh.push_back(made);
+    if (slot.fresh.size() >= kFreshMost)
+      HandOn(slot, entry.Thread());
+  }
+}
+
+void TSearchQuery::HandOn(Slot& slot, int thread) {
+  if (slot.fresh.empty())
+    return;
+  fresh_(thread, std::span<TFileEntry* const>(slot.fresh.data(), slot.fresh.size()));
+  slot.fresh.clear();
+}
+
+void TSearchQuery::Pause(int thread) {
+  if (fresh_)
+    HandOn(*slots_[static_cast<size_t>(thread)], thread);
+}
+
+void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& stop) {
+  Slot& slot = *slots_[static_cast<size_t>(thread)];
+  if (fresh_)
+    HandOn(slot, thread);
+  if (std::this_thread::get_id() == starter_) {
+    final_->Leave();  // it never walked: its run is empty
+    return;
+  }
+  if (LiveListSorts() && !stop.load(std::memory_order_relaxed)) {
+    // Every line handed on, in order already: they are the list.
+    std::uint64_t found = slot.found.load(std::memory_order_relaxed);
+    if (found > 0)
+      if (TKeptLines lines = walked_(found, stop); lines.Count == found)
+        final_->Keep(std::move(lines));
+  }
+  // What the threads found goes in order now, on these threads.
+  final_->Run(slot.run);
+}
+
+void TSearchQuery::Failed(const TWalkDir& dir, std::string_view name, int error) {
+  failures_.Note(dir, name, error);
+}
+
+bool TSearchQuery::Finish(TFileCollection& list) {
+  if (!final_)
+    return true;
+  try {
+    list.ReserveArenas(slots_.size());
+  } catch (const std::bad_alloc&) {
+    // No room to keep the arenas: the entries go with them.
+    return false;
+  }
+  for (auto& slot : slots_)
+    list.AdoptArena(std::move(slot->arena));
+  if (final_->Done())
+    final_->TakeInto(list);
+  return !final_->OutOfMemory();
+}

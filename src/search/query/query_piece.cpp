@@ -1,0 +1,7 @@
+#include "search/query/query_piece.h"
+
+#include "dos/wildcard.h"
+
+bool TWildcardPiece::ByName(TWalkEntry& entry) const {
+  return dos::MatchesWildcard(pattern_, entry.Name());
+}

@@ -1,7 +1,0 @@
-#include "search/query_piece.h"
-
-#include "dos/wildcard.h"
-
-bool TWildcardPiece::ByName(TWalkEntry& entry) const {
-  return dos::MatchesWildcard(pattern_, entry.Name());
-}

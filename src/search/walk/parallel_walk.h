@@ -1,0 +1,148 @@
+#pragma once
+
+// The walk of a directory tree on a small pool of threads, for a visitor
+// (walk_visitor.h) that decides what to take and what to enter. Its parts:
+//   the pool      parallel_walk.cpp: the threads and their queue of
+//                 directories met and not read yet, and of batches of
+//                 entries to stat; the walk is over when the queue is empty
+//                 and no thread is busy, or when it is stopped;
+//   opening       parallel_walk_open.cpp: a directory through its parent's
+//                 descriptor (openat, never by a path from the process's
+//                 working directory, never through a symbolic link) while
+//                 the parent keeps one, else from the start, name by name;
+//   reading       parallel_walk_read.cpp: each directory listed once with
+//                 getdents64, each entry shown to the visitor, the entries
+//                 it takes stat'ed (past a directory's first ones, in
+//                 batches that other threads stat), the directories it
+//                 enters queued;
+//   descriptors   walk_descriptors.h: every descriptor the walk holds is a
+//                 TWalkFd counted in one budget taken from what the process
+//                 has free; past it the walk opens from the start or stats
+//                 in place, and never fails a directory for it.
+// The depth of the tree is bounded only by the file system: nothing
+// recurses, and a directory's descriptor stays open only until its last
+// subdirectory has been opened.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/walk/walk_descriptors.h"
+#include "search/walk/walk_visitor.h"
+
+// File systems the walk does not enter, as the caller found them mounted:
+// pseudo file systems (proc, sysfs...), known by their devices, and
+// automount points, known by their names before they are opened (opening
+// one for reading would mount what it stands for) and then by their
+// devices.
+struct TSkippedDevices {
+  std::vector<dev_t> Pseudo;
+  std::vector<dev_t> AutomountDevs;
+  std::vector<std::string> AutomountNames;
+};
+
+class TParallelWalk {
+ public:
+  struct Options {
+    // Threads to read with; 0: one per core, at most kMaxThreads. Fewer
+    // when the descriptors free do not allow so many.
+    int Threads = 0;
+    // The most descriptors the walk holds at once, its start directory
+    // included; 0: as many as the process has free (walk_descriptors.h).
+    // Fewer threads walk when a thread would bring too few.
+    int Descriptors = 0;
+    // What is not entered below the start.
+    TSkippedDevices Skip;
+    // Called on a walking thread once a directory has been listed, with its
+    // host path below the start ("" for the start itself), before its
+    // subdirectories are queued. For tests that change the tree meanwhile.
+    std::function<void(const std::string&)> AfterRead;
+  };
+  static constexpr int kMaxThreads = 12;
+  static int DefaultThreads();
+
+  // `visitor` must outlive the walk.
+  TParallelWalk(TWalkVisitor& visitor, Options options);
+  ~TParallelWalk();
+  TParallelWalk(const TParallelWalk&) = delete;
+  TParallelWalk& operator=(const TParallelWalk&) = delete;
+
+  // Starts walking the directory open as `dirFd` (the walk owns it from
+  // now on; it must be open for reading). Throws std::bad_alloc when there
+  // is no memory to start.
+  void Start(int dirFd);
+  // Asks every thread to stop soon; what was found stays.
+  void Stop();
+  bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+  // Whether every thread has finished (its ThreadDone returned).
+  bool Done() const;
+  // Waits at most `ms` milliseconds for Done.
+  void WaitDone(int ms);
+  // Directories read so far; any thread may ask.
+  std::uint64_t DirsRead() const;
+  // The threads that walk (after Start): fewer than asked for when the
+  // descriptors free do not allow more.
+  int Threads() const { return static_cast<int>(workers_.size()); }
+
+  // How a walk ended, beside what its visitor was told.
+  struct Result {
+    // The process's limit on open files when it left too few descriptors
+    // to walk at all; 0 when it did not.
+    int DescriptorLimit = 0;
+    bool OutOfMemory = false;
+  };
+  // Waits for the threads and gives back every descriptor. The
+  // directories the visitor was shown stay valid until the walk goes.
+  Result Finish();
+
+ private:
+  struct Dir;
+  struct Worker;
+  struct StatBatch;
+
+  void Run(Worker& worker);
+  // The next directory or batch of entries to stat; false when the walk is over.
+  bool Pop(Dir*& dir, StatBatch*& batch);
+  void Stat(Worker& worker, StatBatch& batch);
+  void Hand(Worker& worker, std::unique_ptr<StatBatch>& batch);
+  Dir* Read(Worker& worker, Dir* dir, TWalkFd& fd);
+  // A queued directory, through its parent or from the start; `error`: its
+  // errno when it could not be opened, -1 when it is not to be entered.
+  TWalkFd Open(Dir* dir, int& error);
+  TWalkFd OpenIn(int at, const Dir* dir, int& error);
+  bool OnPseudoFileSystem(dev_t dev) const;
+  bool IsAutomountPoint(const Dir* dir, int at);
+  void Release(Dir* dir);
+  void CloseAll();
+  void Idle();
+  std::string HostPath(const Dir* dir) const;
+
+  TWalkVisitor& visitor_;
+  Options options_;
+  TDescriptorBudget budget_;
+  TDescriptorBudget::Plan plan_;
+  TWalkFd root_;  // the start, open until Finish
+
+  // The queue: written under mutex_ by any thread.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Dir*> queue_;
+  std::vector<std::unique_ptr<StatBatch>> batches_;
+  int busy_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> done_{0};
+  std::mutex doneMutex_;
+  std::condition_variable doneCv_;
+
+  std::vector<std::unique_ptr<Worker>> workers_;
+  bool finished_ = false;
+};

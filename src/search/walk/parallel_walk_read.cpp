@@ -1,0 +1,204 @@
+// Reading one directory of the walk: it is listed once and each entry is
+// shown to the visitor; the entries it takes are stat'ed (those past the
+// directory's first ones handed out in batches to the other threads, each
+// with a descriptor of the directory lent from the shared budget, else
+// stat'ed here) and handed back; the directories it enters are queued,
+// the first opened at once for this thread.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "dos/dir_reader.h"
+#include "search/walk/parallel_walk.h"
+#include "search/walk/parallel_walk_parts.h"
+
+namespace {
+
+// A directory's first taken entries are stat'ed by its reader; past
+// these, they go out in batches of kBatch.
+constexpr size_t kStatsInline = 256;
+constexpr size_t kBatch = 1024;
+
+void Bump(std::atomic<std::uint64_t>& counter) {
+  // Only the worker itself writes its counters.
+  counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+TWalkEntry::~TWalkEntry() {
+  if (file_ >= 0)
+    close(file_);
+}
+
+const struct stat* TWalkEntry::Stat() {
+  if (!statted_) {
+    statted_ = true;
+    if (statByOpening_ && type_ == DT_REG) {
+      int fd =
+          openat(dirFd_, name_.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0 && fstat(fd, &st_) == 0) {
+        type_ = dos::TypeOfMode(st_.st_mode);
+        if (S_ISREG(st_.st_mode))
+          file_ = fd;
+        else
+          close(fd);
+        return &st_;
+      }
+      if (fd >= 0)
+        close(fd);
+    }
+    if (fstatat(dirFd_, name_.data(), &st_, AT_SYMLINK_NOFOLLOW) != 0)
+      error_ = errno;
+    else
+      type_ = dos::TypeOfMode(st_.st_mode);
+  }
+  return error_ == 0 ? &st_ : nullptr;
+}
+
+void TParallelWalk::Stat(Worker& worker, StatBatch& batch) {
+  for (size_t i = 0; i < batch.starts.size(); ++i) {
+    if (Stopped())
+      return;
+    std::string_view name(batch.text.data() + batch.starts[i]);
+    TWalkEntry entry(*batch.dir, batch.fd.Get(), name, batch.types[i], worker.index);
+    if (batch.byOpening[i])
+      entry.StatByOpening();
+    if (const struct stat* st = entry.Stat())
+      visitor_.Take(entry, *st);
+    else
+      visitor_.Failed(*batch.dir, name, entry.Error());
+  }
+}
+
+TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
+  int at = dir->Up == nullptr ? root_.Get() : fd.Get();
+  struct stat self {};
+  // Listing needs read permission, which the open asked for; looking
+  // inside needs search permission, which "." asks for.
+  if (fstatat(at, ".", &self, AT_SYMLINK_NOFOLLOW) != 0) {
+    visitor_.Failed(*dir, "", errno);
+    return nullptr;
+  }
+  // A pseudo file system (proc, sysfs...) mounted below the start is not
+  // read: it is known by the directory's own device, whatever path led here.
+  if (dir->Up != nullptr && self.st_dev != dir->Up->Dev && OnPseudoFileSystem(self.st_dev))
+    return nullptr;
+  dir->Dev = self.st_dev;
+  Bump(worker.dirs);
+  dir->Data = visitor_.OpenedDir(*dir, worker.index);
+
+  worker.children.clear();
+  // The taken entries past the first ones, for other threads to stat.
+  std::unique_ptr<StatBatch> pending;
+  // Lent to other threads only when there are some; false too once no
+  // descriptor could be lent.
+  bool lend = workers_.size() > 1;
+  size_t taken = 0;
+  dos::DirReader reader(at);
+  dos::DirEntry raw{};
+  // Looked at once per batch the kernel gives.
+  std::uint64_t seenBatches = 0;
+  while (reader.Next(raw)) {
+    if (reader.Batches() != seenBatches) {
+      seenBatches = reader.Batches();
+      if (Stopped())
+        break;
+    }
+    std::string_view name = raw.Name;
+    TWalkEntry entry(*dir, at, name, raw.Type, worker.index);
+    unsigned answer = visitor_.Visit(entry);
+    bool take = (answer & TWalkVisitor::kTake) != 0;
+    bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
+                 (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
+    if (!take && !enter)
+      continue;
+    if (take && lend && !entry.HasStat() && entry.Type() != DT_UNKNOWN && taken >= kStatsInline) {
+      if (pending == nullptr) {
+        auto batch = std::make_unique<StatBatch>();
+        batch->fd = TWalkFd::SharedDup(budget_, at);
+        if (batch->fd.Valid()) {
+          // Grown as it fills: a batch often stays small.
+          batch->dir = dir;
+          pending = std::move(batch);
+        } else {
+          lend = false;  // none free: stat'ed here
+        }
+      }
+      if (pending != nullptr) {
+        pending->starts.push_back(static_cast<std::uint32_t>(pending->text.size()));
+        pending->types.push_back(entry.Type());
+        pending->byOpening.push_back(entry.StatsByOpening());
+        pending->text.insert(pending->text.end(), name.data(), name.data() + name.size() + 1);
+        if (pending->starts.size() == kBatch)
+          Hand(worker, pending);
+        take = false;  // the batch hands it back
+      }
+    }
+    if (take || (enter && entry.Type() == DT_UNKNOWN)) {
+      const struct stat* st = entry.Stat();
+      if (st == nullptr) {
+        if (take)
+          visitor_.Failed(*dir, name, entry.Error());
+        continue;
+      }
+      if (take) {
+        visitor_.Take(entry, *st);
+        ++taken;
+      }
+    }
+    if (enter && entry.Type() == DT_DIR) {
+      auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+      // With its null: the name is handed to openat as it is.
+      const char* copy = worker.arena.Copy(std::string_view(name.data(), size + 1u));
+      auto rank = static_cast<std::uint32_t>(worker.children.size());
+      auto* child =
+          new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir(dir, copy, size, rank);
+      worker.children.push_back(child);
+    }
+  }
+  if (reader.Error() != 0)
+    visitor_.Failed(*dir, "", reader.Error());
+  if (pending != nullptr) {
+    Stat(worker, *pending);
+    pending.reset();
+  }
+  visitor_.Pause(worker.index);
+  if (options_.AfterRead)
+    options_.AfterRead(HostPath(dir));
+  if (worker.children.empty() || Stopped())
+    return nullptr;
+
+  // The first subdirectory is opened now, through this one, for this
+  // thread to go on with.
+  Dir* first = worker.children.front();
+  worker.next = OpenIn(at, first, worker.nextError);
+  size_t others = worker.children.size() - 1;
+  if (others == 0)
+    return first;
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.reserve(queue_.size() + others);
+  // Kept for the others while a shared descriptor is free; else they are
+  // opened from the start.
+  if (dir->Up == nullptr) {
+    dir->At = at;
+  } else if (fd.Share()) {
+    dir->Fd = std::move(fd);
+    dir->At = dir->Fd.Get();
+  }
+  dir->Waiting.store(static_cast<int>(others), std::memory_order_relaxed);
+  // Last first: the earlier subdirectories are taken first.
+  for (size_t i = worker.children.size(); i-- > 1;)
+    queue_.push_back(worker.children[i]);
+  wake_.notify_all();
+  return first;
+}
