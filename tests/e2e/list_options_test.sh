@@ -77,6 +77,21 @@ check "--one-file-system on one" "$(list2 '*.c' --one-file-system --exclude src)
 $t2/build/x.c
 $t2/build/sub/y.c
 code=0"
+# A file system of its own below the start, where this user may mount one
+# (in a mount namespace of the test's own): listed, not entered.
+mkdir "$t2/mnt"
+if mounted=$(cd "$t2" && QUARVEL_DRIVES="C=$t2" unshare -rm sh -c \
+  'mount -t tmpfs tmpfs mnt && touch mnt/on.c && "$0" --list "$@" 2>&1; echo "code=$?"' \
+  "$QUARVEL_BIN" '*.c' --one-file-system --exclude src 2>/dev/null) &&
+  [[ $mounted == *code=* ]]; then
+  check "--one-file-system does not enter a mount" "$mounted" "$t2/top.c
+$t2/build/x.c
+$t2/build/sub/y.c
+code=0"
+else
+  echo "skipped: --one-file-system on a mount: cannot mount here (unshare -rm)"
+fi
+
 # Host paths name real files: no "." or "..", though the screen lists them.
 check "--list leaves out . and .." "$(list2 'C:\src\*.*' --max-depth 0)" "$t2/src/a.c
 $t2/src/build
