@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "dos/current_dir.h"
-#include "search/order/file_collection.h"
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
+#include "search/order/file_collection.h"
 #include "support/child_text.h"
 #include "support/entry_lines.h"
 #include "support/reference_walk.h"
