@@ -78,6 +78,16 @@ else
     sleep 0.1
   done
   check "zsh: --con" "${seen% }" "> quarvel --containing="
+  # A value's words, listed below the line.
+  tmux -L "$socket" send-keys C-u "clear" Enter
+  tmux -L "$socket" send-keys "quarvel --list --kind=" Tab
+  seen=""
+  for _ in $(seq 100); do
+    seen=$(tmux -L "$socket" capture-pane -p | grep -m1 -E '^dir +file *$' || true)
+    [[ -n $seen ]] && break
+    sleep 0.1
+  done
+  check "zsh: --kind's words" "$(tr -s ' ' <<<"${seen% }")" "dir file"
 fi
 
 if ((failed)); then exit 1; fi
