@@ -123,6 +123,6 @@ void SaveListAs(const TFileCollection* files) {
     return;
   }
   if (TProgram::StatusLine)
-    TProgram::StatusLine->SetHint(
+    TProgram::StatusLine->SetPlainHint(
         "Saved " + std::to_string(ListRecordCount(files)) + " files in " + name, true);
 }
