@@ -82,9 +82,11 @@ int RunListCommand(const TCommandLine& line) {
     Complain("cannot write the list: " + error);
     return 2;
   }
-  // Nothing searched at all, or a list cut short, is a failure; directories
-  // left out on the way are only told.
-  if (!result.Problems.StartDir.empty() || result.Problems.OutOfMemory)
+  // Nothing searched at all (the start directory not entered, or not
+  // read), or a list cut short, is a failure; directories left out on the
+  // way are only told.
+  const TSearchProblems& p = result.Problems;
+  if (!p.StartDir.empty() || p.NothingSearched || p.OutOfMemory)
     return 2;
   // "." and ".." alone are no files found: none was printed.
   return ListRecordCount(result.Files.get()) > 0 ? 0 : 1;

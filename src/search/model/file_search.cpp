@@ -31,6 +31,14 @@ constexpr std::int64_t kHeapPerThread = 4 << 20;
 // room left to merge what was found, to show it and to say what happened.
 constexpr size_t kReserveBytes = 64 * 1024;
 
+// The start directory of a search whose working directory is gone.
+constexpr const char* kWorkingDir = "the working directory";
+
+// "D:": a drive's current directory.
+bool IsDriveAlone(const std::string& dir) {
+  return dir.size() == 2 && dir[1] == ':';
+}
+
 bool HoldsWildcards(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;
 }
@@ -98,6 +106,16 @@ bool TFileSearch::Begin() {
       if (!entered_)
         problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
     }
+    // A search of the current directory where the program's working
+    // directory was removed has nothing to search: the root that stands
+    // in for it is not where the user stands.
+    if (int lost = dos::WorkingDirLost();
+        entered_ && lost != 0 && (split.Relative || IsDriveAlone(split.Dir))) {
+      problems.StartDir = kWorkingDir;
+      problems.StartReason = dos::Status::FromErrno(lost).Message();
+      problems.StartOsError = lost;
+      entered_ = false;
+    }
     if (entered_)
       searchDir_ = dos::GetDir();
   } catch (const std::bad_alloc&) {
@@ -140,6 +158,7 @@ void TFileSearch::Start() {
       problems.FirstSkipped = searchDir_;
       problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
       problems.FirstSkippedOsError = error;
+      problems.NothingSearched = true;
       return;
     }
     walk_->Start(fd);
@@ -232,6 +251,11 @@ TSearchResult TFileSearch::Finish() {
       NoteWalkFailures(query_->Failures(), startText_, true, problems);
       if (textPiece_ != nullptr)
         NoteWalkFailures(textPiece_->Unread(), startText_, false, problems);
+      // The first directory that could not be read is the start itself:
+      // nothing was.
+      const TWalkFailures::TFailure& first = query_->Failures().FirstDir();
+      problems.NothingSearched =
+          walked.DescriptorLimit > 0 || (first.Dir != nullptr && first.Dir->Parent() == nullptr);
     } catch (const std::bad_alloc&) {
       problems.OutOfMemory = true;
     }
@@ -305,6 +329,10 @@ TSearchResult RunFileSearch(const std::string& mask,
 }
 
 void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems) {
+  // Where the search did not move, there is no way back to find: the
+  // start may be one the process holds but cannot reach by its names.
+  if (dos::AtPlace(start))
+    return;
   dos::Status s = dos::EnterPlace(start);
   if (s.Ok())
     return;

@@ -30,6 +30,9 @@ struct TSearchProblems {
   // The limit on open files (ulimit -n) left too few descriptors to search
   // at all: that limit; 0 when it did not.
   int DescriptorLimit = 0;
+  // Nothing at all could be searched: the directory the search starts in
+  // could not be read, or no descriptor was left to read it.
+  bool NothingSearched = false;
   // The heap ran out: the list holds what was found until then.
   bool OutOfMemory = false;
   // The directory the search started in could not be entered again; the

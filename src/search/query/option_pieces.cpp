@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "dos/wildcard.h"
 
 bool TLeaveOutPiece::LeftOut(std::string_view name) const {
@@ -102,5 +104,8 @@ bool TTextPiece::ByStat(TWalkEntry& entry, const struct stat& st) const {
     close(opened);
   if (r.verdict == TTextMatcher::Verdict::Failed)
     unread_.Note(entry.Dir(), entry.Name(), r.Error);
+  else if (r.verdict == TTextMatcher::Verdict::LineTooLong)
+    // A line longer than a search may hold: too large to search.
+    unread_.Note(entry.Dir(), entry.Name(), EFBIG);
   return r.verdict == TTextMatcher::Verdict::Match;
 }
