@@ -14,6 +14,7 @@
 #include "dialogs/help_text.h"
 #include "dos/settings.h"
 #include "finder/find_dialog.h"
+#include "finder/finder_state.h"
 #include "finder/mask_history.h"
 #include "quarvel_version.h"
 #include "tv/app/services.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   }
   // The masks of earlier runs come back in the mask line's history.
   UseMaskHistoryFile(DefaultMaskHistoryPath());
+  // So does the finder's zoom.
+  UseFinderStateFile(DefaultFinderStatePath());
   // The printer device is opened before the application is built.
   InitPrinter();
   // A heap too small for this terminal's screen leaves no screen at all:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -41,8 +42,10 @@ class SaveListTest : public ::testing::Test {
     tzset();
     tree.Dir("docs");
     tree.MountAsC();
-    files.Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
-    files.Insert(MakeEntry("a.txt", "C:\\", 3).release());
+    auto files = std::make_unique<TFileCollection>(10, 10);
+    files->Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
+    files->Insert(MakeEntry("a.txt", "C:\\", 3).release());
+    model.TakeList(std::move(files));
   }
   // Saves with `keys` played into the dialogs; `look` runs each time the
   // keys are used up (with the screen as it is then) and may give more.
@@ -55,7 +58,7 @@ class SaveListTest : public ::testing::Test {
       else
         drivers.input.PushKey(kbEsc);
     };
-    SaveListAs(&files);
+    SaveListAs(model);
     drivers.input.OnEmpty = nullptr;
   }
   std::string Screen() const {
@@ -68,7 +71,7 @@ class SaveListTest : public ::testing::Test {
   TempTree tree;
   testing_support::HeadlessDrivers drivers;
   TApplication app;
-  TFileCollection files{10, 10};
+  TFinderModel model;
 };
 
 TEST_F(SaveListTest, EachFormFromItsButton) {
@@ -92,16 +95,25 @@ TEST_F(SaveListTest, EachFormFromItsButton) {
 }
 
 // The screen's list shows "." and ".." of a directory; the saved list and
-// the count the status line gives hold the files alone.
+// the count the status line gives hold the files alone, whether the list is
+// saved as it stands or in another order.
 TEST_F(SaveListTest, DotAndDotDotAreNeitherSavedNorCounted) {
-  files.Insert(MakeEntry(".", "C:\\docs\\", 0).release());
-  files.Insert(MakeEntry("..", "C:\\docs\\", 0).release());
-  ASSERT_EQ(files.Count(), 4);
-  std::string path = tree.Path("dots");
-  Save(path, kbAltL);
-  EXPECT_EQ(Contents(path), tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n");
-  EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in"), std::string::npos)
-      << drivers.display.Row(24);
+  auto files = std::make_unique<TFileCollection>(10, 10);
+  files->Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
+  files->Insert(MakeEntry("a.txt", "C:\\", 3).release());
+  files->Insert(MakeEntry(".", "C:\\docs\\", 0).release());
+  files->Insert(MakeEntry("..", "C:\\docs\\", 0).release());
+  model.TakeList(std::move(files));
+  ASSERT_EQ(model.Count(), 4);
+  for (TListOrder order : {TListOrder::Name, TListOrder::Largest}) {
+    model.SetOrder(order);
+    std::string path = tree.Path("dots" + std::to_string(static_cast<int>(order)));
+    Save(path, kbAltL);
+    std::string a = tree.Path("a.txt") + "\n", b = tree.Path("docs/b.txt") + "\n";
+    EXPECT_EQ(Contents(path), order == TListOrder::Name ? a + b : b + a) << OrderWord(order);
+    EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in"), std::string::npos)
+        << OrderWord(order) << ": " << drivers.display.Row(24);
+  }
 }
 
 TEST_F(SaveListTest, AFileIsReplacedOnlyAfterAYes) {
@@ -198,7 +210,7 @@ TEST_F(SaveListTest, CancelSavesNothing) {
   std::string path = tree.Path("never.txt");
   drivers.input.PushText(path);
   drivers.input.PushKey(kbEsc);
-  SaveListAs(&files);
+  SaveListAs(model);
   std::ifstream in(path);
   EXPECT_FALSE(in.good());
 }

@@ -49,6 +49,10 @@ struct TSearchProblems {
   // which are no wildcards here; a directory part that does not start at
   // a root, which is ignored ("SRC\", told to try the whole path).
   std::string PointMask;
+  // A mask that is a plain word, no wildcard and no point ("resolv"),
+  // which finds only a name that is exactly that word; told to try
+  // "*resolv*.*" for the names that hold it.
+  std::string PlainWord;
   bool Brackets = false;
   std::string IgnoredDir;
   std::string RootedMask;
@@ -59,7 +63,7 @@ struct TSearchProblems {
   bool Any() const {
     return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit || OutOfMemory ||
            !LostStartDir.empty() || LeadingBlank || TrailingBlank || !PointMask.empty() ||
-           Brackets || !IgnoredDir.empty() || !AllOfDir.empty();
+           !PlainWord.empty() || Brackets || !IgnoredDir.empty() || !AllOfDir.empty();
   }
 };
 

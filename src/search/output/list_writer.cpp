@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -34,6 +35,24 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
+// The lines to write: a list's entries, or lines of their own.
+class TLinesToWrite {
+ public:
+  explicit TLinesToWrite(const TFileCollection* files) : files_(files) {}
+  explicit TLinesToWrite(std::span<const TFileEntry* const> lines) : lines_(lines) {}
+  int Count() const {
+    return files_ != nullptr ? files_->Count() : static_cast<int>(lines_.size());
+  }
+  const TFileEntry* At(int i) const {
+    return files_ != nullptr ? static_cast<const TFileEntry*>(files_->At(i))
+                             : lines_[static_cast<size_t>(i)];
+  }
+
+ private:
+  const TFileCollection* files_ = nullptr;
+  std::span<const TFileEntry* const> lines_;
+};
+
 // Entries that one thread puts in text at a time.
 constexpr int kBlock = 16384;
 // ...and at a time when the heap has no room for a block.
@@ -41,7 +60,7 @@ constexpr int kPiece = 64;
 
 // The records of entries [from, to) of `files`, appended to `out`; false
 // when the heap ran out on the way.
-bool FormatBlock(const TFileCollection& files,
+bool FormatBlock(const TLinesToWrite& files,
                  int from,
                  int to,
                  TListFormat format,
@@ -55,8 +74,8 @@ bool FormatBlock(const TFileCollection& files,
       if (i + kAhead < to)
         __builtin_prefetch(files.At(i + kAhead));
       if (i + kAhead / 2 < to)
-        __builtin_prefetch(static_cast<const TFileEntry*>(files.At(i + kAhead / 2))->Place());
-      AppendListRecord(out, *static_cast<const TFileEntry*>(files.At(i)), format, paths);
+        __builtin_prefetch(files.At(i + kAhead / 2)->Place());
+      AppendListRecord(out, *files.At(i), format, paths);
     }
     return true;
   } catch (const std::bad_alloc&) {
@@ -68,7 +87,7 @@ bool FormatBlock(const TFileCollection& files,
 // time: short of memory (a search that ran out leaves little), a whole
 // block may not fit. `text` is the block's slot, freed first.
 template <typename Write>
-bool WriteInPieces(const TFileCollection& files,
+bool WriteInPieces(const TLinesToWrite& files,
                    int b,
                    int count,
                    TListFormat format,
@@ -100,13 +119,13 @@ constexpr int kAheadPerThread = 2;
 // writing overlaps the formatting, and a thread that the machine runs late
 // holds up only its own block.
 template <typename Write>
-bool ForEachChunk(const TFileCollection* files,
+bool ForEachChunk(const TLinesToWrite& files,
                   TListFormat format,
                   std::string& error,
                   Write&& write) {
   if (format == TListFormat::kCsv && !write(CsvHeader()))
     return false;
-  int count = files ? files->Count() : 0;
+  int count = files.Count();
   int blocks = (count + kBlock - 1) / kBlock;
   if (blocks == 0)
     return true;
@@ -133,7 +152,7 @@ bool ForEachChunk(const TFileCollection* files,
   auto formatBlock = [&](int b, std::string& text) {
     int from = b * kBlock;
     text.clear();
-    return FormatBlock(*files, from, std::min(count, from + kBlock), format, text);
+    return FormatBlock(files, from, std::min(count, from + kBlock), format, text);
   };
   auto helper = [&] {
     std::unique_lock<std::mutex> hold(lock);
@@ -198,7 +217,7 @@ bool ForEachChunk(const TFileCollection* files,
     if (s.formatted)
       ok = write(std::string_view(s.text));
     else
-      ok = WriteInPieces(*files, b, count, format, s.text, error, write);
+      ok = WriteInPieces(files, b, count, format, s.text, error, write);
     hold.lock();
     written = b + 1;
     if (!ok)
@@ -225,6 +244,13 @@ int ListRecordCount(const TFileCollection* files) {
   int count = 0;
   for (int i = 0; files != nullptr && i < files->Count(); ++i)
     count += HasListRecord(*static_cast<const TFileEntry*>(files->At(i))) ? 1 : 0;
+  return count;
+}
+
+int ListRecordCount(std::span<const TFileEntry* const> lines) {
+  int count = 0;
+  for (const TFileEntry* line : lines)
+    count += HasListRecord(*line) ? 1 : 0;
   return count;
 }
 
@@ -260,20 +286,49 @@ void AppendListRecord(std::string& out,
   out += '\n';
 }
 
-bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
-  return ForEachChunk(files, format, error,
+namespace {
+
+bool Write(const TLinesToWrite& lines, TListFormat format, int fd, std::string& error) {
+  return ForEachChunk(lines, format, error,
                       [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
+}
+
+bool Save(const TLinesToWrite& lines,
+          TListFormat format,
+          const std::string& path,
+          std::string& error) {
+  dos::TAtomicFile file;
+  if (!file.Open(path, error))
+    return false;
+  if (!ForEachChunk(lines, format, error,
+                    [&](std::string_view bytes) { return file.Write(bytes, error); }))
+    return false;
+  return file.Commit(error);
+}
+
+}  // namespace
+
+bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
+  return Write(TLinesToWrite(files), format, fd, error);
+}
+
+bool WriteFileList(std::span<const TFileEntry* const> lines,
+                   TListFormat format,
+                   int fd,
+                   std::string& error) {
+  return Write(TLinesToWrite(lines), format, fd, error);
 }
 
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
                   const std::string& path,
                   std::string& error) {
-  dos::TAtomicFile file;
-  if (!file.Open(path, error))
-    return false;
-  if (!ForEachChunk(files, format, error,
-                    [&](std::string_view bytes) { return file.Write(bytes, error); }))
-    return false;
-  return file.Commit(error);
+  return Save(TLinesToWrite(files), format, path, error);
+}
+
+bool SaveFileList(std::span<const TFileEntry* const> lines,
+                  TListFormat format,
+                  const std::string& path,
+                  std::string& error) {
+  return Save(TLinesToWrite(lines), format, path, error);
 }

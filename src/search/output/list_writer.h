@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,12 @@ std::string_view CsvHeader();
 bool HasListRecord(const TFileEntry& entry);
 // The entries of `files` (none for null) that have a record.
 int ListRecordCount(const TFileCollection* files);
+int ListRecordCount(std::span<const TFileEntry* const> lines);
 
 // Appends the record of one entry in `format` (nothing for "." and ".."),
-// its host path made by `paths`. CSV fields that hold a comma, a quote, a line end or a carriage
-// return are quoted, their quotes doubled; the bytes of names are kept as
-// they are, valid UTF-8 or not.
+// its host path made by `paths`. CSV fields that hold a comma, a quote, a
+// line end or a carriage return are quoted, their quotes doubled; the bytes
+// of names are kept as they are, valid UTF-8 or not.
 void AppendListRecord(std::string& out,
                       const TFileEntry& entry,
                       TListFormat format,
@@ -36,11 +38,21 @@ void AppendListRecord(std::string& out,
 // Writes every entry of `files` (none for null), in the list's order, to
 // the descriptor `fd`. False with `error` saying why when a write fails.
 bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error);
+// The same for lines in the order given (a list shown in another order).
+bool WriteFileList(std::span<const TFileEntry* const> lines,
+                   TListFormat format,
+                   int fd,
+                   std::string& error);
 
 // Saves the list at `path` in `format`: written whole to a new file and
 // renamed over `path`, so that a failure leaves what was there before.
 // False with `error` saying why.
 bool SaveFileList(const TFileCollection* files,
+                  TListFormat format,
+                  const std::string& path,
+                  std::string& error);
+// The same for lines in the order given.
+bool SaveFileList(std::span<const TFileEntry* const> lines,
                   TListFormat format,
                   const std::string& path,
                   std::string& error);
