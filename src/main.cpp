@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/finder_app.h"
+#include "app/index_command.h"
 #include "app/init_printer.h"
 #include "app/list_command.h"
 #include "dialogs/help_text.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   }
   if (listing)
     return RunListCommand(line);
+  if (line.Action == TCommandLine::TAction::kIndex)
+    return RunIndexCommand(line);
   // The finder opens on the command line's mask: it must fit its mask line.
   static std::string startMask;
   if (line.HasMask && !CommandLineMask(line.Mask, TFindDialog::kMaskMax, startMask, error)) {

@@ -17,6 +17,8 @@ if [[ ${1:-} == --tests ]]; then
   # The shells whose completions are made and installed: each loads its file
   # in the tests.
   packages+=(bash-completion zsh fish)
+  # The index's benchmark measures itself against plocate and its updatedb.
+  packages+=(plocate)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,23 @@ const TOptionRule kRules[] = {
      nullptr, "print the version and exit", true},
     {"--list", 0, false, false,
      [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kList); },
-     nullptr, "print the host paths found, without the screen"},
+     nullptr, "print the host paths found, without the screen", false, "[--] MASK"},
+    // The index checked against the disk.
+    {"--index", 0, false, false,
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kIndex); },
+     nullptr, "build or refresh the index of each directory", false, "[DIR...]"},
+    {"--forget", 0, false, false,
+     [](TCommandLine& line, const std::string&) {
+       line.Forget = true;
+       return std::string();
+     },
+     nullptr, "remove the index of each directory", false, nullptr, "--index"},
+    {"--no-index", 0, false, false,
+     [](TCommandLine& line, const std::string&) {
+       line.Search.NoIndex = true;
+       return std::string();
+     },
+     nullptr, "walk the disk even where an index holds it", false, nullptr, "screen --list"},
     {nullptr, '0', false, true,
      [](TCommandLine& line, const std::string&) {
        line.NulSeparated = true;
@@ -200,25 +217,46 @@ std::span<const TOptionRule> CommandLineRules() {
   return kRules;
 }
 
+namespace {
+
+// Whether `rule` shows in the usage's way to call the program that `way`
+// starts ("--list"; "screen" for the program's screen).
+bool GoesWith(const TOptionRule& rule, std::string_view way) {
+  if (rule.ListOnly)
+    return way == "--list";
+  for (std::string_view with = rule.With ? rule.With : ""; !with.empty();) {
+    size_t end = std::min(with.find(' '), with.size());
+    if (with.substr(0, end) == way)
+      return true;
+    with.remove_prefix(std::min(end + 1, with.size()));
+  }
+  return false;
+}
+
+// " [--kind file|dir]" for each option that goes with `way`.
+std::string OptionsOf(std::string_view way) {
+  std::string text;
+  for (const TOptionRule& rule : kRules)
+    if (GoesWith(rule, way))
+      text += " [" + NameOf(rule) + (rule.Value ? std::string(" ") + rule.Value : "") + "]";
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> CommandLineUsage() {
-  std::vector<std::string> forms{"quarvel [MASK]"};
+  std::vector<std::string> forms{"quarvel" + OptionsOf("screen") + " [MASK]"};
   std::string alone;
-  for (const TOptionRule& mode : kRules) {
-    if (mode.Alone) {
-      if (mode.Short)
-        alone += std::string(alone.empty() ? "" : " | ") + '-' + mode.Short;
-      if (mode.Long)
-        alone += std::string(alone.empty() ? "" : " | ") + mode.Long;
-      continue;
+  for (const TOptionRule& way : kRules) {
+    if (way.Alone) {
+      if (way.Short)
+        alone += std::string(alone.empty() ? "" : " | ") + '-' + way.Short;
+      if (way.Long)
+        alone += std::string(alone.empty() ? "" : " | ") + way.Long;
+    } else if (way.Operands) {
+      // A way of its own (--list), with the options that go with it.
+      forms.push_back("quarvel " + NameOf(way) + OptionsOf(NameOf(way)) + " " + way.Operands);
     }
-    if (mode.ListOnly)
-      continue;
-    // A way of its own (--list), with the options that go with it.
-    std::string form = "quarvel " + NameOf(mode);
-    for (const TOptionRule& rule : kRules)
-      if (rule.ListOnly)
-        form += " [" + NameOf(rule) + (rule.Value ? std::string(" ") + rule.Value : "") + "]";
-    forms.push_back(form + " [--] MASK");
   }
   forms.push_back("quarvel " + alone);
   return forms;
@@ -234,6 +272,10 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
       continue;
     }
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (line.Action == TAction::kIndex) {
+        line.IndexDirs.emplace_back(arg);
+        continue;
+      }
       if (line.HasMask) {
         error = "more than one mask: '" + line.Mask + "' and '" + std::string(arg) + "'";
         return false;
@@ -271,6 +313,20 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
   if (!listOnly.empty() && line.Action != TAction::kList && line.Action != TAction::kHelp &&
       line.Action != TAction::kVersion) {
     error = listOnly + " goes with --list";
+    return false;
+  }
+  if (line.Action == TAction::kIndex && line.HasMask) {
+    line.IndexDirs.insert(line.IndexDirs.begin(), line.Mask);
+    line.Mask.clear();
+    line.HasMask = false;
+  }
+  if (line.Forget && line.Action != TAction::kIndex && line.Action != TAction::kHelp &&
+      line.Action != TAction::kVersion) {
+    error = "--forget goes with --index";
+    return false;
+  }
+  if (line.Forget && line.IndexDirs.empty()) {
+    error = "--forget needs a directory";
     return false;
   }
   if (line.Action == TAction::kList && !line.HasMask) {

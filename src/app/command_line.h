@@ -11,7 +11,7 @@
 // --list [-0] [--] MASK` prints the host paths that MASK finds; -h, --help
 // and --version print and exit.
 struct TCommandLine {
-  enum class TAction { kScreen, kList, kHelp, kVersion };
+  enum class TAction { kScreen, kList, kIndex, kHelp, kVersion };
 
   TAction Action = TAction::kScreen;
   // As given (a DOS mask or a host path with wildcards); empty for none.
@@ -24,6 +24,10 @@ struct TCommandLine {
   // --one-file-system, --order: what Find with options asks, with the same
   // meaning.
   TSearchOptions Search;
+  // --index [--forget] [DIR...]: the directories to index (or to forget
+  // the index of); none for the current drive's root.
+  std::vector<std::string> IndexDirs;
+  bool Forget = false;
 };
 
 // One option. A new option is one more rule in the table (and a field of
@@ -46,14 +50,22 @@ struct TOptionRule {
   // It prints and exits, whatever else is given (--help, --version): the
   // usage shows it on a line of its own.
   bool Alone = false;
+  // It is a way to call the program of its own (--list), which the usage
+  // shows on a line of its own with these operands: "[--] MASK".
+  const char* Operands = nullptr;
+  // The ways it goes with beside --list's (its options are ListOnly): the
+  // options of those that start one ("--index"), "screen" for the screen's,
+  // separated by blanks.
+  const char* With = nullptr;
 };
 
 // The rules the parser goes by.
 std::span<const TOptionRule> CommandLineRules();
 
 // The ways to call the program, one a line, as the usage and the man
-// page's synopsis show them: "quarvel [MASK]", then the --list line with
-// each option that goes with it, then the options that print and exit.
+// page's synopsis show them: the screen's ("quarvel [MASK]"), then each
+// option that is a way of its own (--list) with the options that go with
+// it, then the options that print and exit.
 std::vector<std::string> CommandLineUsage();
 
 // Reads the arguments after the program's name. False when they cannot be

@@ -78,6 +78,9 @@ TStatusLine* TFinderApp::InitStatusLine(TRect r) {
                      {"~F3~ View", kbF3, 0},
                      {"~F4~ Edit", kbF4, 0},
                      {"~Ctrl+S~ Order", kbCtrlS, 0},
+                     // The copy's key that every keyboard has (Ctrl+Ins
+                     // copies too); on a short line Esc Close gives way first.
+                     {"~Ctrl+K~ Copy", kbCtrlK, 0},
                      {"~Esc~ Close", kbEsc, 0},
                      {"~Alt-X~ Exit", kbAltX, cmQuit},
                      {"", kbF10, cmMenu}},

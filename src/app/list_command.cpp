@@ -12,6 +12,7 @@
 #include "dos/path.h"
 #include "dos/settings.h"
 #include "search/model/file_search.h"
+#include "search/model/index_update.h"
 #include "search/model/search_problems.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
@@ -71,6 +72,11 @@ int RunListCommand(const TCommandLine& line) {
     return 2;
   }
   TSearchResult result = RunFileSearch(mask, {}, {}, line.Search);
+  // What the search read afresh goes into the index while the list is
+  // written, and is in it before the command ends.
+  struct TUpdateWritten {
+    ~TUpdateWritten() { WaitForIndexUpdate(); }
+  } updateWritten;
   if (!result.Files) {
     Complain("not enough memory to search");
     return 2;
@@ -79,6 +85,8 @@ int RunListCommand(const TCommandLine& line) {
   bool noRoom = false;
   bool written =
       WriteListInOrder(*result.Files, line.Search.Order, format, STDOUT_FILENO, noRoom, error);
+  if (!result.IndexProblem.empty())
+    Complain(result.IndexProblem + " (the disk was searched instead)");
   for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
     Complain(problem);
   if (noRoom) {

@@ -7,7 +7,6 @@
 
 #include "dialogs/file_action_keys.h"
 #include "dialogs/show_file_info.h"
-#include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "finder/print_file_list.h"
 #include "search/order/file_entry.h"
@@ -50,6 +49,13 @@ std::string ReadText(std::uint64_t bytes) {
   if (bytes < (std::uint64_t{10} << 30))
     return std::to_string(bytes >> 20) + " MB";
   return std::to_string(bytes >> 30) + " GB";
+}
+
+// How many directories an index read afresh, as the status line says it.
+std::string AfreshText(std::uint64_t dirs) {
+  if (dirs == 0)
+    return "none changed";
+  return std::to_string(dirs) + (dirs == 1 ? " dir" : " dirs") + " read afresh";
 }
 
 void SetStatusHint(const std::string& hint, bool untilInput = false) {
@@ -228,10 +234,9 @@ void TFileListBox::TakeFocus() {
   if (!takeFocus_ || Range == 0)
     return;
   takeFocus_ = false;
-  // A mask being edited for the next search keeps the focus.
-  auto* dialog = dynamic_cast<TFindDialog*>(Owner);
-  if (dialog && dialog->MaskLine && dialog->Current == dialog->MaskLine &&
-      dialog->MaskLine->Data != model_->Mask())
+  // A mask being edited for the next search keeps the focus, as the
+  // finder answers.
+  if (Message(Owner, evBroadcast, cmKeepsFocus, this) != nullptr)
     return;
   if (Owner && Owner->Current != this)
     Select();
@@ -271,9 +276,15 @@ void TFileListBox::FinderChanged(unsigned what) {
   if ((what & TFinderModel::kShown) && model_->ShownNoRoom())
     MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
-  // A search the status line named says how it ended, until the next key.
+  // A search the status line named says how it ended, until the next key;
+  // one that came from an index always says so.
   if (model_->State() == TFinderModel::TState::Stopped)
     SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
+  else if (model_->FromIndex())
+    SetStatusHint("Index: " + model_->CountText() + " found, " + AfreshText(model_->DirsAfresh()),
+                  true);
+  else if (!model_->IndexProblem().empty())
+    SetStatusHint("Search complete: " + model_->CountText() + " found; index not used", true);
   else if (hinted_)
     SetStatusHint("Search complete: " + model_->CountText() + " found", true);
   hinted_ = false;

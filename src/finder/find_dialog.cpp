@@ -194,6 +194,11 @@ void TFindDialog::HandleEvent(TEvent& event) {
     ClearEvent(event);
     return;
   }
+  if (event.what == evBroadcast && event.message.command == cmKeepsFocus) {
+    if (MaskLine && Current == MaskLine && MaskLine->Data != FileListBox->Model().Mask())
+      ClearEvent(event);
+    return;
+  }
   if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine) {
     HistoryAdd(kMaskHistoryId, MaskLine->Data);
     SaveMaskHistory();

@@ -7,6 +7,10 @@ inline constexpr uint16_t cmPrintList = 104;
 inline constexpr uint16_t cmShowSearchDir = 107;
 inline constexpr uint16_t cmListFiles = 1106;
 inline constexpr uint16_t cmCountChanged = 1108;
+// Asked of the finder by its list, which would take the focus as a
+// search's first lines show: cleared while a mask being edited for the
+// next search keeps it.
+inline constexpr uint16_t cmKeepsFocus = 1109;
 
 // The finder's help context: the status line shows the finder's keys.
 inline constexpr uint16_t hcFinder = 1000;

@@ -74,12 +74,16 @@ TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o
   Kind->Value = static_cast<uint32_t>(o.Kind);
   Insert(Kind);
   Insert(new TLabel(TRect(2, 11, 8, 12), "~K~ind:", Kind));
+  // On the row above the kind's, so that the checks beside it keep theirs.
+  OneFileSystem = new TCheckBoxes(TRect(36, 10, 60, 11), {"One ~f~ile system"});
+  OneFileSystem->Value = o.OneFileSystem ? 1u : 0u;
+  Insert(OneFileSystem);
   Hidden = new TCheckBoxes(TRect(36, 11, 60, 12), {"Enter ~h~idden dirs"});
   Hidden->Value = o.Hidden ? 1u : 0u;
   Insert(Hidden);
-  OneFileSystem = new TCheckBoxes(TRect(36, 12, 60, 13), {"One ~f~ile system"});
-  OneFileSystem->Value = o.OneFileSystem ? 1u : 0u;
-  Insert(OneFileSystem);
+  NoIndex = new TCheckBoxes(TRect(36, 12, 60, 13), {"Skip the i~n~dex"});
+  NoIndex->Value = o.NoIndex ? 1u : 0u;
+  Insert(NoIndex);
   Depth = AddLine(*this, TRect(18, 14, 26, 15), 6, "De~p~th at most:", TRect(2, 14, 17, 15));
   Depth->SetData(o.MaxDepth >= 0 ? std::to_string(o.MaxDepth) : std::string());
   Insert(new TStaticText(TRect(27, 14, 34, 15), "levels"));
@@ -144,6 +148,7 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
   o.Kind = static_cast<TEntryKind>(Kind->Value);
   o.Hidden = (Hidden->Value & 1u) != 0;
   o.OneFileSystem = (OneFileSystem->Value & 1u) != 0;
+  o.NoIndex = (NoIndex->Value & 1u) != 0;
   masks = Masks->Data;
   options = o;
   return true;

@@ -41,6 +41,8 @@ class TOptionsDialog : public tv::TDialog {
   tv::TCheckBoxes* Hidden = nullptr;
   tv::TCheckBoxes* OneFileSystem = nullptr;
   tv::TInputLine* Depth = nullptr;
+  // Walk the disk even where an index holds the directory.
+  tv::TCheckBoxes* NoIndex = nullptr;
 };
 
 // Asks for the options, starting from those `model` holds (the first time:

@@ -188,29 +188,76 @@ TEST(CommandLineRules, EveryWordAValueIsSaidToTakeIsTakenAndNoOther) {
   EXPECT_EQ(offered, 6);  // --kind's two and --order's four
 }
 
-// --help's usage comes from the table: every option is in it, those that go
-// with --list on the --list line, each value named as the table names it.
+// --help's usage comes from the table: every option is in it, each on the
+// line of the way to call the program it goes with, its value named as the
+// table names it.
 TEST(CommandLineRules, TheUsageShowsEveryOptionOfTheTable) {
   std::vector<std::string> forms = CommandLineUsage();
-  ASSERT_EQ(forms.size(), 3u);
-  EXPECT_EQ(forms[0], "quarvel [MASK]");
-  EXPECT_EQ(forms[2], "quarvel -h | --help | --version");
-  EXPECT_TRUE(forms[1].starts_with("quarvel --list [-0] [--containing TEXT] ")) << forms[1];
+  ASSERT_EQ(forms.size(), 4u);
+  EXPECT_EQ(forms[0], "quarvel [--no-index] [MASK]");
+  EXPECT_TRUE(forms[1].starts_with("quarvel --list [--no-index] [-0] [--containing TEXT] "))
+      << forms[1];
   EXPECT_TRUE(forms[1].ends_with(" [--order name|newest|size|dir] [--] MASK")) << forms[1];
+  EXPECT_EQ(forms[2], "quarvel --index [--forget] [DIR...]");
+  EXPECT_EQ(forms[3], "quarvel -h | --help | --version");
   for (const TOptionRule& rule : CommandLineRules()) {
-    if (!rule.ListOnly || rule.Long == nullptr)
-      continue;
-    std::string shown =
-        std::string("[") + rule.Long + (rule.Value ? std::string(" ") + rule.Value : "") + "]";
-    EXPECT_NE(forms[1].find(shown), std::string::npos) << shown;
+    std::string name = rule.Long ? rule.Long : std::string{'-', rule.Short};
+    if (rule.ListOnly) {
+      std::string shown = "[" + name + (rule.Value ? std::string(" ") + rule.Value : "") + "]";
+      EXPECT_NE(forms[1].find(shown), std::string::npos) << shown;
+    }
+    bool anywhere = false;
+    for (const std::string& form : forms)
+      anywhere = anywhere || (" " + form + " ").find(" " + name + " ") != std::string::npos ||
+                 form.find("[" + name) != std::string::npos;
+    EXPECT_TRUE(anywhere) << name;
   }
   std::string usage = HelpUsageText(HelpBlocks(), forms);
-  EXPECT_NE(usage.find("\nUsage: quarvel [MASK]\n       quarvel --list [-0]"), std::string::npos)
+  EXPECT_NE(usage.find("\nUsage: quarvel [--no-index] [MASK]\n       quarvel --list [--no-index]"),
+            std::string::npos)
       << usage;
   for (const char* option : {"--exclude MASKS", "--max-depth N", "--one-file-system"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(usage.substr(start, end - start).size(), 79u);
+}
+
+TEST(ParseCommandLine, TakesTheIndexsDirectoriesAndItsSwitches) {
+  const struct {
+    std::vector<const char*> args;
+    std::string error;
+    TAction action;
+    std::vector<std::string> dirs;
+    bool forget;
+    bool noIndex;
+  } cases[] = {
+      {{"--index"}, "", TAction::kIndex, {}, false, false},
+      {{"--index", "/srv", "src"}, "", TAction::kIndex, {"/srv", "src"}, false, false},
+      {{"/srv", "--index", "/home"}, "", TAction::kIndex, {"/srv", "/home"}, false, false},
+      {{"--index", "--forget", "/srv"}, "", TAction::kIndex, {"/srv"}, true, false},
+      {{"--index", "--", "-odd"}, "", TAction::kIndex, {"-odd"}, false, false},
+      {{"--index", "--forget"}, "--forget needs a directory", TAction::kIndex, {}, true, false},
+      {{"--forget", "/srv"}, "--forget goes with --index", TAction::kScreen, {}, true, false},
+      {{"--list", "*.c", "--no-index"}, "", TAction::kList, {}, false, true},
+      {{"--no-index", "*.c"}, "", TAction::kScreen, {}, false, true},
+      {{"--no-index=yes", "*.c"}, "--no-index takes no value", TAction::kScreen, {}, false, false},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const char* a : c.args)
+      joined += std::string(a) + " ";
+    TCommandLine line;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(c.args, line, error), c.error.empty()) << joined;
+    EXPECT_EQ(error, c.error) << joined;
+    if (!c.error.empty())
+      continue;
+    EXPECT_EQ(line.Action, c.action) << joined;
+    EXPECT_EQ(line.IndexDirs, c.dirs) << joined;
+    EXPECT_EQ(line.Forget, c.forget) << joined;
+    EXPECT_EQ(line.Search.NoIndex, c.noIndex) << joined;
+    EXPECT_FALSE(line.HasMask && line.Action == TAction::kIndex) << joined;
+  }
 }
 
 class CommandLineMaskTest : public ::testing::Test {

@@ -61,7 +61,7 @@ TEST(InsideTheFinder, AltXEndsTheProgramFromTheFinderAndAnyWindowAboveIt) {
     };
     app.Run();
     EXPECT_EQ(stage, 3) << c.what;
-    EXPECT_EQ(status, " F1 Help F2 Save F3 View F4 Edit Ctrl+S Order Esc Close Alt-X Exit  ")
+    EXPECT_EQ(status, " F1 Help F2 Save F3 View F4 Edit Ctrl+S Order Ctrl+K Copy Alt-X Exit")
         << c.what;
     if (*c.front) {
       EXPECT_EQ(front, c.front) << c.what;

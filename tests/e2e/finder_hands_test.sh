@@ -20,7 +20,7 @@ row_start() { local row; row=$(e2e_row "$1"); echo "${row:0:$2}"; }
 E2E_ARGS="'C:\\SRC\\*.c'" e2e_start TZ=UTC "QUARVEL_DRIVES=C=$tree"
 e2e_wait_for "# Records:    2 "
 check "the finder's keys" "$(e2e_row 24 | cut -c1-68)" \
-  " F1 Help F2 Save F3 View F4 Edit Ctrl+S Order Esc Close Alt-X Exit  "
+  " F1 Help F2 Save F3 View F4 Edit Ctrl+S Order Ctrl+K Copy Alt-X Exit"
 e2e_keys F3
 e2e_wait_for "int list;"
 check_contains "F3 views the first line" "$(e2e_row 1)" "list.c"

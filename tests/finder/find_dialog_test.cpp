@@ -247,6 +247,35 @@ TEST_F(FindDialogTest, CtrlSInTheListGoesThroughTheOrders) {
       });
 }
 
+// The list asks the finder before it takes the focus: a mask being edited
+// for the next search keeps it; the mask searched, or the focus elsewhere,
+// does not.
+TEST_F(FindDialogTest, AMaskBeingEditedKeepsTheFocusFromTheList) {
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              TInputLine* mask = Dialog()->MaskLine;
+              const struct {
+                const char* text;
+                bool maskFocused;
+                bool keeps;
+              } cases[] = {
+                  {"*.c", true, true},
+                  {"*.txt", true, false},
+                  {"*.c", false, false},
+              };
+              for (const auto& c : cases) {
+                mask->SetData(c.text);
+                if (c.maskFocused)
+                  mask->Select();
+                else
+                  List()->Select();
+                EXPECT_EQ(Message(Dialog(), evBroadcast, cmKeepsFocus, List()) != nullptr, c.keeps)
+                    << c.text << (c.maskFocused ? " in the mask" : " with the list focused");
+              }
+              mask->SetData("*.txt");
+            });
+}
+
 TEST_F(FindDialogTest, EnterInTheListRunsListToo) {
   RunFinder(
       [&] {

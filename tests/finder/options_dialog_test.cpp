@@ -134,11 +134,11 @@ TEST_F(OptionsDialogTest, TheFirstDayOf1970IsADate) {
 
 // The dialog, 62 by 16, centred on the 80 by 23 desktop: screen columns 9
 // to 70, rows 4 to 19. Its rows for these fields: the left-out masks (6),
-// one file system (16) and the depth (18).
+// one file system (14) and the depth (18).
 constexpr int kLeft = 9;
 constexpr int kWidth = 62;
 constexpr int kLeaveOutRow = 6;
-constexpr int kOneFileSystemRow = 16;
+constexpr int kOneFileSystemRow = 14;
 constexpr int kDepthRow = 18;
 
 class OptionsDialogWalkTest : public ::testing::Test {
@@ -174,7 +174,7 @@ TEST_F(OptionsDialogWalkTest, TheNewFieldsShowWhatTheOptionsHold) {
   ASSERT_TRUE(Run(o, [] {}));
   EXPECT_EQ(Row(kLeaveOutRow), "║  Leave out:                                                ║");
   EXPECT_EQ(Row(kOneFileSystemRow),
-            "║         ( ) Files only             [ ] One file system     ║");
+            "║                                    [ ] One file system     ║");
   EXPECT_EQ(Row(kDepthRow), "║  Depth at most:          levels    ▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀ ║");
   EXPECT_EQ(read.LeaveOut, "");
   EXPECT_EQ(read.MaxDepth, -1);
@@ -186,7 +186,7 @@ TEST_F(OptionsDialogWalkTest, TheNewFieldsShowWhatTheOptionsHold) {
   ASSERT_TRUE(Run(o, [] {}));
   EXPECT_EQ(Row(kLeaveOutRow), "║  Leave out:    build;.git                                  ║");
   EXPECT_EQ(Row(kOneFileSystemRow),
-            "║         ( ) Files only             [X] One file system     ║");
+            "║                                    [X] One file system     ║");
   EXPECT_EQ(Row(kDepthRow), "║  Depth at most:  0       levels    ▀▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀ ║");
   // Read back as they were given.
   EXPECT_EQ(read.LeaveOut, "build;.git");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <new>
@@ -14,7 +15,9 @@
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "dos/pseudo_mounts.h"
+#include "search/index/index_place.h"
 #include "search/model/background_free.h"
+#include "search/model/index_update.h"
 #include "search/order/sort_run.h"
 #include "search/query/option_pieces.h"
 #include "search/query/search_mask.h"
@@ -147,13 +150,14 @@ void TFileSearch::Start() {
     if (walked_)
       query_->OnWalked(std::move(walked_));
     options_.Skip = SkippedDevicesNow();
-    walk_ = std::make_unique<TParallelWalk>(*query_, options_);
+    StartSource();
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.
     int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       int error = errno;
       walk_.reset();
+      indexWalk_ = nullptr;
       problems.SkippedDirs = 1;
       problems.FirstSkipped = searchDir_;
       problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
@@ -166,6 +170,30 @@ void TFileSearch::Start() {
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }
+}
+
+void TFileSearch::StartSource() {
+  // A walk that a test watches (AfterRead) is the disk's.
+  if (!searchOptions_.NoIndex && !options_.AfterRead) {
+    char here[PATH_MAX];
+    std::string rel;
+    std::string folder = IndexFolder();
+    std::shared_ptr<const TIndexStore> store;
+    if (getcwd(here, sizeof here) != nullptr)
+      store = FindIndexFor(folder, here, rel, result_.IndexProblem);
+    std::uint32_t start = store ? store->Find(rel) : kIndexNone;
+    if (start != kIndexNone) {
+      TIndexWalk::Options options;
+      options.Threads = options_.Threads;
+      options.Skip = options_.Skip;
+      auto walk = std::make_unique<TIndexWalk>(*query_, store, start, rel, options);
+      indexWalk_ = walk.get();
+      indexFile_ = IndexFileFor(folder, store->Root());
+      walk_ = std::move(walk);
+      return;
+    }
+  }
+  walk_ = std::make_unique<TParallelWalk>(*query_, options_);
 }
 
 bool TFileSearch::AddOptionPieces() {
@@ -243,7 +271,7 @@ TSearchResult TFileSearch::Finish() {
   TSearchProblems& problems = result_.Problems;
   // The walk's directories name what could not be read, before they go.
   if (walk_) {
-    TParallelWalk::Result walked = walk_->Finish();
+    TWalkEnd walked = walk_->Finish();
     problems.DescriptorLimit = walked.DescriptorLimit;
     problems.OutOfMemory = problems.OutOfMemory || walked.OutOfMemory;
     result_.Stopped = stopped_ && walk_->Stopped();
@@ -258,6 +286,18 @@ TSearchResult TFileSearch::Finish() {
           walked.DescriptorLimit > 0 || (first.Dir != nullptr && first.Dir->Parent() == nullptr);
     } catch (const std::bad_alloc&) {
       problems.OutOfMemory = true;
+    }
+    if (indexWalk_ != nullptr) {
+      result_.FromIndex = true;
+      result_.DirsAfresh = indexWalk_->DirsAfresh();
+      // What changed goes into the index, beside the list, so the next
+      // search replays it; the index is only ever sooner, never different:
+      // a failure costs nothing but time. A stopped search read only part.
+      indexWalk_ = nullptr;
+      if (!stopped_)
+        UpdateIndexInBackground(
+            std::unique_ptr<TIndexWalk>(static_cast<TIndexWalk*>(walk_.release())),
+            std::move(indexFile_));
     }
     // Its directories go: the list keeps its own.
     walk_.reset();

@@ -195,6 +195,9 @@ void TFinderModel::End() {
   if (live_)
     live_->Release();
   problems_ = std::move(result.Problems);
+  fromIndex_ = result.FromIndex;
+  dirsAfresh_ = result.DirsAfresh;
+  indexProblem_ = std::move(result.IndexProblem);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;
   Rebase(kEnded);

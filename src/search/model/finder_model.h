@@ -126,6 +126,11 @@ class TFinderModel : public tv::TJob {
   // The count as the counter shows it: "" before the first search.
   std::string CountText() const;
   const TSearchProblems& Problems() const { return problems_; }
+  // The last list came from an index checked against the disk, which read
+  // so many directories afresh; or an index could not be used, and why.
+  bool FromIndex() const { return fromIndex_; }
+  std::uint64_t DirsAfresh() const { return dirsAfresh_; }
+  const std::string& IndexProblem() const { return indexProblem_; }
   // The last search could not even begin for want of memory.
   bool NoMemoryToBegin() const { return noMemory_; }
 
@@ -171,6 +176,9 @@ class TFinderModel : public tv::TJob {
   std::unique_ptr<TFileCollection> list_;
   std::uint64_t generation_ = 0;
   TSearchProblems problems_;
+  bool fromIndex_ = false;
+  std::uint64_t dirsAfresh_ = 0;
+  std::string indexProblem_;
   TState state_ = TState::Empty;
   bool noMemory_ = false;
   // Stopped, keeping the live list's lines: they are shown until the list

@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kStep = 4096;
 // Lines filtered by one thread at least: fewer are not worth a thread.
 constexpr size_t kLinesPerThread = 65536;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 
 using TLines = std::vector<const TFileEntry*>;
 
@@ -257,9 +257,16 @@ std::shared_ptr<const TShownList::TLines> TShownList::Make(const TWork& work,
 void TShownList::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return quit_ || next_.has_value(); });
+    changed_.wait(lock, [&] { return quit_ || next_.has_value() || retired_; });
     if (quit_)
       return;
+    if (retired_) {
+      std::shared_ptr<const TLines> retired = std::move(retired_);
+      lock.unlock();
+      retired.reset();
+      lock.lock();
+      continue;
+    }
     TWork work = std::move(*next_);
     next_.reset();
     busy_ = true;
@@ -304,7 +311,15 @@ void TShownList::Take(TResult result) {
     Tell(true);
     return;
   }
-  view_ = std::move(result.Lines);
+  std::shared_ptr<const TLines> old = std::exchange(view_, std::move(result.Lines));
+  // Long lines shown before are freed beside the screen's thread.
+  if (old && old->size() > atOnceMost_ && thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      retired_ = std::move(old);
+    }
+    changed_.notify_all();
+  }
   viewOrder_ = order_;
   viewFilter_ = filter_;
   Tell(false);

@@ -140,6 +140,8 @@ class TShownList : public tv::TJob {
   bool busy_ = false;
   bool quit_ = false;
   std::atomic<bool> stop_{false};
+  // Lines no longer shown, for the worker to free.
+  std::shared_ptr<const TLines> retired_;
   // The worker's own while busy; the screen's thread's when it is not.
   TOrdered kept_;
 };

@@ -1,58 +1,13 @@
 #include "search/query/name_filter.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include "dos/case_fold.h"
 
 namespace {
 
-// `?` inside a word: any one character. No character decoded from a name
-// is this (they end at 0x10FFFF, the lone bytes at 0xDCFF).
-constexpr char32_t kOne = 0x110000;
-// A byte that starts no character stands as 0xDC00 plus the byte, in the
-// range no valid character of UTF-8 may take.
-constexpr char32_t kLoneByte = 0xDC00;
-
-// The locale whose case table folds the letters beyond ASCII; made once.
-locale_t FoldLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  return locale;
-}
-
-// One character of UTF-8 from `text` at `i`, which moves past it.
-char32_t Decode(std::string_view text, size_t& i) {
-  auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int more = lead >= 0xC2 && lead <= 0xDF   ? 1
-             : lead >= 0xE0 && lead <= 0xEF ? 2
-             : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                            : -1;
-  if (more < 0 || text.size() - i <= static_cast<size_t>(more)) {
-    ++i;
-    return kLoneByte + lead;
-  }
-  char32_t c = lead & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    unsigned char next = byte(i + static_cast<size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return kLoneByte + lead;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and what lies past the last character are
-  // no characters.
-  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[more] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-    ++i;
-    return kLoneByte + lead;
-  }
-  i += static_cast<size_t>(more) + 1;
-  return c;
-}
+// `?` inside a word: any one character. No character of a folded name is
+// this: code points end at 0x10FFFF, and the bytes that begin no character
+// fold to values just past them.
+constexpr char32_t kOne = 0x200000;
 
 // Whether `run` (kOne matching any character) stands in `text` at `at`.
 bool RunAt(const std::u32string& text, size_t at, const std::u32string& run) {
@@ -64,23 +19,15 @@ bool RunAt(const std::u32string& text, size_t at, const std::u32string& run) {
 
 }  // namespace
 
-char32_t TNameFilter::Fold(char32_t c) {
-  if (c < 0x80)
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-  if (c >= kLoneByte && c <= kLoneByte + 0xFF)
-    return c;
-  locale_t locale = FoldLocale();
-  if (locale == nullptr)
-    return c;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
-}
-
 void TNameFilter::FoldText(std::string_view text, std::u32string& out) {
   // No more characters than bytes.
   out.resize(text.size());
   size_t n = 0;
-  for (size_t i = 0; i < text.size();)
-    out[n++] = Fold(Decode(text, i));
+  for (size_t i = 0; i < text.size();) {
+    dos::FoldedChar c = dos::NextFoldedChar(text, i);
+    out[n++] = c.Value;
+    i += c.Length;
+  }
   out.resize(n);
 }
 
@@ -136,14 +83,15 @@ bool AsciiRunAt(std::string_view text, size_t at, const std::string& run) {
   return true;
 }
 
-struct TLowerTable {
+// ASCII folded as dos::FoldCodePoint folds it: to upper case.
+struct TFoldTable {
   char to[128];
-  constexpr TLowerTable() : to() {
+  constexpr TFoldTable() : to() {
     for (int c = 0; c < 128; ++c)
-      to[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+      to[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
   }
 };
-constexpr TLowerTable kLower;
+constexpr TFoldTable kFold;
 
 }  // namespace
 
@@ -151,7 +99,7 @@ bool TNameFilter::MatchesAscii(std::string_view name) const {
   thread_local std::string text;
   text.resize(name.size());
   for (size_t i = 0; i < name.size(); ++i)
-    text[i] = kLower.to[static_cast<unsigned char>(name[i])];
+    text[i] = kFold.to[static_cast<unsigned char>(name[i])];
   std::string_view folded(text);
   for (const AsciiWord& word : asciiWords_) {
     size_t from = 0;

@@ -6,7 +6,7 @@
 
 // The filter typed over a list of found files: a name passes when it holds
 // every word typed (words are parted by blanks), letters compared in either
-// case, those beyond ASCII too. Inside a word `*` stands for any run of
+// case, those beyond ASCII too, as masks compare them. Inside a word `*` stands for any run of
 // characters and `?` for exactly one, as in masks; a word holds anywhere in
 // the name ("rep" passes "Report.txt", "r*t.t?t" passes it too). Names are
 // taken as UTF-8; a byte that is not part of a character counts as one of
@@ -26,13 +26,12 @@ class TNameFilter {
   // plain from the words.
   bool Narrows(const TNameFilter& wider) const;
 
-  // The letter `c` in the case names are compared in.
-  static char32_t Fold(char32_t c);
-  // `text` as characters, folded; each byte that starts no character, or
-  // ends one too soon, stands for itself as a character of its own.
+ private:
+  // `text` as characters folded as masks fold them (dos/case_fold.h); each
+  // byte that starts no character, or ends one too soon, stands for itself
+  // as a character of its own.
   static void FoldText(std::string_view text, std::u32string& out);
 
- private:
   // A word's runs of characters between its stars, in order; kOne for `?`.
   using Word = std::vector<std::u32string>;
   // The same in bytes, `?` for any one, for words all ASCII.

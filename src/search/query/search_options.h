@@ -54,6 +54,8 @@ struct TSearchOptions {
   int MaxDepth = -1;
   // Directories on another file system than the start's are not entered.
   bool OneFileSystem = false;
+  // Whether the disk is walked even where an index holds the directory.
+  bool NoIndex = false;
   TListOrder Order = TListOrder::Name;
 
   // Whether anything but the names is asked for.

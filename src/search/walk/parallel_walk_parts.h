@@ -25,6 +25,7 @@ struct TParallelWalk::Dir : TWalkDir {
     depth_ = parent != nullptr ? parent->Depth() + 1 : 0;
     rank_ = rank;
   }
+  void SetSelf(const struct stat* self) { self_ = self; }
   Dir* Up = nullptr;
   // What its subdirectories are opened through while some wait to be:
   // its own descriptor (Fd), the start's, or -1 (they are then opened from

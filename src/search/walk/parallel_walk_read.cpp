@@ -95,7 +95,9 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
     return nullptr;
   dir->Dev = self.st_dev;
   Bump(worker.dirs);
+  dir->SetSelf(&self);
   dir->Data = visitor_.OpenedDir(*dir, worker.index);
+  dir->SetSelf(nullptr);
 
   worker.children.clear();
   // The taken entries past the first ones, for other threads to stat.

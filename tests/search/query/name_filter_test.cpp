@@ -45,7 +45,9 @@ TEST(NameFilter, Cases) {
       {"été", "ÉTÉ.TXT", true},
       {"σοφ", "ΣΟΦΙΑ.md", true},
       {"ПРИВЕТ", "привет.doc", true},
-      {"e", "été", false},  // é is not e
+      {"e", "été", false},        // é is not e
+      {"k", "\u212A.txt", true},  // the Kelvin sign is a K
+      {"ſ", "S.TXT", true},       // so is a long s an s
       // `?` is one character, not one byte.
       {"???.txt", "été.txt", true},
       {"????.txt", "été.txt", false},
@@ -69,7 +71,7 @@ TEST(NameFilter, Cases) {
 }
 
 // The reference: names decoded by the C library in a UTF-8 locale and
-// lowered by it, a lone byte kept as itself; each word matched with a star
+// folded by its case tables, a lone byte kept as itself; each word matched with a star
 // before and after it by trying every split, as a plain glob matcher does.
 class Reference {
  public:
@@ -92,7 +94,8 @@ class Reference {
         ++i;
         continue;
       }
-      out.push_back(static_cast<std::uint32_t>(towlower(static_cast<wint_t>(c))));
+      // Upper case of the lower, as masks fold.
+      out.push_back(static_cast<std::uint32_t>(towupper(towlower(static_cast<wint_t>(c)))));
       i += n;
     }
     uselocale(was);
@@ -148,9 +151,9 @@ TEST(NameFilter, AgreesWithAReferenceOverRandomNames) {
   // Pieces of names: letters of both cases within and beyond ASCII, marks,
   // and bytes that are no characters (a lone continuation byte, 0xFF, a
   // lead byte without its follower).
-  const std::vector<std::string> pieces = {"a", "A",    "b",    "B",    "é", "É", "ß",
-                                           "σ", "Σ",    "ж",    "Ж",    ".", "-", "1",
-                                           "ǅ", "\x80", "\xFF", "\xC3", "İ", "Ω"};
+  const std::vector<std::string> pieces = {"a",    "A",    "b", "B", "é", "É", "ß",      "σ",
+                                           "Σ",    "ж",    "Ж", ".", "-", "1", "ǅ",      "\x80",
+                                           "\xFF", "\xC3", "İ", "Ω", "ſ", "s", "\u212A", "k"};
   const std::vector<std::string> wild = {"*", "?"};
   std::mt19937 random(20270103);
   auto pick = [&](const std::vector<std::string>& from) {
