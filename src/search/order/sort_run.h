@@ -132,9 +132,6 @@ class TFinalSort {
   // finds no room to take a block.
   void TakeInto(TFileCollection& list);
   bool OutOfMemory() const { return outOfMemory_.load(std::memory_order_relaxed); }
-  // Notes that the heap ran out before the sort: the merge then goes in
-  // one share, which gives back memory before it takes any.
-  void NoteOutOfMemory() { outOfMemory_.store(true, std::memory_order_relaxed); }
 
  private:
   using Block = std::vector<tv::TObject*>;

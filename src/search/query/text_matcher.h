@@ -92,7 +92,6 @@ class TTextMatcher {
   bool Find(std::string_view text, size_t from, size_t& at, size_t& length) const;
 
   // Whether a NUL in a file does not make it binary for this pattern.
-  bool SeeksNul() const { return seeksNul_; }
   const TTextQuery& Query() const { return query_; }
 
  private:

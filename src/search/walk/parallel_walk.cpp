@@ -52,7 +52,7 @@ TParallelWalk::~TParallelWalk() {
 void TParallelWalk::CloseAll() {
   // Directories never read give their parents' descriptors back.
   for (Dir* dir : queue_)
-    Release(dir->Up);
+    Release(dir->Up());
   queue_.clear();
   batches_.clear();
   root_.Reset();
@@ -108,13 +108,6 @@ void TParallelWalk::WaitDone(int ms) {
   // the threads that take work.
   std::unique_lock<std::mutex> lock(doneMutex_);
   doneCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
-}
-
-std::uint64_t TParallelWalk::DirsRead() const {
-  std::uint64_t n = 0;
-  for (const auto& worker : workers_)
-    n += worker->dirs.load(std::memory_order_relaxed);
-  return n;
 }
 
 bool TParallelWalk::Pop(Dir*& dir, StatBatch*& batch) {
@@ -176,12 +169,12 @@ void TParallelWalk::Run(Worker& worker) {
       continue;
     }
     int error = 0;
-    TWalkFd fd = dir->Up == nullptr ? TWalkFd() : Open(dir, error);
+    TWalkFd fd = dir->Up() == nullptr ? TWalkFd() : Open(dir, error);
     // A thread goes on with the first subdirectory of what it read, so a
     // deep narrow tree costs no hand-over between threads.
     while (dir != nullptr) {
       Dir* next = nullptr;
-      if (dir->Up == nullptr || fd.Valid()) {
+      if (dir->Up() == nullptr || fd.Valid()) {
         try {
           next = Read(worker, dir, fd);
         } catch (const std::bad_alloc&) {
@@ -212,7 +205,7 @@ void TParallelWalk::Run(Worker& worker) {
 
 std::string TParallelWalk::HostPath(const Dir* dir) const {
   std::string path;
-  for (const Dir* d = dir; d->Up != nullptr; d = d->Up)
+  for (const Dir* d = dir; d->Up() != nullptr; d = d->Up())
     path.insert(0, (path.empty() ? std::string() : "/").insert(0, d->Name()));
   return path;
 }

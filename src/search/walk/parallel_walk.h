@@ -87,8 +87,6 @@ class TParallelWalk {
   bool Done() const;
   // Waits at most `ms` milliseconds for Done.
   void WaitDone(int ms);
-  // Directories read so far; any thread may ask.
-  std::uint64_t DirsRead() const;
   // The threads that walk (after Start): fewer than asked for when the
   // descriptors free do not allow more.
   int Threads() const { return static_cast<int>(workers_.size()); }

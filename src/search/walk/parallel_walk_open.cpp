@@ -68,7 +68,7 @@ TWalkFd TParallelWalk::OpenIn(int at, const Dir* dir, int& error) {
 }
 
 TWalkFd TParallelWalk::Open(Dir* dir, int& error) {
-  Dir* parent = dir->Up;
+  Dir* parent = dir->Up();
   TWalkFd fd;
   error = 0;
   int at = parent->At;
@@ -77,7 +77,7 @@ TWalkFd TParallelWalk::Open(Dir* dir, int& error) {
     // The parent's descriptor was not kept: from the start, name by name,
     // none of them through a link.
     std::vector<const Dir*> names;
-    for (const Dir* d = parent; d->Up != nullptr; d = d->Up)
+    for (const Dir* d = parent; d->Up() != nullptr; d = d->Up())
       names.push_back(d);
     at = root_.Get();
     for (size_t i = names.size(); i-- > 0;) {

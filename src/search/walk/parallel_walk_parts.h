@@ -18,14 +18,14 @@
 // until the walk goes.
 struct TParallelWalk::Dir : TWalkDir {
   Dir(Dir* parent, const char* name, std::uint16_t nameSize, std::uint32_t rank) {
-    Up = parent;
     parent_ = parent;
     name_ = name;
     nameSize_ = nameSize;
     depth_ = parent != nullptr ? parent->Depth() + 1 : 0;
     rank_ = rank;
   }
-  Dir* Up = nullptr;
+  // Its parent, as the walk changes it (Parent() is the visitor's view).
+  Dir* Up() const { return static_cast<Dir*>(parent_); }
   // What its subdirectories are opened through while some wait to be:
   // its own descriptor (Fd), the start's, or -1 (they are then opened from
   // the start). Set before they are queued, reset by the last of them.
@@ -54,7 +54,6 @@ struct alignas(64) TParallelWalk::Worker {
   // (or why it could not be), for this thread to read next.
   TWalkFd next;
   int nextError = 0;
-  std::atomic<std::uint64_t> dirs{0};
   bool outOfMemory = false;
   std::thread thread;
 };

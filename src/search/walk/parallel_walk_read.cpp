@@ -28,11 +28,6 @@ namespace {
 constexpr size_t kStatsInline = 256;
 constexpr size_t kBatch = 1024;
 
-void Bump(std::atomic<std::uint64_t>& counter) {
-  // Only the worker itself writes its counters.
-  counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
 }  // namespace
 
 TWalkEntry::~TWalkEntry() {
@@ -81,7 +76,7 @@ void TParallelWalk::Stat(Worker& worker, StatBatch& batch) {
 }
 
 TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
-  int at = dir->Up == nullptr ? root_.Get() : fd.Get();
+  int at = dir->Up() == nullptr ? root_.Get() : fd.Get();
   struct stat self {};
   // Listing needs read permission, which the open asked for; looking
   // inside needs search permission, which "." asks for.
@@ -91,10 +86,9 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
   }
   // A pseudo file system (proc, sysfs...) mounted below the start is not
   // read: it is known by the directory's own device, whatever path led here.
-  if (dir->Up != nullptr && self.st_dev != dir->Up->Dev && OnPseudoFileSystem(self.st_dev))
+  if (dir->Up() != nullptr && self.st_dev != dir->Up()->Dev && OnPseudoFileSystem(self.st_dev))
     return nullptr;
   dir->Dev = self.st_dev;
-  Bump(worker.dirs);
   dir->Data = visitor_.OpenedDir(*dir, worker.index);
 
   worker.children.clear();
@@ -189,7 +183,7 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
   queue_.reserve(queue_.size() + others);
   // Kept for the others while a shared descriptor is free; else they are
   // opened from the start.
-  if (dir->Up == nullptr) {
+  if (dir->Up() == nullptr) {
     dir->At = at;
   } else if (fd.Share()) {
     dir->Fd = std::move(fd);

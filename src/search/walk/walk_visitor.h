@@ -30,7 +30,7 @@ class TWalkDir {
   void* Data = nullptr;
 
  protected:
-  const TWalkDir* parent_ = nullptr;
+  TWalkDir* parent_ = nullptr;
   const char* name_ = "";
   std::uint16_t nameSize_ = 0;
   std::uint32_t depth_ = 0;
