@@ -144,6 +144,7 @@ TEST_F(HeapTest, SetMemTopIsAccepted) {
   EXPECT_EQ(dos::MemAvail(), before);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
 // Blocks given back otherwise than they were made: faults that the
 // address sanitizer must still catch, though the heap's accounting
 // replaces operator new and delete. Apart, so that the compiler does not
@@ -163,6 +164,7 @@ struct Mismatch {
   void (*fault)();
   const char* report;
 };
+#endif
 
 TEST(HeapMismatch, TheAddressSanitizerStillCatchesABlockGivenBackOtherwiseThanItWasMade) {
 #if !defined(__SANITIZE_ADDRESS__)
