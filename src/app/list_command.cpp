@@ -10,6 +10,7 @@
 #include "dos/write_all.h"
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_entry.h"
 #include "search/order/list_order.h"
 #include "search/output/list_writer.h"
@@ -70,7 +71,7 @@ int RunListCommand(const TCommandLine& line) {
     view.Reorder(result.Files.get(), line.Search.Order);
     written = WriteOrdered(view, format, error);
   } else {
-    written = WriteFileList(result.Files.get(), format, STDOUT_FILENO, error);
+    written = WriteFileList(result.Files.get(), format, SearchThreads(), STDOUT_FILENO, error);
   }
   for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
     Complain(problem);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dialogs/ask_yes_no.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 #include "search/output/list_writer.h"
 #include "search/query/search_mask.h"
@@ -118,7 +119,7 @@ void SaveListAs(const TFileCollection* files) {
       return;
   }
   std::string error;
-  if (!SaveFileList(files, format, path, error)) {
+  if (!SaveFileList(files, format, SearchThreads(), path, error)) {
     Tell("Cannot save the list in " + name + ": " + error + ".");
     return;
   }

@@ -14,6 +14,7 @@
 #include "dos/heap.h"
 #include "dos/pseudo_mounts.h"
 #include "search/model/background_free.h"
+#include "search/model/search_threads.h"
 #include "search/order/sort_run.h"
 #include "search/query/option_pieces.h"
 #include "search/query/search_mask.h"
@@ -128,6 +129,8 @@ void TFileSearch::Start() {
     if (walked_)
       query_->OnWalked(std::move(walked_));
     options_.Skip = SkippedDevicesNow();
+    if (options_.Pool == nullptr)
+      options_.Pool = &SearchThreads();
     walk_ = std::make_unique<TParallelWalk>(*query_, options_);
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.

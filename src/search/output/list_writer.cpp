@@ -13,6 +13,7 @@
 #include "dos/write_all.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
+#include "search/walk/thread_pool.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ constexpr int kAheadPerThread = 2;
 template <typename Write>
 bool ForEachChunk(const TFileCollection* files,
                   TListFormat format,
+                  TThreadPool& pool,
                   std::string& error,
                   Write&& write) {
   if (format == TListFormat::kCsv && !write(CsvHeader()))
@@ -160,21 +162,16 @@ bool ForEachChunk(const TFileCollection* files,
     }
   };
 
-  std::vector<std::thread> helpers;
-  for (int t = 0; t < threads; ++t) {
-    try {
-      helpers.emplace_back(helper);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: this one formats what is left
-    } catch (const std::bad_alloc&) {
-      break;
-    }
-  }
+  TPoolJobs helpers(pool);
+  // No thread to be had: this one formats what is left.
+  int started = 0;
+  while (started < threads && helpers.Run(helper))
+    ++started;
   bool ok = true;
   for (int b = 0; b < blocks && ok; ++b) {
     Slot& s = slot[static_cast<size_t>(b % slots)];
     std::unique_lock<std::mutex> hold(lock);
-    if (helpers.empty()) {
+    if (started == 0) {
       if (s.block != b || !s.formatted)
         s.formatted = formatBlock(b, s.text);
       s.block = b;
@@ -184,12 +181,11 @@ bool ForEachChunk(const TFileCollection* files,
         s.formatted = false;  // taken by none: done here in pieces
     }
     hold.unlock();
-    if (!s.formatted && !helpers.empty()) {
+    if (!s.formatted && started > 0) {
       // Short of memory: the helpers take no more blocks, and what they
       // hold while they finish the ones they took is what the pieces need.
-      for (std::thread& t : helpers)
-        t.join();
-      helpers.clear();
+      helpers.Wait();
+      started = 0;
       for (Slot& other : slot)
         if (other.block <= b || !other.formatted)
           std::string().swap(other.text);
@@ -205,8 +201,7 @@ bool ForEachChunk(const TFileCollection* files,
       stop = true;
     changed.notify_all();
   }
-  for (std::thread& t : helpers)
-    t.join();
+  helpers.Wait();
   return ok;
 }
 
@@ -246,19 +241,24 @@ void AppendListRecord(std::string& out,
   out += '\n';
 }
 
-bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
-  return ForEachChunk(files, format, error,
+bool WriteFileList(const TFileCollection* files,
+                   TListFormat format,
+                   TThreadPool& pool,
+                   int fd,
+                   std::string& error) {
+  return ForEachChunk(files, format, pool, error,
                       [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
 }
 
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
+                  TThreadPool& pool,
                   const std::string& path,
                   std::string& error) {
   dos::TAtomicFile file;
   if (!file.Open(path, error))
     return false;
-  if (!ForEachChunk(files, format, error,
+  if (!ForEachChunk(files, format, pool, error,
                     [&](std::string_view bytes) { return file.Write(bytes, error); }))
     return false;
   return file.Commit(error);

@@ -6,6 +6,7 @@
 class TFileCollection;
 class TFileEntry;
 class THostPathMaker;
+class TThreadPool;
 
 // The forms in which a list of found files goes to other programs.
 enum class TListFormat {
@@ -27,13 +28,20 @@ void AppendListRecord(std::string& out,
                       THostPathMaker& paths);
 
 // Writes every entry of `files` (none for null), in the list's order, to
-// the descriptor `fd`. False with `error` saying why when a write fails.
-bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error);
+// the descriptor `fd`, the lines put in text by helpers on `pool` while
+// this thread writes. False with `error` saying why when a write fails.
+bool WriteFileList(const TFileCollection* files,
+                   TListFormat format,
+                   TThreadPool& pool,
+                   int fd,
+                   std::string& error);
 
 // Saves the list at `path` in `format`: written whole to a new file and
-// renamed over `path`, so that a failure leaves what was there before.
+// renamed over `path`, so that a failure leaves what was there before;
+// helpers on `pool` as WriteFileList.
 // False with `error` saying why.
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
+                  TThreadPool& pool,
                   const std::string& path,
                   std::string& error);

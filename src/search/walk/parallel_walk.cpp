@@ -31,7 +31,7 @@ int TParallelWalk::DefaultThreads() {
     cores = CPU_COUNT(&set);
   if (cores <= 0)
     cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxThreads);
+  return std::clamp(cores, 1, TThreadPool::kMostWalkers);
 }
 
 TParallelWalk::TParallelWalk(TWalkVisitor& visitor, Options options)
@@ -42,9 +42,8 @@ TParallelWalk::TParallelWalk(TWalkVisitor& visitor, Options options)
 
 TParallelWalk::~TParallelWalk() {
   Stop();
-  for (auto& worker : workers_)
-    if (worker->thread.joinable())
-      worker->thread.join();
+  if (jobs_)
+    jobs_->Wait();
   if (!finished_)
     CloseAll();
 }
@@ -81,11 +80,15 @@ void TParallelWalk::Start(int dirFd) {
   queue_.reserve(64);
   queue_.push_back(top);
   root_ = TWalkFd::Own(budget_, start.Release());
+  TThreadPool* pool = options_.Pool;
+  if (pool == nullptr) {
+    ownPool_ = std::make_unique<TThreadPool>(plan_.Threads);
+    pool = ownPool_.get();
+  }
+  jobs_ = std::make_unique<TPoolJobs>(*pool);
   for (auto& worker : workers_) {
     Worker* w = worker.get();
-    try {
-      w->thread = std::thread([this, w] { Run(*w); });
-    } catch (...) {
+    if (!jobs_->Run([this, w] { Run(*w); })) {
       // Fewer threads walk; the one that could not start counts as done.
       visitor_.ThreadDone(w->index, stop_);
       done_.fetch_add(1);
@@ -211,9 +214,8 @@ std::string TParallelWalk::HostPath(const Dir* dir) const {
 }
 
 TParallelWalk::Result TParallelWalk::Finish() {
-  for (auto& worker : workers_)
-    if (worker->thread.joinable())
-      worker->thread.join();
+  if (jobs_)
+    jobs_->Wait();
   CloseAll();
   Result result;
   if (plan_.Threads == 0) {

@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/walk/thread_pool.h"
 #include "search/walk/walk_descriptors.h"
 #include "search/walk/walk_visitor.h"
 
@@ -53,9 +54,12 @@ struct TSkippedDevices {
 class TParallelWalk {
  public:
   struct Options {
-    // Threads to read with; 0: one per core, at most kMaxThreads. Fewer
-    // when the descriptors free do not allow so many.
+    // Threads to read with; 0: one per core, at most
+    // TThreadPool::kMostWalkers. Fewer when the descriptors free do not
+    // allow so many, or the pool has no more.
     int Threads = 0;
+    // The threads it walks on; null: a pool of its own, for this walk.
+    TThreadPool* Pool = nullptr;
     // The most descriptors the walk holds at once, its start directory
     // included; 0: as many as the process has free (walk_descriptors.h).
     // Fewer threads walk when a thread would bring too few.
@@ -67,7 +71,6 @@ class TParallelWalk {
     // subdirectories are queued. For tests that change the tree meanwhile.
     std::function<void(const std::string&)> AfterRead;
   };
-  static constexpr int kMaxThreads = 12;
   static int DefaultThreads();
 
   // `visitor` must outlive the walk.
@@ -142,5 +145,8 @@ class TParallelWalk {
   std::condition_variable doneCv_;
 
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::unique_ptr<TThreadPool> ownPool_;  // where no pool was handed
+  // The walking threads' jobs on the pool; waited for before the workers go.
+  std::unique_ptr<TPoolJobs> jobs_;
   bool finished_ = false;
 };

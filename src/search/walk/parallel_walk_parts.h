@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "search/walk/entry_arena.h"
@@ -55,5 +54,4 @@ struct alignas(64) TParallelWalk::Worker {
   TWalkFd next;
   int nextError = 0;
   bool outOfMemory = false;
-  std::thread thread;
 };
