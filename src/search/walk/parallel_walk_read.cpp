@@ -30,27 +30,18 @@ constexpr size_t kBatch = 1024;
 
 }  // namespace
 
-TWalkEntry::~TWalkEntry() {
-  if (file_ >= 0)
-    close(file_);
-}
-
 const struct stat* TWalkEntry::Stat() {
   if (!statted_) {
     statted_ = true;
     if (statByOpening_ && type_ == DT_REG) {
-      int fd =
-          openat(dirFd_, name_.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-      if (fd >= 0 && fstat(fd, &st_) == 0) {
+      dos::UniqueFd fd(
+          openat(dirFd_, name_.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+      if (fd.Valid() && fstat(fd.Get(), &st_) == 0) {
         type_ = dos::TypeOfMode(st_.st_mode);
         if (S_ISREG(st_.st_mode))
-          file_ = fd;
-        else
-          close(fd);
+          file_ = std::move(fd);
         return &st_;
       }
-      if (fd >= 0)
-        close(fd);
     }
     if (fstatat(dirFd_, name_.data(), &st_, AT_SYMLINK_NOFOLLOW) != 0)
       error_ = errno;
