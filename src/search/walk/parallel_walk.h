@@ -40,6 +40,10 @@
 #include "search/walk/walk_descriptors.h"
 #include "search/walk/walk_visitor.h"
 
+namespace dos {
+struct DirEntry;
+}
+
 // File systems the walk does not enter, as the caller found them mounted:
 // pseudo file systems (proc, sysfs...), known by their devices, and
 // automount points, known by their names before they are opened (opening
@@ -115,7 +119,20 @@ class TParallelWalk {
   bool Pop(Dir*& dir, StatBatch*& batch);
   void Stat(Worker& worker, StatBatch& batch);
   void Hand(Worker& worker, std::unique_ptr<StatBatch>& batch);
+  // Lists a directory: each entry met (Meet), those taken stat'ed or lent
+  // to other threads in batches (Lend), the subdirectories to enter noted
+  // (AddChild) and queued (Queue); the first of them, opened, for this
+  // thread to read next.
   Dir* Read(Worker& worker, Dir* dir, TWalkFd& fd);
+  struct Listing;
+  // Whether the directory is to be read (it can be looked inside, and is
+  // no pseudo file system); the visitor is told it was opened.
+  bool Opened(Worker& worker, Dir* dir, int at);
+  void Meet(Worker& worker, Listing& listing, const dos::DirEntry& raw);
+  // False when no descriptor could be lent: the entry is stat'ed here.
+  bool Lend(Worker& worker, Listing& listing, const TWalkEntry& entry);
+  void AddChild(Worker& worker, Dir* dir, std::string_view name);
+  Dir* Queue(Worker& worker, Dir* dir, int at, TWalkFd& fd);
   // A queued directory, through its parent or from the start; `error`: its
   // errno when it could not be opened, -1 when it is not to be entered.
   TWalkFd Open(Dir* dir, int& error);
