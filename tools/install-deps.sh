@@ -23,10 +23,50 @@ for pkg in "${packages[@]}"; do
   fi
 done
 
+# Another package manager (an upgrade run by the system, another apt-get)
+# may hold the package lock: wait for it up to this many seconds, then say
+# so plainly.
+lock_seconds=${QUARVEL_APT_LOCK_SECONDS:-120}
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+
+lock_held() {
+  echo "Another package manager has held the package lock for ${lock_seconds} seconds," >&2
+  echo "so the packages Quarvel needs were not installed: ${missing[*]}" >&2
+  echo "Run this again once it has finished (ps -C apt-get,apt,dpkg,unattended-upgr)." >&2
+  exit 100
+}
+
+# Runs apt-get, which waits for the dpkg lock itself; the lock of the package
+# lists, which `apt-get update` takes, it may not wait for, so that is tried
+# again until the time is up. Fails with apt-get's code otherwise.
+run_apt_get() {
+  local deadline=$((SECONDS + lock_seconds)) errors status
+  errors=$(mktemp)
+  while true; do
+    status=0
+    $sudo env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o "DPkg::Lock::Timeout=${lock_seconds}" "$@" 2>"$errors" || status=$?
+    cat "$errors" >&2
+    if ((status == 0)); then
+      rm -f "$errors"
+      return 0
+    fi
+    if ! grep -q "Could not get lock" "$errors"; then
+      rm -f "$errors"
+      return "$status"
+    fi
+    if ((SECONDS >= deadline)); then
+      rm -f "$errors"
+      lock_held
+    fi
+    sleep 2
+  done
+}
+
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo=""
-  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  run_apt_get update -qq
+  run_apt_get install -y -qq "${missing[@]}"
 fi

@@ -45,7 +45,9 @@ void RunCommandShell(tv::TProgram& app, const std::string& hostDir) {
     // Whatever happens while the interpreter has the terminal, even heap
     // exhaustion, the services come back on at the end of this scope.
     TTerminalLoan loan;
-    WriteStandardOutput("Type EXIT to return...");
+    // In lower case, as the shells here take the word; the prompt that
+    // follows gets a line of its own.
+    WriteStandardOutput("Type exit to return...\n");
     failure = RunInterpreter(hostDir);
   }
   app.Redraw();

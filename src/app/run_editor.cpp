@@ -83,6 +83,6 @@ void RunEditor(tv::TProgram& app, const std::string& hostPath) {
         "Cannot start the editor " + command.front() + ": " + std::strerror(result.Error) + ".",
         tv::mfError | tv::mfOKButton);
   } else if (std::string ended = HowItEnded(result); !ended.empty() && tv::TProgram::StatusLine) {
-    tv::TProgram::StatusLine->SetHint(ended, true);
+    tv::TProgram::StatusLine->SetPlainHint(ended, true);
   }
 }

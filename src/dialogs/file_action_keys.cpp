@@ -1,11 +1,23 @@
 #include "dialogs/file_action_keys.h"
 
+#include <utility>
+
 #include "dialogs/edit_file.h"
 #include "dialogs/view_file.h"
+#include "dos/shell_quote.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
 #include "tv/core/event.h"
 #include "tv/views/status_line.h"
+
+namespace {
+
+void SayOnStatusLine(std::string text) {
+  if (tv::TProgram::StatusLine)
+    tv::TProgram::StatusLine->SetPlainHint(std::move(text), true);
+}
+
+}  // namespace
 
 bool FileActionKey(uint16_t keyCode,
                    const std::string& hostPath,
@@ -19,10 +31,20 @@ bool FileActionKey(uint16_t keyCode,
     case tv::kbF4:
       EditFile(hostPath);
       return true;
+    // Ctrl+K for the keyboards without an Insert key. Whether the terminal
+    // takes the sequence cannot be known: the status line says what was done.
     case tv::kbCtrlIns:
-      tv::CopyToClipboard(hostPath);
-      if (tv::TProgram::StatusLine)
-        tv::TProgram::StatusLine->SetHint("Copied to the clipboard: " + hostPath, true);
+    case tv::kbCtrlK:
+      if (dos::HoldsControlBytes(hostPath)) {
+        // Pasted into a shell, a line end in the path would run what
+        // follows it: the quoted path is one word.
+        std::string quoted = dos::DollarQuoted(hostPath);
+        tv::CopyToClipboard(quoted);
+        SayOnStatusLine("Sent to the terminal's clipboard in $'...' quoting: " + quoted);
+      } else {
+        tv::CopyToClipboard(hostPath);
+        SayOnStatusLine("Sent to the terminal's clipboard: " + hostPath);
+      }
       return true;
     case tv::kbCtrlO: {
       size_t slash = hostPath.rfind('/');

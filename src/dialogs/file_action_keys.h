@@ -23,8 +23,9 @@ class TView;
 
 // The keys that act on a chosen file wherever it is shown: F3 views it
 // (over `from`, titled `name`), F4 runs the user's editor on it, Ctrl+Ins
-// copies its host path to the terminal's clipboard (and says so on the
-// status line), Ctrl+O runs the command interpreter in its directory. The
+// or Ctrl+K sends its host path to the terminal's clipboard (in the shell's
+// $'...' quoting when it holds a control byte; the status line says which),
+// Ctrl+O runs the command interpreter in its directory. The
 // file is at `hostPath` (HostPathOf its entry). True when `keyCode` is one
 // of them and so was handled. With `find`, F3 opens the viewer at the
 // first match of it.

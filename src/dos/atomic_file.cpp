@@ -18,6 +18,49 @@ namespace {
 
 std::atomic<unsigned> gTempCount{0};
 
+// Whether the link `path` (whose own status is `link`) may be followed: not
+// another user's link in a sticky directory that anyone may write to, unless
+// the directory is that user's.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0)
+    return false;
+  bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+}
+
+// The path of what `path` names at the end of its links, whether or not
+// anything is there yet; false with `error` when a link cannot be read or
+// may not be followed, or the links go round.
+bool FollowLinks(std::string path, std::string& target, std::string& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = path;
+      return true;
+    }
+    if (!MayFollow(path, st)) {
+      error = "it is another user's link in a shared directory";
+      return false;
+    }
+    char text[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), text, sizeof text);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof text) {
+      error = std::strerror(n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG);
+      return false;
+    }
+    std::string next(text, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos)
+      next = path.substr(0, slash + 1) + next;
+    path = std::move(next);
+  }
+  error = std::strerror(ELOOP);
+  return false;
+}
+
 }  // namespace
 
 TAtomicFile::~TAtomicFile() {
@@ -35,18 +78,27 @@ void TAtomicFile::Discard() {
   }
 }
 
-bool TAtomicFile::Open(const std::string& path, std::string& error) {
+bool TAtomicFile::Open(const std::string& path, std::string& error, TReplace replace) {
   Discard();
-  // Through a link, the file it names is replaced and the link stays.
   std::string target = path;
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real))
-      target = real;
+  bool replacing = false;
+  if (replace == TReplace::OwnFileOnly) {
+    replacing = lstat(path.c_str(), &st) == 0;
+    if (replacing && S_ISLNK(st.st_mode)) {
+      error = "it is a link";
+      return false;
+    }
+    if (replacing && S_ISREG(st.st_mode) && st.st_uid != geteuid()) {
+      error = "it is another user's file";
+      return false;
+    }
+  } else {
+    if (!FollowLinks(path, target, error))
+      return false;
+    replacing = stat(target.c_str(), &st) == 0;
   }
   // A device, a pipe or a socket is no file to put another in the place of.
-  bool replacing = stat(target.c_str(), &st) == 0;
   if (replacing && !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
     return false;

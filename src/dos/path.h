@@ -36,8 +36,8 @@ struct DosPath {
 
 DosPath ParseDosPath(std::string_view path);
 
-// DOS compares letters without case: ASCII letters only, other bytes as
-// they are.
+// An ASCII letter's upper case, other bytes as they are: drive letters and
+// the names of a path's directories (masks fold beyond ASCII, case_fold.h).
 inline char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }

@@ -1,13 +1,24 @@
 #include "dos/wildcard.h"
 
+#include "dos/case_fold.h"
 #include "dos/path.h"
 
 namespace dos {
 
 namespace {
 
+// The character at text[pos], folded: ASCII here, the rest through the
+// case tables.
+FoldedChar At(std::string_view text, size_t pos) {
+  const char c = text[pos];
+  if (static_cast<unsigned char>(c) < 0x80)
+    return {static_cast<unsigned char>(AsciiUpper(c)), 1};
+  return NextFoldedChar(text, pos);
+}
+
 // One field: `*` any run, `?` one character or none once the text is used
 // up. Backtracks only to the last star, so the cost stays linear-ish.
+// Positions are byte offsets that step a whole character at a time.
 bool MatchField(std::string_view pattern, std::string_view text) {
   // The most common field of all ("*.TXT", "NOTES.*"): anything.
   if (pattern == "*")
@@ -20,16 +31,33 @@ bool MatchField(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starT = t;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t]))) {
-      ++p;
-      ++t;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      t = ++starT;
-    } else {
-      return false;
+      continue;
     }
+    if (p < pattern.size()) {
+      const auto pc = static_cast<unsigned char>(pattern[p]);
+      const auto tc = static_cast<unsigned char>(text[t]);
+      if ((pc | tc) < 0x80) {
+        // ASCII on both sides, the common case: one byte each.
+        if (pc == '?' || AsciiUpper(pattern[p]) == AsciiUpper(text[t])) {
+          ++p;
+          ++t;
+          continue;
+        }
+      } else {
+        const FoldedChar a = At(pattern, p);
+        const FoldedChar b = At(text, t);
+        if (pc == '?' || a.Value == b.Value) {
+          p += a.Length;
+          t += b.Length;
+          continue;
+        }
+      }
+    }
+    if (starP == std::string_view::npos)
+      return false;
+    p = starP + 1;
+    starT += At(text, starT).Length;
+    t = starT;
   }
   while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?'))
     ++p;

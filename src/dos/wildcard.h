@@ -8,8 +8,9 @@ namespace dos {
 // split at their last point into a base and an extension (no point: all
 // base, no extension); the two bases must match and the two extensions must
 // match. Within a field `*` matches any run of characters and `?` one
-// character, or none at the field's end; letters compare without case
-// (ASCII only, other bytes as they are). So `*.txt` matches `notes.TXT`,
+// character (a whole UTF-8 character, or one byte that is not well-formed),
+// or none at the field's end; letters compare without case, those beyond
+// ASCII too (see case_fold.h), other bytes as they are. So `*.txt` matches `notes.TXT`,
 // `*.*` matches every name, `*` alone only names without an extension, and
 // `*.` likewise. The names `.` and `..` have no extension: both match `*`
 // and `*.*`. An empty pattern matches nothing.

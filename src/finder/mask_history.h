@@ -7,7 +7,10 @@
 // (history id kMaskHistoryId), in a file of one mask a line, the newest
 // first. The file is written whole to a new file and renamed over the old,
 // so it is never left torn; a file that cannot be written leaves the
-// history for this run only, and nobody is bothered with it.
+// history for this run only, and nobody is bothered with it. Only our own
+// regular file, by its own name, is read or replaced: a link, a pipe, a
+// terminal or another user's file is left alone (and never waited on), as
+// is a file larger than a history.
 inline constexpr uint8_t kMaskHistoryId = 1;
 
 // Where the history is kept: $XDG_STATE_HOME/quarvel/masks, or
@@ -22,5 +25,8 @@ std::string DefaultMaskHistoryPath();
 void UseMaskHistoryFile(const std::string& path);
 
 // Writes the history to its file, when UseMaskHistoryFile gave one (making
-// its directory first); false when it could not be written.
+// its directory first); false when it could not be written. Another
+// program open at once may have written the file since: what it holds then
+// is kept, after the masks this run searched since, and the history shows
+// both from now on.
 bool SaveMaskHistory();

@@ -53,14 +53,16 @@ TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o
   MaxSize->SetData(SizeField(o.MaxSize));
   Insert(new TStaticText(TRect(50, 6, 60, 7), "K, M or G"));
 
-  Days = AddLine(*this, TRect(18, 8, 24, 9), 5, "Changed ~w~ithin", TRect(2, 8, 17, 9));
+  // As many digits as the largest count of days, all of them in sight.
+  Days = AddLine(*this, TRect(18, 8, 20 + kDaysDigits, 9), kDaysDigits, "Changed ~w~ithin",
+                 TRect(2, 8, 17, 9));
   Days->SetData(o.WithinDays > 0 ? std::to_string(o.WithinDays) : std::string());
-  Insert(new TStaticText(TRect(25, 8, 35, 9), "days"));
+  Insert(new TStaticText(TRect(21 + kDaysDigits, 8, 31 + kDaysDigits, 9), "days"));
   FromDay = AddLine(*this, TRect(18, 9, 30, 10), 10, "or ~b~etween:", TRect(2, 9, 17, 10));
-  FromDay->SetData(o.FromDay != 0 ? DayText(o.FromDay) : std::string());
+  FromDay->SetData(o.FromDay ? DayText(*o.FromDay) : std::string());
   Insert(new TStaticText(TRect(31, 9, 35, 10), "and"));
   ToDay = new TInputLine(TRect(35, 9, 47, 10), 10);
-  ToDay->SetData(o.ToDay != 0 ? DayText(o.ToDay) : std::string());
+  ToDay->SetData(o.ToDay ? DayText(*o.ToDay) : std::string());
   Insert(ToDay);
   Insert(new TStaticText(TRect(48, 9, 59, 10), "mm/dd/yyyy"));
 
@@ -109,12 +111,17 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
     return fail(Days, "Changed within takes a number of days, as in 7.");
   struct DayField {
     TInputLine* line;
-    std::time_t* day;
+    std::optional<std::time_t>* day;
   } days[] = {{FromDay, &o.FromDay}, {ToDay, &o.ToDay}};
-  for (const DayField& f : days)
-    if (!f.line->Data.empty() && !ParseDay(f.line->Data, *f.day))
+  for (const DayField& f : days) {
+    if (f.line->Data.empty())
+      continue;
+    std::time_t day = 0;
+    if (!ParseDay(f.line->Data, day))
       return fail(f.line, "\"" + f.line->Data + "\" is no date: give it as mm/dd/yyyy.");
-  if (o.FromDay != 0 && o.ToDay != 0 && o.FromDay > o.ToDay)
+    *f.day = day;
+  }
+  if (o.FromDay && o.ToDay && *o.FromDay > *o.ToDay)
     return fail(ToDay, "The second date is before the first: nothing could be found.");
   o.Kind = static_cast<TEntryKind>(Kind->Value);
   o.Hidden = (Hidden->Value & 1u) != 0;

@@ -124,6 +124,6 @@ void SaveListAs(const TFileCollection* files) {
     return;
   }
   if (TProgram::StatusLine)
-    TProgram::StatusLine->SetHint("Saved " + std::to_string(files->Count()) + " files in " + name,
-                                  true);
+    TProgram::StatusLine->SetPlainHint(
+        "Saved " + std::to_string(files->Count()) + " files in " + name, true);
 }

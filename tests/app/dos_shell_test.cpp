@@ -95,9 +95,9 @@ TEST_F(DosShellTest, RunsTheInterpreterWithTheTerminalHandedOver) {
       Script("shell", "touch \"" + drivers.marker.string() + "\"\nprintf '[%s %s]' \"$0\" \"$#\"\n",
              fs::perms::owner_all);
   std::string out = RunWith(script.string());
-  // The text has no line end; the interpreter runs by its path, with no
-  // arguments, after it.
-  EXPECT_EQ(out, "Type EXIT to return...[" + script.string() + " 0]");
+  // The text has a line of its own, in the word the shell takes; the
+  // interpreter runs by its path, with no arguments, after it.
+  EXPECT_EQ(out, "Type exit to return...\n[" + script.string() + " 0]");
   EXPECT_TRUE(fs::exists(drivers.marker));
   EXPECT_EQ(drivers.log,
             (std::vector<std::string>{"input off", "display off", "display on after the child",
@@ -115,7 +115,7 @@ TEST_F(DosShellTest, InAFilesDirectoryTheInterpreterStartsThereAndTheFinderStays
   {
     CapturedStdout out(dir_ / "stdout");
     RunCommandShell(app, (dir_ / "files" / "sub").string());
-    EXPECT_EQ(out.Take(), "Type EXIT to return...");
+    EXPECT_EQ(out.Take(), "Type exit to return...\n");
   }
   std::ifstream in(drivers.marker);
   std::string shown;
@@ -173,7 +173,7 @@ TEST_F(DosShellTest, AnInterpreterThatCannotStartIsNamedWithTheReason) {
       shown = drivers.display.Rows();
       drivers.input.PushKey(tv::kbEnter);
     };
-    EXPECT_EQ(RunWith(c.comspec), "Type EXIT to return...");
+    EXPECT_EQ(RunWith(c.comspec), "Type exit to return...\n");
     drivers.input.OnEmpty = nullptr;
     EXPECT_FALSE(fs::exists(drivers.marker));
     EXPECT_EQ(drivers.log,
@@ -208,7 +208,7 @@ TEST_F(DosShellTest, HeapExhaustionDuringTheHandOffStillBringsTheServicesBack) {
     threw = true;
   }
   dos::SetHeapLimit(limit);
-  EXPECT_EQ(out.Take(), "Type EXIT to return...");
+  EXPECT_EQ(out.Take(), "Type exit to return...\n");
   // The event loop says that memory ran out, with events and video on.
   EXPECT_TRUE(threw);
   EXPECT_FALSE(drivers.display.Suspended());
@@ -234,7 +234,7 @@ TEST_F(DosShellTest, CtrlCAndCtrlBackslashReachOnlyTheInterpreter) {
   fs::path toSelf = Script("self", "kill -INT $$\ntouch \"" + drivers.marker.string() + "\"\n",
                            fs::perms::owner_all);
   drivers.log.clear();
-  EXPECT_EQ(RunWith(toSelf.string()), "Type EXIT to return...");
+  EXPECT_EQ(RunWith(toSelf.string()), "Type exit to return...\n");
   EXPECT_FALSE(fs::exists(drivers.marker));
   ExpectBackAsBefore();
 
@@ -263,7 +263,7 @@ TEST_F(DosShellTest, TheMenuCommandRunsTheShellAndIsCleared) {
   event.what = tv::evCommand;
   event.message.command = cmDosShell;
   app.HandleEvent(event);
-  EXPECT_EQ(out.Take(), "Type EXIT to return...");
+  EXPECT_EQ(out.Take(), "Type exit to return...\n");
   EXPECT_TRUE(fs::exists(drivers.marker));
   EXPECT_EQ(event.what, tv::evNothing);
 }

@@ -72,10 +72,49 @@ TEST_F(InfoWindowKeysTest, CtrlInsCopiesItsHostPathToTheClipboardAndSaysSo) {
   Play({kbCtrlIns});
   EXPECT_EQ(drivers.display.ClipboardBytes(), ClipboardSequence(tree.Path("docs/readme.txt")));
   EXPECT_EQ(TProgram::StatusLine->Hint(),
-            "Copied to the clipboard: " + tree.Path("docs/readme.txt"));
+            "Sent to the terminal's clipboard: " + tree.Path("docs/readme.txt"));
   // Shown down to the file, however long the path.
   EXPECT_NE(drivers.display.Row(24).find("/docs/readme.txt "), std::string::npos)
       << drivers.display.Row(24);
+}
+
+// Either copy key sends the path; one that holds a line end or a control
+// byte goes in the shell's $'...' quoting, and the status line says so and
+// shows the path as it is, a ~ too.
+TEST(InfoWindowCopy, EitherKeySendsThePathQuotedWhereItHoldsAControlByte) {
+  const struct {
+    const char* name;
+    const char* sent;  // after the tree's docs/ directory
+    const char* said;  // the status line's words before the path
+  } files[] = {
+      {"plain.txt", "plain.txt", "Sent to the terminal's clipboard: "},
+      {"a~b~c.txt", "a~b~c.txt", "Sent to the terminal's clipboard: "},
+      {"two\nlines.txt", "two\\nlines.txt", "Sent to the terminal's clipboard in $'...' quoting: "},
+      {"esc\x1b[31m.txt", "esc\\x1b[31m.txt",
+       "Sent to the terminal's clipboard in $'...' quoting: "},
+  };
+  for (uint16_t key : {kbCtrlIns, kbCtrlK}) {
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(f.name) + (key == kbCtrlK ? ", Ctrl+K" : ", Ctrl+Ins"));
+      TempTree tree;
+      tree.Dir("docs");
+      tree.File(std::string("docs/") + f.name, "x\n");
+      tree.MountAsC();
+      testing_support::HeadlessDrivers drivers({120, 25});
+      testing_support::EditingApp app;
+      auto entry = MakeEntry(f.name, "C:\\docs\\");
+      ShowFileInfo(*entry);
+      drivers.input.PushKey(key);
+      drivers.input.PushCommand(cmQuit);
+      app.Run();
+      bool quoted = std::string(f.said).find("quoting") != std::string::npos;
+      std::string sent =
+          quoted ? "$'" + tree.Path("docs/") + f.sent + "'" : tree.Path("docs/") + f.sent;
+      EXPECT_EQ(drivers.display.ClipboardBytes(), ClipboardSequence(sent));
+      EXPECT_EQ(TProgram::StatusLine->Hint(), f.said + sent);
+      EXPECT_NE(drivers.display.Row(24).find(sent), std::string::npos) << drivers.display.Row(24);
+    }
+  }
 }
 
 TEST_F(InfoWindowKeysTest, CtrlOAsksForAShellInItsDirectory) {

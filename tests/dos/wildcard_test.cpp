@@ -69,9 +69,39 @@ const Case kCases[] = {
     {"*.*", "..", true},
     {"*.txt", "..", false},
     {"?", "..", false},
-    // bytes that are not letters compare as they are
+    // letters beyond ASCII match in either case
     {"\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.TXT", true},
-    {"\xC3\xA9*", "\xC3\x89t\xC3\xA9", false},
+    {"\xC3\xA9*", "\xC3\x89t\xC3\xA9", true},
+    {"\xC3\x89T\xC3\x89.*", "\xC3\xA9t\xC3\xA9.txt", true},          // ÉTÉ.* vs été.txt
+    {"\xD0\x94\xD0\x9E\xD0\x9C", "\xD0\xB4\xD0\xBE\xD0\xBC", true},  // ДОМ vs дом
+    {"*.\xC3\xA9", "x.\xC3\xA8", false},                             // é is not è
+    {"\xE2\x84\xAA*", "kelvin", true},                               // the Kelvin sign is K
+    // `?` is one character, however many bytes it takes
+    {"???.txt", "\xC3\xA9t\xC3\xA9.txt", true},
+    {"?t?.txt", "\xC3\xA9t\xC3\xA9.txt", true},
+    {"??x", "\xC3\xA9x", false},
+    {"??.txt", "\xC3\xA9t\xC3\xA9.txt", false},
+    {"?", "\xF0\x9F\x98\x80", true},  // an emoji of four bytes
+    {"t?t", "t\xE4\xB8\xADt", true},  // an ideograph of three
+    {"*?\xC3\xA9", "a\xC3\xA9", true},
+    {"*\xC3\xA9.txt", "\xC3\xA9\xC3\xA9\xC3\xA9.txt", true},
+    {"a*\xC3\x89*z", "ax\xC3\xA9yz", true},
+    {"a*\xC3\x89*z", "ax\xC3\xA8yz", false},
+    // a byte that is not well-formed UTF-8 is one character and only itself
+    {"?.txt", "\xFF.txt", true},
+    {"?.txt", "\xC3.txt", true},
+    {"?.txt", "\xC3\xFF.txt", false},
+    {"\xFF*",
+     "\xFF"
+     "abc",
+     true},
+    {"\xFF*",
+     "\xFE"
+     "abc",
+     false},
+    {"\xC9", "\xC3\x89", false},  // the byte 0xC9 alone is not É
+    {"\xC3\x89", "\xC9", false},
+    // bytes that are not letters compare as they are
     {"a b*", "a b c", true},
     {"back\\slash", "back\\slash", true},
     {"*:*", "with:colon", true},

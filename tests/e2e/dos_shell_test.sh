@@ -45,7 +45,7 @@ dos_shell
 wait_until 5 test -s "$E2E_TMP/ran" || true
 check "script ran by its path, no arguments" "$(cat "$E2E_TMP/ran" 2>/dev/null)" "$script 0"
 expect_redrawn "after the script"
-e2e_wait_gone "Type EXIT"
+e2e_wait_gone "Type exit"
 # The menus still work afterwards.
 e2e_keys M-a
 e2e_wait_for "About Quarvel..."
@@ -60,7 +60,7 @@ rm -f "$E2E_TMP/exit"
 e2e_start "COMSPEC="
 dos_shell
 expect_redrawn "with COMSPEC empty"
-e2e_wait_gone "Type EXIT"
+e2e_wait_gone "Type exit"
 e2e_keys M-x
 check "exit code with COMSPEC empty" "$(e2e_wait_exit)" "0"
 e2e_new_server
@@ -69,8 +69,11 @@ e2e_new_server
 rm -f "$E2E_TMP/exit"
 e2e_start "COMSPEC=/bin/sh" "PS1=shell\$\ "
 dos_shell
-e2e_wait_for "Type EXIT to return..."
+e2e_wait_for "Type exit to return..."
 e2e_wait_for "shell\$"
+# The text in the word the shell takes, the prompt on the line after it.
+check "the prompt has a line of its own" \
+  "$(e2e_screen | grep -A1 -F 'Type exit to return...' | tail -1)" "shell\$"
 e2e_type "sleep 30; echo after-sleep"
 e2e_keys Enter
 # Ctrl+C goes to the terminal's foreground group: wait until the shell has

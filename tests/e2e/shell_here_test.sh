@@ -17,7 +17,7 @@ e2e_keys Tab Down
 sleep 0.3
 list_before=$(e2e_row 9)$(e2e_row 10)
 e2e_keys C-o
-e2e_wait_for "Type EXIT to return..."
+e2e_wait_for "Type exit to return..."
 e2e_type 'pwd'
 e2e_keys Enter
 e2e_wait_for "$tree/docs/deep"
@@ -29,12 +29,21 @@ check "the list is as it was" "$(e2e_row 9)$(e2e_row 10)" "$list_before"
 check_contains "the finder stands where it stood" "$(e2e_row 5)" " C:\\ "
 
 e2e_keys C-IC
-e2e_wait_for "Copied to the clipboar"
-# The status line says so; a path too long for it keeps its end, the file.
-check_contains "the status line says so" "$(e2e_row 24)" "Copied to the clipboar"
+e2e_wait_for "Sent to the termina"
+# The status line says what was done; a path too long for it keeps its end,
+# the file.
+check_contains "the status line says so" "$(e2e_row 24)" "Sent to the termina"
 check_contains "  down to the file" "$(e2e_row 24)" "/docs/deep/b.txt "
 check "the terminal's clipboard holds the path" "$(e2e_tmux show-buffer 2>/dev/null)" \
   "$tree/docs/deep/b.txt"
+# Ctrl+K, for keyboards without an Insert key, does the same.
+e2e_tmux set-buffer "nothing yet"
+e2e_keys Up C-k
+for ((i = 0; i < 100; i++)); do
+  [[ $(e2e_tmux show-buffer 2>/dev/null) == "$tree/a.txt" ]] && break
+  sleep 0.05
+done
+check "Ctrl+K sends the path too" "$(e2e_tmux show-buffer 2>/dev/null)" "$tree/a.txt"
 e2e_keys Escape
 e2e_wait_gone "# Records:"
 e2e_keys M-x

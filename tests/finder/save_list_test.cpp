@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "search/order/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
+#include "support/scoped_env.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
@@ -134,6 +136,49 @@ TEST_F(SaveListTest, WhatIsNotAFileIsRefusedWithoutAQuestionAndKept) {
   struct stat st {};
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A link that names no file yet: the file it names is made and the link
+// stays, as for a link whose file is there (replaced after a Yes).
+TEST_F(SaveListTest, ThroughALinkTheFileItNamesIsWrittenAndTheLinkStays) {
+  const std::string list = tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n";
+  const struct {
+    const char* what;
+    bool fileThere;
+  } cases[] = {{"a link to nothing yet", false}, {"a link to a file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string target = tree.Path("docs/saved.txt");
+    std::string link = tree.Path("link.txt");
+    unlink(target.c_str());
+    unlink(link.c_str());
+    if (c.fileThere)
+      std::ofstream(target) << "old";
+    tree.Link("docs/saved.txt", "link.txt");
+    bool asked = false;
+    Save(link, kbEnter, [&] {
+      if (Screen().find("Replace ") != std::string::npos)
+        asked = true;
+      drivers.input.PushKey(KeyCodeForChar('y'));
+    });
+    EXPECT_EQ(asked, c.fileThere);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Contents(target), list);
+    EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in " + link), std::string::npos)
+        << drivers.display.Row(24);
+  }
+}
+
+// The status line names the file as it was given: a ~ is part of the name.
+TEST_F(SaveListTest, TheStatusLineNamesTheFileAsGivenTildesAndAll) {
+  testing_support::ScopedEnv home("HOME", tree.Root());
+  Save("~/clip~1~.txt", kbEnter);
+  EXPECT_EQ(Contents(tree.Path("clip~1~.txt")),
+            tree.Path("a.txt") + "\n" + tree.Path("docs/b.txt") + "\n");
+  EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in ~/clip~1~.txt"), std::string::npos)
+      << drivers.display.Row(24);
 }
 
 TEST_F(SaveListTest, CancelSavesNothing) {

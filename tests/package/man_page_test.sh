@@ -41,4 +41,27 @@ if grep -q '^\.TH QUARVEL 1 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' "$page"; then ec
   echo "FAIL: the page has no date: $(grep '^\.TH' "$page")"
   failed=1
 fi
+# The README says how to read the page after its two commands, which build
+# it into the Makefile's build directory and install nothing.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build_dir=$(sed -n 's/^BUILD := //p' "$source_dir/Makefile")
+readme_page=$(grep -o 'man -l [^`]*' "$source_dir/README.md" | sed -n 's/^man -l //p' |
+  grep -x "$build_dir/man/quarvel.1" | head -1 || true)
+if [[ -n $readme_page ]]; then
+  echo "ok: the README reads the page with man -l $readme_page"
+  if [[ -f $source_dir/$readme_page ]] && ! man -l "$source_dir/$readme_page" >/dev/null 2>&1; then
+    echo "FAIL: man -l $readme_page does not show it"
+    failed=1
+  fi
+else
+  echo "FAIL: the README does not say man -l $build_dir/man/quarvel.1"
+  failed=1
+fi
+if grep -q 'make install' "$source_dir/README.md" && grep -q '`man quarvel`' "$source_dir/README.md"
+then
+  echo "ok: the README says man quarvel works after make install"
+else
+  echo "FAIL: the README does not say man quarvel works after make install"
+  failed=1
+fi
 exit "$failed"

@@ -59,10 +59,10 @@ TTimeBounds TSearchOptions::DateBounds(std::time_t now) const {
   TTimeBounds b{std::numeric_limits<std::time_t>::min(), std::numeric_limits<std::time_t>::max()};
   if (WithinDays > 0)
     b.From = now - static_cast<std::time_t>(WithinDays) * kDay;
-  if (FromDay != 0 && FromDay > b.From)
-    b.From = FromDay;
-  if (ToDay != 0)
-    b.Until = NextDay(ToDay);
+  if (FromDay && *FromDay > b.From)
+    b.From = *FromDay;
+  if (ToDay)
+    b.Until = NextDay(*ToDay);
   return b;
 }
 
@@ -85,9 +85,9 @@ std::string TSearchOptions::Summary() const {
     add("<=" + SizeText(MaxSize));
   if (WithinDays > 0)
     add(std::to_string(WithinDays) + (WithinDays == 1 ? " day" : " days"));
-  if (FromDay != 0 || ToDay != 0)
-    add((FromDay != 0 ? DayText(FromDay) : std::string()) + "-" +
-        (ToDay != 0 ? DayText(ToDay) : std::string()));
+  if (FromDay || ToDay)
+    add((FromDay ? DayText(*FromDay) : std::string()) + "-" +
+        (ToDay ? DayText(*ToDay) : std::string()));
   if (Kind == TEntryKind::Files)
     add("files");
   else if (Kind == TEntryKind::Dirs)
@@ -227,7 +227,7 @@ bool ParseDays(std::string_view text, int& days) {
   while (!text.empty() && text.back() == ' ')
     text.remove_suffix(1);
   int value = 0;
-  if (!SomeDigits(text, 6, value) || value < 1 || value > 100000)
+  if (!SomeDigits(text, kDaysDigits, value) || value < 1 || value > kMostDays)
     return false;
   days = value;
   return true;

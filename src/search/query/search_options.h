@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,9 @@ struct TSearchOptions {
   // Modified within the last so many days (0: any time)...
   int WithinDays = 0;
   // ... or from the start of one day to the end of another, local time
-  // (0: open on that side).
-  std::time_t FromDay = 0;
-  std::time_t ToDay = 0;
+  // (none: open on that side; any time is a day, 01/01/1970 too).
+  std::optional<std::time_t> FromDay;
+  std::optional<std::time_t> ToDay;
   TEntryKind Kind = TEntryKind::Both;
   // Whether directories whose names begin with a point are entered.
   bool Hidden = false;
@@ -59,7 +60,7 @@ struct TSearchOptions {
   bool SizeTakes(const struct stat& st) const;
   // Whether a date is asked for, and the times it takes, counted from
   // `now` (made once for a search).
-  bool DateLimited() const { return WithinDays > 0 || FromDay != 0 || ToDay != 0; }
+  bool DateLimited() const { return WithinDays > 0 || FromDay || ToDay; }
   TTimeBounds DateBounds(std::time_t now) const;
 };
 
@@ -80,7 +81,9 @@ std::string DayText(std::time_t dayStart);
 // of 23 or 25 hours where the clock changes).
 std::time_t NextDay(std::time_t dayStart);
 
-// A count of days, 1 to 100000: "7".
+// A count of days, 1 to kMostDays: "7". kDaysDigits holds the largest.
+inline constexpr int kMostDays = 100000;
+inline constexpr int kDaysDigits = 6;
 bool ParseDays(std::string_view text, int& days);
 
 bool ParseOrder(std::string_view text, TListOrder& order);

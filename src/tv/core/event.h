@@ -47,6 +47,7 @@ inline constexpr uint16_t kbCtrlBack = 0x0E7F;
 inline constexpr uint16_t kbCtrlEnter = 0x1C0A;
 inline constexpr uint16_t kbCtrlC = 0x2E03;
 inline constexpr uint16_t kbCtrlO = 0x180F;
+inline constexpr uint16_t kbCtrlK = 0x250B;
 inline constexpr uint16_t kbCtrlS = 0x1F13;
 
 inline constexpr uint16_t kbF1 = 0x3B00;

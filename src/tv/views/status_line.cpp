@@ -11,18 +11,18 @@ namespace {
 // Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
 constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
 
-// `text`, with its ~ marks, in `cells`: where it is longer, its start and
-// its end with "…" between them, so that both what it tells and how it
-// ends (the key to press) show.
-std::string CutMarked(std::string_view text, int cells) {
-  if (CStrLen(text) <= cells)
+// `text`, with its ~ marks unless `plain`, in `cells`: where it is longer,
+// its start and its end with "…" between them, so that both what it tells
+// and how it ends (the key to press) show.
+std::string CutMarked(std::string_view text, int cells, bool plain = false) {
+  if ((plain ? TextWidth(text) : CStrLen(text)) <= cells)
     return std::string(text);
   if (cells <= 0)
     return "";
   // The runs between the marks; every second one is marked.
   std::vector<std::string_view> runs;
   for (size_t start = 0;;) {
-    size_t tilde = text.find('~', start);
+    size_t tilde = plain ? std::string_view::npos : text.find('~', start);
     runs.push_back(text.substr(start, tilde == std::string_view::npos ? tilde : tilde - start));
     if (tilde == std::string_view::npos)
       break;
@@ -116,7 +116,10 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   int room = Size.x - 1 - HintMargin - (x + 2);
   if (!hint_.empty() && room > 0) {
     b.MoveStr(x, "\u2502 ", static_cast<uint8_t>(normal));
-    b.MoveCStr(x + 2, CutMarked(hint_, room), normal);
+    if (hintPlain_)
+      b.MoveStr(x + 2, CutMarked(hint_, room, true), static_cast<uint8_t>(normal));
+    else
+      b.MoveCStr(x + 2, CutMarked(hint_, room), normal);
   }
   WriteLine(0, 0, Size.x, 1, b);
 }
@@ -137,10 +140,19 @@ const TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
 }
 
 void TStatusLine::SetHint(std::string hint, bool untilInput) {
+  ShowHint(std::move(hint), untilInput, false);
+}
+
+void TStatusLine::SetPlainHint(std::string text, bool untilInput) {
+  ShowHint(std::move(text), untilInput, true);
+}
+
+void TStatusLine::ShowHint(std::string hint, bool untilInput, bool plain) {
   hintUntilInput_ = untilInput && !hint.empty();
-  if (hint == hint_)
+  if (hint == hint_ && plain == hintPlain_)
     return;
   hint_ = std::move(hint);
+  hintPlain_ = plain;
   DrawView();
 }
 

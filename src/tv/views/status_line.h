@@ -38,6 +38,9 @@ class TStatusLine : public TView {
   // doing ("~Esc~" marks a key as the items do); "" takes it away. With
   // `untilInput`, the next key or click takes it away.
   void SetHint(std::string hint, bool untilInput = false);
+  // The same for a text that names no key, such as one that holds a file's
+  // name: drawn as it is, every `~` too.
+  void SetPlainHint(std::string text, bool untilInput = false);
   const std::string& Hint() const { return hint_; }
   // The columns at the right end that the hint leaves to views of the
   // program's own standing over the line; the last column is left blank
@@ -49,12 +52,14 @@ class TStatusLine : public TView {
   void FindItems();
   void DrawSelect(const TStatusItem* selected);
   const TStatusItem* ItemMouseIsIn(TPoint mouse) const;
+  void ShowHint(std::string hint, bool untilInput, bool plain);
 
   std::vector<TStatusDef> defs_;
   const std::vector<TStatusItem>* items_ = nullptr;
   uint16_t helpCtx_ = 0xFFFF;
   std::string hint_;
   bool hintUntilInput_ = false;
+  bool hintPlain_ = false;  // the hint holds no ~ marks
 };
 
 }  // namespace tv

@@ -144,6 +144,9 @@ TEST_F(OptionSearchTest, EachOptionSetListsWhatTheReferenceDoes) {
        4},
       {"until the day before", "*.txt", with([](TSearchOptions& o) { o.ToDay = kMarch1 - kDay; }),
        1},
+      // A day that starts at time 0 is a day too.
+      {"until 01/01/1970", "*.txt", with([](TSearchOptions& o) { o.ToDay = 0; }), 0},
+      {"from 01/01/1970", "*.txt", with([](TSearchOptions& o) { o.FromDay = 0; }), 9},
       {"files", "D*;*.txt", with([](TSearchOptions& o) { o.Kind = TEntryKind::Files; }), 9},
       {"directories", "D*;*.txt", with([](TSearchOptions& o) { o.Kind = TEntryKind::Dirs; }), 2},
       {"hidden", "*.txt;D*", with([](TSearchOptions& o) { o.Hidden = true; }), 14},

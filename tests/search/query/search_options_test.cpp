@@ -109,11 +109,14 @@ TEST_F(DayTest, ADayEndsAtTheNextMidnightAlsoWhereTheClockChanges) {
 
 TEST_F(DayTest, DatesTakeWholeDaysAtBothEnds) {
   TSearchOptions o;
-  ASSERT_TRUE(ParseDay("03/01/2026", o.FromDay));
-  ASSERT_TRUE(ParseDay("03/02/2026", o.ToDay));
+  std::time_t first = 0;
+  std::time_t last = 0;
+  ASSERT_TRUE(ParseDay("03/01/2026", first));
+  ASSERT_TRUE(ParseDay("03/02/2026", last));
+  o.FromDay = first;
+  o.ToDay = last;
   TTimeBounds b = o.DateBounds(0);
-  std::time_t first = o.FromDay;
-  std::time_t after = NextDay(o.ToDay);
+  std::time_t after = NextDay(last);
   EXPECT_FALSE(b.Takes(first - 1));  // 23:59:59 the day before
   EXPECT_TRUE(b.Takes(first));
   EXPECT_TRUE(b.Takes(after - 1));  // 23:59:59 of the last day
@@ -194,6 +197,34 @@ TEST(ParseOrder, TheWordsOfEachOrder) {
   EXPECT_FALSE(ParseOrder("Name", o));
   EXPECT_FALSE(ParseOrder("", o));
   EXPECT_EQ(o, TListOrder::Largest);
+}
+
+// The first day of 1970 is a day: where it starts at time 0 it still bounds
+// the dates, at either end.
+TEST(SearchOptions, TheFirstDayOf1970BoundsTheDates) {
+  testing_support::ScopedEnv tz("TZ", "UTC");
+  tzset();
+  std::time_t day = -1;
+  ASSERT_TRUE(ParseDay("01/01/1970", day));
+  ASSERT_EQ(day, 0);
+  const std::time_t k2027 = 1'800'000'000;
+  const struct {
+    bool from;
+    std::time_t time;
+    bool takes;
+  } cases[] = {
+      {false, k2027, false}, {false, 86399, true}, {false, 86400, false}, {false, -1, true},
+      {true, -1, false},     {true, 0, true},      {true, k2027, true},
+  };
+  for (const auto& c : cases) {
+    TSearchOptions o;
+    (c.from ? o.FromDay : o.ToDay) = day;
+    EXPECT_TRUE(o.DateLimited());
+    EXPECT_EQ(o.DateBounds(k2027).Takes(c.time), c.takes)
+        << (c.from ? "from" : "until") << " 01/01/1970, time " << c.time;
+  }
+  tz.Restore();
+  tzset();
 }
 
 }  // namespace

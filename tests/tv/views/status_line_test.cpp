@@ -55,6 +55,39 @@ TEST(StatusLineHint, KeepsTheLastColumnAndTheMarginAndIsCutInTheMiddle) {
     EXPECT_EQ(drivers.display.Attr(x, 4) != plain, x != 27 && x != 35) << "column " << x;
 }
 
+// A text that names no key is drawn as it is: each ~ shows, and nothing
+// takes the hot-key colour; cut in the middle as a marked hint is.
+TEST(StatusLineHint, APlainHintShowsItsTildesInOneColour) {
+  testing_support::HeadlessDrivers drivers({40, 5});
+  TApplication app;
+  TStatusLine* line = TProgram::StatusLine;
+  const std::string keys = "  Alt-X Exit \u2502 ";
+  const struct {
+    const char* text;
+    std::string row;
+  } cases[] = {
+      {"Saved 14 files in ~/clip.txt", keys + "Saved 14 fil\u2026 ~/clip.txt "},
+      {"Copied a~b~c.txt", keys + "Copied a~b~c.txt" + std::string(9, ' ')},
+      {"~", keys + "~" + std::string(24, ' ')},
+      {"in ~/a~b~c~d~e~f~g~h~i~j.txt", keys + "in ~/a~b~c~d\u2026g~h~i~j.txt "},
+  };
+  for (const auto& c : cases) {
+    line->SetPlainHint(c.text);
+    line->DrawView();
+    EXPECT_EQ(drivers.display.Text(0, 4, 40), c.row) << c.text;
+    uint8_t colour = drivers.display.Attr(15, 4);
+    for (int x = 15; x < 39; ++x)
+      EXPECT_EQ(drivers.display.Attr(x, 4), colour) << c.text << ", column " << x;
+  }
+  // The same text as a marked hint takes its marks as marks.
+  line->SetHint("Copied a~b~c.txt");
+  line->DrawView();
+  EXPECT_EQ(drivers.display.Text(15, 4, 14), "Copied abc.txt");
+  line->SetPlainHint("Copied a~b~c.txt");
+  line->DrawView();
+  EXPECT_EQ(drivers.display.Text(15, 4, 16), "Copied a~b~c.txt");
+}
+
 TEST(StatusLineHint, AnyHintFitsItsRoom) {
   testing_support::HeadlessDrivers drivers({40, 5});
   TApplication app;
