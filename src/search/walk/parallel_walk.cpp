@@ -1,7 +1,8 @@
-// The walk's pool of threads and its queue. The parts and how data flows:
-//   the plan     Start takes the budget of descriptors from what the
-//                process has free and the threads it allows, tells the
-//                visitor how many will call, and makes one Worker each;
+// The walk's threads and its queue. The parts and how data flows:
+//   the plan     Start takes the budget of descriptors (from what the
+//                process has free, or as given) and the threads it allows,
+//                tells the visitor how many will call, and makes one Worker
+//                each, run as a job on the pool;
 //   the queue    directories met and not read yet, and batches of entries
 //                to stat (batches first: each holds a descriptor); a thread
 //                pops one (Pop), reads it and goes on with its first

@@ -1,9 +1,13 @@
 #pragma once
 
-// The walk of a directory tree on a small pool of threads, for a visitor
-// (walk_visitor.h) that decides what to take and what to enter. Its parts:
-//   the pool      parallel_walk.cpp: the threads and their queue of
-//                 directories met and not read yet, and of batches of
+// The walk of a directory tree on threads it is handed (thread_pool.h),
+// for a visitor (walk_visitor.h) that decides what to take and what to
+// enter and hears what could not be read. What the walk is given is its
+// contract (Options): the threads to walk on and how many, the most
+// descriptors it may hold, the file systems not to enter; it writes no
+// text for the user. Its parts:
+//   the queue     parallel_walk.cpp: the walking threads and their queue
+//                 of directories met and not read yet, and of batches of
 //                 entries to stat; the walk is over when the queue is empty
 //                 and no thread is busy, or when it is stopped;
 //   opening       parallel_walk_open.cpp: a directory through its parent's
@@ -16,9 +20,9 @@
 //                 batches that other threads stat), the directories it
 //                 enters queued;
 //   descriptors   walk_descriptors.h: every descriptor the walk holds is a
-//                 TWalkFd counted in one budget taken from what the process
-//                 has free; past it the walk opens from the start or stats
-//                 in place, and never fails a directory for it.
+//                 TWalkFd counted in one budget, taken from what the process
+//                 has free or given; past it the walk opens from the start
+//                 or stats in place, and never fails a directory for it.
 // The depth of the tree is bounded only by the file system: nothing
 // recurses, and a directory's descriptor stays open only until its last
 // subdirectory has been opened.

@@ -1,6 +1,7 @@
 // Opening a directory of the walk: through its parent's descriptor while
 // the parent keeps one, else from the start, name by name. A parent's
-// descriptor is closed once its last subdirectory has been opened. Every
+// descriptor is reference counted by its subdirectories still to be opened
+// (Dir::Waiting) and closed once the last of them has been. Every
 // descriptor opened here is a thread's own (the budget keeps two for each
 // thread: the one open and the next).
 #include <fcntl.h>

@@ -30,8 +30,10 @@ struct TParallelWalk::Dir : TWalkDir {
   // the start). Set before they are queued, reset by the last of them.
   int At = -1;
   TWalkFd Fd;
-  std::atomic<int> Waiting{0};  // subdirectories queued and not opened yet
-  dev_t Dev = 0;                // its file system, once read
+  // A reference count on Fd: the subdirectories queued and not opened yet;
+  // the last of them to be opened closes it (Release).
+  std::atomic<int> Waiting{0};
+  dev_t Dev = 0;  // its file system, once read
 };
 
 // Entries of one directory that another thread may stat: a descriptor of
