@@ -1,6 +1,5 @@
 #include "search/model/background_free.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -46,7 +45,7 @@ class TFreeing {
       return false;
     }
     if (!freeing_) {
-      if (!SearchThreads().Run([this] { Run(); })) {
+      if (!job_.Run([this] { Run(); })) {
         lists_.pop_back();
         return false;
       }
@@ -56,10 +55,9 @@ class TFreeing {
     return true;
   }
 
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return !freeing_; });
-  }
+  // Until every list handed over has gone and the job that freed them has
+  // returned to the pool.
+  void Wait() { job_.Wait(); }
 
  private:
   void Run() {
@@ -72,16 +70,15 @@ class TFreeing {
       lock.lock();
     }
     freeing_ = false;
-    idle_.notify_all();
   }
 
   std::mutex mutex_;
-  std::condition_variable idle_;
   // Under the lock: the lists to free, and whether a job frees them.
   // Nothing here allocates before a list comes, so that waiting on a full
   // heap cannot fail.
   std::vector<TLeft> lists_;
   bool freeing_ = false;
+  TPoolJobs job_{SearchThreads()};
 };
 
 TFreeing& Freeing() {

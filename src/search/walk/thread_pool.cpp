@@ -6,7 +6,18 @@
 #include <system_error>
 #include <utility>
 
-TThreadPool::TThreadPool(int most) : most_(most) {}
+TThreadPool::TThreadPool(int most) : most_(most) {
+  // Room for the most at once, so that the pool's own records never grow:
+  // what it holds on the heap is the same from one search to the next,
+  // but for a thread made anew (which holds its start record while it
+  // lives).
+  // Made with no heap to spare, the pool grows its records as it goes.
+  try {
+    threads_.reserve(static_cast<size_t>(most));
+    jobs_.reserve(static_cast<size_t>(most));
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 TThreadPool::~TThreadPool() {
   {
@@ -43,8 +54,6 @@ bool TThreadPool::Run(std::function<void()> job, TPoolJobs* group) {
     if (waiting_ <= static_cast<int>(jobs_.size())) {
       if (static_cast<int>(threads_.size()) >= most_)
         return false;
-      threads_.reserve(threads_.size() + 1);
-      jobs_.reserve(jobs_.size() + 1);
       threads_.emplace_back([this] { Serve(); });
       madeIn_ = getpid();
       ++waiting_;  // the new thread, counted as it will be

@@ -38,7 +38,7 @@ class TThreadPool {
   // busy, or no thread or memory could be made. Any thread may call.
   bool Run(std::function<void()> job) { return Run(std::move(job), nullptr); }
 
-  // Threads made so far.
+  // Threads made so far. Each holds a little of the heap while it lives.
   int Threads() const;
 
  private:

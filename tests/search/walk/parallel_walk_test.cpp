@@ -453,6 +453,14 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
   ASSERT_EQ(all.Count, 40 * (7 + 30));
   std::vector<std::string> full = EntryLines(*all.Files, EntryForm::Exact);
 
+  // The search's pool keeps the threads it makes for the program, and
+  // each holds a little of the heap: a search as wide as the widest round
+  // makes them before the heap is measured.
+  TParallelWalk::Options widest;
+  widest.Threads = 4;
+  ASSERT_EQ(RunFileSearch("C:\\*.TXT", {}, widest).Count, all.Count);
+  widest = {};
+
   std::mt19937 random(1222);
   const std::int64_t held = dos::HeapHeld();
   for (int round = 0; round < 12; ++round) {
