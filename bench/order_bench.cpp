@@ -1,9 +1,7 @@
 // Other orders of a list of 1,000,000 entries (newest first, largest
 // first, by directory then name): one change of order, from the finder's
-// own. Target: at most 300 ms. And the most lines of a search that runs
-// that the finder orders each time they grow, 50,000: their view in each
-// order, on the screen's thread, in at most as long as a refresh may take
-// (5 ms).
+// own. Target: at most 300 ms. And 50,000 lines of a search that runs,
+// their view in each order, as the shown list makes it when they grow.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -8,11 +8,13 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/finder_app.h"
+#include "app/index_command.h"
 #include "app/init_printer.h"
 #include "app/list_command.h"
 #include "dialogs/help_text.h"
 #include "dos/settings.h"
 #include "finder/find_dialog.h"
+#include "finder/finder_state.h"
 #include "finder/mask_history.h"
 #include "quarvel_version.h"
 #include "tv/app/services.h"
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
   }
   if (listing)
     return RunListCommand(line);
+  if (line.Action == TCommandLine::TAction::kIndex)
+    return RunIndexCommand(line);
   // The finder opens on the command line's mask: it must fit its mask line.
   static std::string startMask;
   if (line.HasMask && !CommandLineMask(line.Mask, TFindDialog::kMaskMax, startMask, error)) {
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
   }
   // The masks of earlier runs come back in the mask line's history.
   UseMaskHistoryFile(DefaultMaskHistoryPath());
+  // So does the finder's zoom.
+  UseFinderStateFile(DefaultFinderStatePath());
   // The printer device is opened before the application is built.
   InitPrinter();
   // A heap too small for this terminal's screen leaves no screen at all:

@@ -3,13 +3,15 @@
 # below it:  app -> finder -> dialogs -> search -> tv (core, views, app), dos.
 # The search is in parts of its own chain: walk -> query -> order -> model,
 # and output beside the model, reading what order made; the walk knows only
-# the DOS layer and the C++ library.
+# the DOS layer and the C++ library; the index, a second source beside the
+# walk, knows the walk's contract and the DOS layer, and the model chooses
+# between the two.
 # The drivers sit on tv/core; nothing above them includes a driver header but
 # the entry point. Prints each include against the chain; fails if any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-search="search/walk search/query search/order search/model search/output"
+search="search/walk search/index search/query search/order search/model search/output"
 declare -A allowed=(
   [tv/core]="tv/core"
   [tv/views]="tv/core tv/views"
@@ -17,13 +19,20 @@ declare -A allowed=(
   [tv/driver]="tv/core tv/driver"
   [dos]="dos"
   [search/walk]="search/walk dos"
+  [search/index]="search/index dos"
   [search/query]="search/query search/walk tv/core dos"
   [search/order]="search/order search/query search/walk tv/core dos"
-  [search/model]="search/model search/order search/query search/walk tv/core dos"
+  [search/model]="search/model search/order search/query search/index search/walk tv/core dos"
   [search/output]="search/output search/order search/query search/walk tv/core dos"
   [dialogs]="dialogs $search tv/core tv/views tv/app dos"
   [finder]="finder dialogs $search tv/core tv/views tv/app dos"
   [app]="app finder dialogs $search tv/core tv/views tv/app dos"
+)
+
+# Single headers a folder may use beside its layers: the index knows the
+# walk's contract (its visitor and a source's face) and nothing else of it.
+declare -A headers=(
+  [search/index]="search/walk/walk_visitor.h search/walk/walk_source.h"
 )
 
 bad=0
@@ -37,6 +46,9 @@ for folder in "${!allowed[@]}"; do
       ok=0
       for a in ${allowed[$folder]}; do
         [[ $layer == "$a" ]] && ok=1
+      done
+      for h in ${headers[$folder]:-}; do
+        [[ $header == "$h" ]] && ok=1
       done
       if ((!ok)); then
         echo "$file includes $header: $folder may use only ${allowed[$folder]}"
@@ -53,7 +65,7 @@ done
 # would belong to no library and no layer.
 for file in src/search/*.h src/search/*.cpp; do
   [[ -e $file ]] || continue
-  echo "$file is in no part of the search: move it into walk/, query/, order/, model/ or output/"
+  echo "$file is in no part of the search: move it into walk/, index/, query/, order/, model/ or output/"
   bad=1
 done
 exit $bad

@@ -14,6 +14,8 @@ if [[ ${1:-} == --tests ]]; then
   # clang-tidy checks the sources; clang with its runtime builds the fuzz
   # targets (libFuzzer).
   packages+=(clang-tidy clang libclang-rt-dev)
+  # The index's benchmark measures itself against plocate and its updatedb.
+  packages+=(plocate)
 fi
 
 missing=()

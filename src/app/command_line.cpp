@@ -35,6 +35,19 @@ const TOptionRule kRules[] = {
      [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kVersion); }},
     {"--list", 0, false, false,
      [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kList); }},
+    // The index checked against the disk.
+    {"--index", 0, false, false,
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kIndex); }},
+    {"--forget", 0, false, false,
+     [](TCommandLine& line, const std::string&) {
+       line.Forget = true;
+       return std::string();
+     }},
+    {"--no-index", 0, false, false,
+     [](TCommandLine& line, const std::string&) {
+       line.Search.NoIndex = true;
+       return std::string();
+     }},
     {nullptr, '0', false, true,
      [](TCommandLine& line, const std::string&) {
        line.NulSeparated = true;
@@ -175,6 +188,10 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
       continue;
     }
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (line.Action == TAction::kIndex) {
+        line.IndexDirs.emplace_back(arg);
+        continue;
+      }
       if (line.HasMask) {
         error = "more than one mask: '" + line.Mask + "' and '" + std::string(arg) + "'";
         return false;
@@ -212,6 +229,20 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
   if (!listOnly.empty() && line.Action != TAction::kList && line.Action != TAction::kHelp &&
       line.Action != TAction::kVersion) {
     error = listOnly + " goes with --list";
+    return false;
+  }
+  if (line.Action == TAction::kIndex && line.HasMask) {
+    line.IndexDirs.insert(line.IndexDirs.begin(), line.Mask);
+    line.Mask.clear();
+    line.HasMask = false;
+  }
+  if (line.Forget && line.Action != TAction::kIndex && line.Action != TAction::kHelp &&
+      line.Action != TAction::kVersion) {
+    error = "--forget goes with --index";
+    return false;
+  }
+  if (line.Forget && line.IndexDirs.empty()) {
+    error = "--forget needs a directory";
     return false;
   }
   if (line.Action == TAction::kList && !line.HasMask) {

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "search/query/search_options.h"
 
@@ -10,7 +11,7 @@
 // --list [-0] [--] MASK` prints the host paths that MASK finds; -h, --help
 // and --version print and exit.
 struct TCommandLine {
-  enum class TAction { kScreen, kList, kHelp, kVersion };
+  enum class TAction { kScreen, kList, kIndex, kHelp, kVersion };
 
   TAction Action = TAction::kScreen;
   // As given (a DOS mask or a host path with wildcards); empty for none.
@@ -22,6 +23,10 @@ struct TCommandLine {
   // --changed-within, --kind, --hidden, --order: what Find with options
   // asks, with the same meaning.
   TSearchOptions Search;
+  // --index [--forget] [DIR...]: the directories to index (or to forget
+  // the index of); none for the current drive's root.
+  std::vector<std::string> IndexDirs;
+  bool Forget = false;
 };
 
 // One option. A new option is one more rule in the table (and a field of

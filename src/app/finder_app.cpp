@@ -8,6 +8,7 @@
 #include "dialogs/edit_file.h"
 #include "dialogs/help_window.h"
 #include "finder/find_dialog.h"
+#include "finder/finder_commands.h"
 #include "finder/options_dialog.h"
 #include "finder/save_list.h"
 #include "tv/app/message_box.h"
@@ -68,15 +69,35 @@ TMenuBar* TFinderApp::InitMenuBar(TRect r) {
 
 TStatusLine* TFinderApp::InitStatusLine(TRect r) {
   r.a.y = r.b.y - 1;
+  // Inside the finder its own keys, which the finder takes as keys (a
+  // click on one gives the key); F10 opens the menu there too.
+  TStatusDef finder{hcFinder,
+                    hcFinder,
+                    {{"~F1~ Help", kbF1, 0},
+                     {"~F2~ Save", kbF2, 0},
+                     {"~F3~ View", kbF3, 0},
+                     {"~F4~ Edit", kbF4, 0},
+                     {"~Ctrl+S~ Order", kbCtrlS, 0},
+                     // The copy's key that every keyboard has (Ctrl+Ins
+                     // copies too); on a short line Esc Close gives way first.
+                     {"~Ctrl+K~ Copy", kbCtrlK, 0},
+                     {"~Esc~ Close", kbEsc, 0},
+                     {"~Alt-X~ Exit", kbAltX, cmQuit},
+                     {"", kbF10, cmMenu}},
+                    true};
   return new TStatusLine(
       r,
-      {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"~F10~ Menu", kbF10, cmMenu}}}});
+      {finder,
+       TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}, {"~F10~ Menu", kbF10, cmMenu}}}});
 }
 
 void TFinderApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
-  if (event.what != evCommand)
-    return;
+  if (event.what == evCommand && Command(event))
+    ClearEvent(event);
+}
+
+bool TFinderApp::Command(const TEvent& event) {
   switch (event.message.command) {
     case cmFindFile:
       OpenFindDialog("*.txt", &Finder);
@@ -89,7 +110,7 @@ void TFinderApp::HandleEvent(TEvent& event) {
         OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
       break;
     case cmSaveList:
-      SaveListAs(Finder.List());
+      SaveListAs(Finder);
       break;
     case cmDosShell:
       RunCommandShell(*this);
@@ -106,9 +127,9 @@ void TFinderApp::HandleEvent(TEvent& event) {
         RunEditor(*this, *static_cast<const std::string*>(event.message.infoPtr));
       break;
     default:
-      return;
+      return false;
   }
-  ClearEvent(event);
+  return true;
 }
 
 void TFinderApp::EventError(TEvent& event) {
@@ -116,6 +137,34 @@ void TFinderApp::EventError(TEvent& event) {
     ClearEvent(event);
     ShowHelp();
     return;
+  }
+  // Inside a dialog (the finder) or a window run above one, the menu's
+  // keys and commands work as on the desktop: F10 opens the menu, its
+  // items' keys give their commands.
+  if (MenuBar && event.what == evKeyDown)
+    MenuBar->HandleEvent(event);
+  if (MenuBar && event.what == evCommand && event.message.command == cmMenu)
+    MenuBar->HandleEvent(event);
+  if (event.what == evCommand && ModalViewRuns()) {
+    switch (event.message.command) {
+      // These end what runs first: Exit ends the program as on the desktop,
+      // each dialog closed (the finder keeps its state as at any close);
+      // a finder opens in place of the one that runs.
+      case cmQuit:
+      case cmFindFile:
+      case cmFindWithOptions:
+      case cmFindMask:
+        LeaveModalViews(event);
+        ClearEvent(event);
+        return;
+      default:
+        // The others run above what runs.
+        if (Command(event)) {
+          ClearEvent(event);
+          return;
+        }
+        break;
+    }
   }
   TApplication::EventError(event);
 }

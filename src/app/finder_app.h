@@ -30,6 +30,8 @@ class TFinderApp : public tv::TApplication {
   void Idle() override;
   static tv::TMenuBar* InitMenuBar(tv::TRect r);
   static tv::TStatusLine* InitStatusLine(tv::TRect r);
+  // Acts on one of the menu's commands; false for any other command.
+  bool Command(const tv::TEvent& event);
 
   TClockIndicator* ClockIndicator = nullptr;
   THeapIndicator* HeapIndicator = nullptr;

@@ -3,14 +3,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "dos/path.h"
-#include "dos/write_all.h"
 #include "search/model/file_search.h"
+#include "search/model/index_update.h"
 #include "search/model/search_problems.h"
 #include "search/model/search_threads.h"
+#include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "search/order/list_order.h"
 #include "search/output/list_writer.h"
@@ -34,24 +38,29 @@ std::string GivenHostDir(const std::string& given) {
   return slash == 0 ? "/" : given.substr(0, slash);
 }
 
-// The list in the order `view` shows, to standard output, a chunk at a time.
-bool WriteOrdered(const TOrderedList& view, TListFormat format, std::string& error) {
-  std::string chunk;
-  if (format == TListFormat::kCsv)
-    chunk += CsvHeader();
-  THostPathMaker paths;
-  for (int i = 0; i < view.Count(); ++i) {
-    AppendListRecord(chunk, *view.At(i), format, paths);
-    if (chunk.size() >= (1u << 20)) {
-      if (!dos::WriteAll(STDOUT_FILENO, chunk, error))
-        return false;
-      chunk.clear();
-    }
-  }
-  return dos::WriteAll(STDOUT_FILENO, chunk, error);
-}
-
 }  // namespace
+
+bool WriteListInOrder(const TFileCollection& files,
+                      TListOrder order,
+                      TListFormat format,
+                      int fd,
+                      bool& noRoom,
+                      std::string& error) {
+  noRoom = false;
+  if (order == TListOrder::Name)
+    return WriteFileList(&files, format, fd, error, &SearchThreads());
+  std::vector<const TFileEntry*> lines;
+  try {
+    lines.resize(static_cast<size_t>(files.Count()));
+    for (int i = 0; i < files.Count(); ++i)
+      lines[static_cast<size_t>(i)] = static_cast<const TFileEntry*>(files.At(i));
+    lines = OrderedLines(std::move(lines), order);
+  } catch (const std::bad_alloc&) {
+    noRoom = true;
+    return true;
+  }
+  return WriteFileList(lines, format, fd, error, &SearchThreads());
+}
 
 int RunListCommand(const TCommandLine& line) {
   std::string mask, error;
@@ -60,28 +69,36 @@ int RunListCommand(const TCommandLine& line) {
     return 2;
   }
   TSearchResult result = RunFileSearch(mask, {}, {}, line.Search);
+  // What the search read afresh goes into the index while the list is
+  // written, and is in it before the command ends.
+  struct TUpdateWritten {
+    ~TUpdateWritten() { WaitForIndexUpdate(); }
+  } updateWritten;
   if (!result.Files) {
     Complain("not enough memory to search");
     return 2;
   }
   TListFormat format = line.NulSeparated ? TListFormat::kNul : TListFormat::kLines;
-  bool written;
-  if (line.Search.Order != TListOrder::Name) {
-    TOrderedList view;
-    view.Reorder(result.Files.get(), line.Search.Order);
-    written = WriteOrdered(view, format, error);
-  } else {
-    written = WriteFileList(result.Files.get(), format, SearchThreads(), STDOUT_FILENO, error);
-  }
+  bool noRoom = false;
+  bool written =
+      WriteListInOrder(*result.Files, line.Search.Order, format, STDOUT_FILENO, noRoom, error);
+  if (!result.IndexProblem.empty())
+    Complain(result.IndexProblem + " (the disk was searched instead)");
   for (const std::string& problem : SearchProblemLines(result.Problems, GivenHostDir(line.Mask)))
     Complain(problem);
+  if (noRoom) {
+    Complain(std::string("not enough memory to put the list ") + OrderText(line.Search.Order));
+    return 2;
+  }
   if (!written) {
     Complain("cannot write the list: " + error);
     return 2;
   }
-  // Nothing searched at all, or a list cut short, is a failure; directories
-  // left out on the way are only told.
-  if (!result.Problems.StartDir.empty() || result.Problems.OutOfMemory)
+  // Nothing searched at all (the start directory not entered, or not
+  // read), or a list cut short, is a failure; directories left out on the
+  // way are only told.
+  const TSearchProblems& p = result.Problems;
+  if (!p.StartDir.empty() || p.NothingSearched || p.OutOfMemory)
     return 2;
   return result.Count > 0 ? 0 : 1;
 }

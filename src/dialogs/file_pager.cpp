@@ -1,7 +1,5 @@
 #include "dialogs/file_pager.h"
 
-#include "search/query/text_matcher.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -325,28 +323,6 @@ std::string TFilePager::TextRow(std::int64_t start, std::int64_t end) {
     tv::AppendUtf8(text, control ? tv::VisibleChar(ch) : ch);
   }
   return text;
-}
-
-bool TFilePager::Find(const TTextMatcher& matcher,
-                      std::int64_t from,
-                      std::int64_t& at,
-                      std::int64_t& length,
-                      int& error) {
-  error = 0;
-  if (from < 0 || from >= size_)
-    return false;
-  TScanBuffer buffer;
-  std::atomic<std::uint64_t> read{0};
-  TTextMatcher::Result r =
-      matcher.Scan(fd_.Get(), static_cast<std::uint64_t>(from), buffer, false, nullptr, &read);
-  bytesRead_ += static_cast<std::int64_t>(read.load());
-  if (r.verdict == TTextMatcher::Verdict::Failed)
-    error = r.Error;
-  if (r.verdict != TTextMatcher::Verdict::Match)
-    return false;
-  at = static_cast<std::int64_t>(r.Offset);
-  length = static_cast<std::int64_t>(r.Length);
-  return true;
 }
 
 std::string TFilePager::HexRow(std::int64_t start, std::int64_t end) {

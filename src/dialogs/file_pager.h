@@ -8,8 +8,6 @@
 
 #include "dos/unique_fd.h"
 
-class TTextMatcher;
-
 // The pages of a file for the viewer, read on demand (pread), never whole:
 // where the top row stands and what the rows from there say.
 //
@@ -76,14 +74,11 @@ class TFilePager {
   // are read.
   int WidestRowOfASmallFile();
 
-  // The first match of `matcher` at or after byte `from` (the bytes
-  // before are context): where it begins and how long it is. False when
-  // there is none, or the file cannot be read (`error` says why).
-  bool Find(const TTextMatcher& matcher,
-            std::int64_t from,
-            std::int64_t& at,
-            std::int64_t& length,
-            int& error);
+  // The open file, for a find that reads it on a thread of its own
+  // (pread only: the pager keeps no offset in it).
+  int Descriptor() const { return fd_.Get(); }
+  // Counts bytes read from the file by such a find.
+  void CountRead(std::int64_t bytes) { bytesRead_ += bytes; }
   // The width of a hex row's offset, in characters.
   int OffsetDigits() const { return offsetDigits_; }
 

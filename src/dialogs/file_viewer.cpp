@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "dialogs/file_pager.h"
 #include "dialogs/find_text_dialog.h"
-#include "search/query/text_matcher.h"
+#include "dialogs/text_find_job.h"
 #include "tv/app/message_box.h"
+#include "tv/app/program.h"
 #include "tv/core/text.h"
 #include "tv/views/scroll_bar.h"
+#include "tv/views/status_line.h"
 
 using namespace tv;
 
@@ -31,7 +35,14 @@ TFileViewer::TFileViewer(const TRect& bounds,
   Update();
 }
 
-TFileViewer::~TFileViewer() = default;
+TFileViewer::~TFileViewer() {
+  // The find goes first, and with it what it said on the status line.
+  if (finding_) {
+    finding_.reset();
+    if (hinted_ && TProgram::StatusLine)
+      TProgram::StatusLine->SetHint(hintBefore_);
+  }
+}
 
 TPalette TFileViewer::GetPalette() const {
   return TPalette(kPalette, sizeof kPalette);
@@ -141,6 +152,13 @@ void TFileViewer::FollowVScrollBar() {
 }
 
 bool TFileViewer::HandleKey(uint16_t keyCode) {
+  // While a find runs, Esc stops it (the viewer stays) and F7 waits for
+  // it; every other key works as ever.
+  if (Finding() && (keyCode == kbEsc || keyCode == kbF7 || keyCode == kbShiftF7)) {
+    if (keyCode == kbEsc)
+      StopFinding();
+    return true;
+  }
   switch (keyCode) {
     case kbUp:
       ScrollRows(-1);
@@ -246,24 +264,74 @@ bool TFileViewer::MarkCells(int y, int& from, int& to) {
   return true;
 }
 
-bool TFileViewer::FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int64_t from) {
+void TFileViewer::FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int64_t from) {
+  finding_.reset();
   matcher_ = std::move(matcher);
   if (!matcher_)
-    return false;
-  std::int64_t at = 0, length = 0;
-  int error = 0;
-  if (!pager_->Find(*matcher_, from, at, length, error)) {
+    return;
+  if (from < 0 || from >= pager_->FileSize()) {
+    Found(from, {});
+    return;
+  }
+  try {
+    finding_ = std::make_unique<TTextFindJob>(
+        pager_->Descriptor(), matcher_, static_cast<std::uint64_t>(from),
+        [this](std::uint64_t bytesRead) { ShowProgress(bytesRead); },
+        [this, from](const TTextMatcher::Result& result) { Found(from, result); });
+  } catch (const std::bad_alloc&) {
+    MessageBox("Not enough memory to find the text.", mfError | mfOKButton);
+  } catch (const std::system_error&) {
+    MessageBox("Cannot find the text: no thread to run the find.", mfError | mfOKButton);
+  }
+}
+
+bool TFileViewer::Finding() const {
+  return finding_ && finding_->Running();
+}
+
+void TFileViewer::StopFinding() {
+  if (finding_)
+    finding_->Stop();
+}
+
+void TFileViewer::ShowProgress(std::uint64_t bytesRead) {
+  if (!TProgram::StatusLine || !matcher_)
+    return;
+  try {
+    if (!hinted_)
+      hintBefore_ = TProgram::StatusLine->Hint();
+    hinted_ = true;
+    std::uint64_t mb = bytesRead >> 20;
+    TProgram::StatusLine->SetHint("Finding \"" + matcher_->Query().Text +
+                                  "\": " + std::to_string(mb) + " MB read   ~Esc~ Stop");
+  } catch (const std::bad_alloc&) {
+    // The status line keeps what it said.
+  }
+}
+
+void TFileViewer::Found(std::int64_t from, const TTextMatcher::Result& r) {
+  // The job is over; it goes once this returns (it calls this last).
+  if (hinted_ && TProgram::StatusLine)
+    TProgram::StatusLine->SetHint(hintBefore_);
+  hinted_ = false;
+  pager_->CountRead(static_cast<std::int64_t>(finding_ ? finding_->BytesRead() : 0));
+  if (r.verdict == TTextMatcher::Verdict::Stopped)
+    return;
+  if (r.verdict != TTextMatcher::Verdict::Match) {
     std::string what = "\"" + matcher_->Query().Text + "\"";
-    if (error != 0)
-      MessageBox("Cannot read the file: " + std::string(std::strerror(error)) + ".",
+    if (r.verdict == TTextMatcher::Verdict::Failed)
+      MessageBox("Cannot read the file: " + std::string(std::strerror(r.Error)) + ".",
                  mfError | mfOKButton);
+    else if (r.verdict == TTextMatcher::Verdict::LineTooLong)
+      MessageBox("Cannot find " + what + ": a line is too long to search.", mfError | mfOKButton);
     else
       MessageBox((from > 0 ? "No more matches of " : "Not found: ") + what + ".",
                  mfInformation | mfOKButton);
-    return false;
+    return;
   }
+  const auto at = static_cast<std::int64_t>(r.Offset);
   markAt_ = at;
-  markLength_ = std::max<std::int64_t>(length, 1);
+  markLength_ = std::max<std::int64_t>(static_cast<std::int64_t>(r.Length), 1);
   // The match's row a few rows down, so that what leads to it shows too.
   pager_->SeekNear(at, Size.y);
   if (at < pager_->NextRowStart(pager_->Top()))  // not held back by the end
@@ -279,7 +347,6 @@ bool TFileViewer::FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int
     }
   }
   DrawView();
-  return true;
 }
 
 void TFileViewer::AskAndFind() {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "search/query/text_matcher.h"
 #include "tv/views/view.h"
 
 class TFilePager;
-class TTextMatcher;
+class TTextFindJob;
 
 namespace tv {
 class TScrollBar;
@@ -42,13 +43,19 @@ class TFileViewer : public tv::TView {
 
   TFilePager& Pager() { return *pager_; }
 
-  // Finds the next match of `matcher` from byte `from` on, shows it near
-  // the top of the page and marks it; says so when there is none.
-  bool FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int64_t from);
+  // Starts finding the next match of `matcher` from byte `from` on, as a
+  // job beside the screen's loop: the status line tells how far it has
+  // read and Esc stops it. Once found, the match is shown near the top of
+  // the page and marked; a message says when there is none.
+  void FindFrom(std::shared_ptr<const TTextMatcher> matcher, std::int64_t from);
   // F7: asks for the text and finds it from the top of the page; Shift+F7:
   // the match after the one marked.
   void AskAndFind();
   void FindNext();
+  // Whether a find runs.
+  bool Finding() const;
+  // Asks the find that runs to stop.
+  void StopFinding();
   // The match marked: its first byte, and its length (0: none).
   std::int64_t MarkAt() const { return markAt_; }
   std::int64_t MarkLength() const { return markLength_; }
@@ -90,4 +97,11 @@ class TFileViewer : public tv::TView {
   int vBarValue_ = 0;
   // Set while this view moves the bars itself.
   bool settingBars_ = false;
+  // The find that runs, last so that it goes (its thread stopped) before
+  // the pager whose file it reads; and what the status line said before.
+  void Found(std::int64_t from, const TTextMatcher::Result& result);
+  void ShowProgress(std::uint64_t bytesRead);
+  std::unique_ptr<TTextFindJob> finding_;
+  std::string hintBefore_;
+  bool hinted_ = false;
 };

@@ -52,13 +52,37 @@ TInfoWindow::TInfoWindow(const TFileEntry& entry)
 }
 
 void TInfoWindow::HandleEvent(tv::TEvent& event) {
+  bool modal = (State & tv::sfModal) != 0;
+  // Above a dialog, a click beside the window goes back to the dialog,
+  // which gets the click.
+  if (modal && event.what == tv::evMouseDown && !MouseInView(event.mouse.where)) {
+    PutEvent(event);
+    ClearEvent(event);
+    EndModal(tv::cmNext);
+    return;
+  }
   TWindow::HandleEvent(event);
+  // Above a dialog, the close icon ends the run (and the window).
+  if (modal && event.what == tv::evCommand && event.message.command == tv::cmCancel) {
+    ClearEvent(event);
+    EndModal(tv::cmCancel);
+    return;
+  }
   if (event.what != tv::evKeyDown)
     return;
   // The window only shows a file: Esc is done with it, as the close icon is.
-  if (event.keyDown.keyCode == tv::kbEsc && !(State & tv::sfModal)) {
+  if (event.keyDown.keyCode == tv::kbEsc) {
     ClearEvent(event);
-    Close();
+    if (modal)
+      EndModal(tv::cmCancel);
+    else
+      Close();
+    return;
+  }
+  // Above a dialog, F6 goes back to it and leaves the window standing.
+  if (event.keyDown.keyCode == tv::kbF6 && modal) {
+    ClearEvent(event);
+    EndModal(tv::cmNext);
     return;
   }
   for (tv::TView* view : Subviews()) {

@@ -18,7 +18,7 @@ class TInfoWindow : public tv::TWindow {
   explicit TInfoWindow(const TFileEntry& entry);
 
   // F3 views the file, F4 edits it, Esc closes the window, while it is
-  // active.
+  // active; run above a dialog, F6 goes back to the dialog.
   void HandleEvent(tv::TEvent& event) override;
 
   // The window's bounds for `entry` on a desktop `desktopWidth` columns

@@ -182,6 +182,14 @@ DirPlace CurrentPlace() {
   return {drive->Letter, drive->Dirs, id};
 }
 
+bool AtPlace(const DirPlace& place) {
+  DirPlace here = CurrentPlace();
+  if (here.Letter != place.Letter || here.Dirs != place.Dirs || !place.Id)
+    return false;
+  UniqueFd self(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return self.Valid() && IdOf(self.Get()) == place.Id;
+}
+
 std::string PlaceText(const DirPlace& place) {
   return Format(place.Letter, place.Dirs);
 }

@@ -57,6 +57,9 @@ struct DirPlace {
 
 // The current drive and its current directory.
 DirPlace CurrentPlace();
+// Whether the process stands in `place` now: the current drive and
+// directory are its, and the working directory is the very directory.
+bool AtPlace(const DirPlace& place);
 // The full DOS path of a place, as GetDir gives it.
 std::string PlaceText(const DirPlace& place);
 // Makes `place` the current drive and directory again: by the host names

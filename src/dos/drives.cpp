@@ -18,11 +18,18 @@ namespace {
 struct Table {
   std::map<char, Drive> drives;
   char current = 'C';
+  // Why the working directory the program started in has no path (it was
+  // removed); 0 when it has one. Its drive's root stands in for it.
+  int lostWorkingDir = 0;
+  char lostOn = 0;
 };
 
-std::string WorkingDir() {
+std::string WorkingDir(int& error) {
   char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+  if (getcwd(buffer, sizeof buffer) != nullptr)
+    return buffer;
+  error = errno;
+  return "";
 }
 
 // The canonical form of a root: absolute, no links, an existing directory.
@@ -83,9 +90,34 @@ bool Follow(Drive& drive, const std::vector<std::string>& names) {
   return true;
 }
 
+// The working directory lies at `names` below the drive's root, as the
+// kernel tells its path, though some level on the way may not be passed
+// (a parent without search permission): the process holds it all the
+// same, so it stays the drive's current directory, each level's identity
+// known where it can be reached and the last one's from the directory
+// itself. False when the working directory cannot be opened either.
+bool FollowHeld(Drive& drive, const std::vector<std::string>& names) {
+  UniqueFd here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd;
+  if (!here.Valid() || !OpenDirPath(drive.Root, fd).Ok())
+    return false;
+  std::vector<FileId> ids;
+  ids.push_back(IdOf(fd.Get()).value_or(FileId{}));
+  for (const std::string& name : names) {
+    if (fd.Valid())
+      fd = UniqueFd(openat(fd.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ids.push_back(fd.Valid() ? IdOf(fd.Get()).value_or(FileId{}) : FileId{});
+  }
+  ids.back() = IdOf(here.Get()).value_or(FileId{});
+  drive.Dirs = names;
+  drive.Ids = std::move(ids);
+  return true;
+}
+
 Status Build(const std::vector<DriveMount>& mounts, bool skipMissing, Table& out) {
   Table table;
-  std::string cwd = WorkingDir();
+  int cwdError = 0;
+  std::string cwd = WorkingDir(cwdError);
   size_t closest = 0;
   bool inside = false;
   for (const DriveMount& mount : mounts) {
@@ -99,7 +131,7 @@ Status Build(const std::vector<DriveMount>& mounts, bool skipMissing, Table& out
       return status;
     }
     auto names = NamesBelow(drive.Root, cwd);
-    if (!names || !Follow(drive, *names)) {
+    if (!names || (!Follow(drive, *names) && !FollowHeld(drive, *names))) {
       names.reset();
       Follow(drive, {});
     }
@@ -114,6 +146,8 @@ Status Build(const std::vector<DriveMount>& mounts, bool skipMissing, Table& out
     return Status::Failure(DosError::InvalidDrive);
   if (!inside) {
     table.current = table.drives.begin()->first;
+    table.lostWorkingDir = cwdError;
+    table.lostOn = table.current;
     if (chdir(table.drives.begin()->second.Root.c_str()) != 0)
       return Status::FromErrno(errno);
   }
@@ -237,6 +271,17 @@ Drive* FindDrive(char letter) {
   Table& table = TheTable();
   auto it = table.drives.find(letter == 0 ? table.current : AsciiUpper(letter));
   return it == table.drives.end() ? nullptr : &it->second;
+}
+
+int WorkingDirLost() {
+  const Table& table = TheTable();
+  if (table.lostWorkingDir == 0)
+    return 0;
+  const Drive* drive = FindDrive(0);
+  // Only while its drive's root stands in for it.
+  return drive != nullptr && drive->Letter == table.lostOn && drive->Dirs.empty()
+             ? table.lostWorkingDir
+             : 0;
 }
 
 void SetCurrentDriveLetter(char letter) {

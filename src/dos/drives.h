@@ -55,7 +55,8 @@ std::optional<DriveTableProblem> CheckDriveTable(std::string_view text);
 // Replaces the mount table. Every root must be an existing host directory;
 // otherwise the old table stays and the failure is returned. Each drive's
 // current directory starts at the process's working directory when that
-// lies inside the drive, else at its root. The current drive is the one
+// lies inside the drive (even where a directory on its path may not be
+// passed: the process holds it), else at its root. The current drive is the one
 // whose root holds the working directory most closely; when none does, it
 // is the first drive, and the process moves to its root. An empty list
 // mounts the default: C: is the host root.
@@ -68,6 +69,12 @@ Status MountDrives(const std::vector<DriveMount>& mounts);
 std::vector<char> DriveLetters();
 bool IsDrive(char letter);
 char CurrentDrive();
+
+// Why the working directory the program started in is on no path (it was
+// removed: ENOENT), while the current drive's root stands in for it; 0
+// when it is on one, or once the current directory is another. A search of
+// "the current directory" then has none to search.
+int WorkingDirLost();
 
 // Where a drive stands. Dirs are the host names from its root down to its
 // current directory; Ids[0] is the root's identity and Ids[i + 1] that of

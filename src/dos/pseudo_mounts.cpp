@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 
 namespace dos {
@@ -71,7 +72,12 @@ std::vector<PseudoMount> Load(int fd) {
   return mounts;
 }
 
+// Held while the table is read or loaded again: a search and an index's
+// refresh may ask from two threads at once.
+std::mutex gMountsMutex;
+
 // The kernel marks the mountinfo file with POLLPRI once the table changes.
+// Under gMountsMutex.
 const std::vector<PseudoMount>& Current() {
   static int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   static std::vector<PseudoMount> mounts = fd >= 0 ? Load(fd) : std::vector<PseudoMount>{};
@@ -139,6 +145,7 @@ bool ParseMountInfoLine(std::string_view line,
 
 std::vector<std::string> PseudoMountsIn(const FileId& dir) {
   std::vector<std::string> names;
+  std::lock_guard<std::mutex> lock(gMountsMutex);
   for (const PseudoMount& mount : Current())
     if (mount.Parent == dir)
       names.push_back(mount.Name);
@@ -147,6 +154,7 @@ std::vector<std::string> PseudoMountsIn(const FileId& dir) {
 
 std::vector<PseudoFileSystem> PseudoFileSystems() {
   std::vector<PseudoFileSystem> systems;
+  std::lock_guard<std::mutex> lock(gMountsMutex);
   for (const PseudoMount& mount : Current())
     systems.push_back(mount.System);
   return systems;

@@ -57,6 +57,18 @@ void TCountView::Draw() {
   uint8_t color = static_cast<uint8_t>(GetColor(1));
   TDrawBuffer b;
   b.MoveChar(0, ' ', color, Size.x);
+  if (!TotalText.empty()) {
+    // The lines shown of all, in short forms where they are long, and the
+    // caption's sign in front where it fits.
+    std::string of =
+        ShownText(CountText, 6) + " of " + ShownText(TotalText, 6, !Growing) + (Growing ? "+" : "");
+    if (static_cast<int>(of.size()) + 3 <= Size.x)
+      of = "# " + of;
+    int x = Size.x - static_cast<int>(of.size()) - (Growing ? 0 : 1);
+    b.MoveStr(x < 0 ? 0 : x, of, color);
+    WriteLine(0, 0, Size.x, 1, b);
+    return;
+  }
   std::string shown =
       Growing ? ShownText(CountText, Size.x - 1, false) + "+" : ShownText(CountText, Size.x);
   int x = Size.x - static_cast<int>(shown.size()) - (Growing ? 0 : 1);
@@ -67,7 +79,11 @@ void TCountView::Draw() {
 void TCountView::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmCountChanged) {
-    CountText = Model ? Model->CountText().substr(0, kCountTextMax) : std::string();
+    bool filtered = Model && !Model->Filter().empty();
+    CountText = !Model     ? std::string()
+                : filtered ? std::to_string(Model->Count())
+                           : Model->CountText().substr(0, kCountTextMax);
+    TotalText = filtered ? std::to_string(Model->Total()) : std::string();
     Growing = Model && Model->Running();
     DrawView();
     // Left for any other view that listens for the count.

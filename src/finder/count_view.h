@@ -8,7 +8,8 @@ class TFinderModel;
 
 // The record counter of the finder dialog: it shows the count of the
 // finder's model, right-aligned with its last column blank (a "+" there
-// while the search still runs), whenever cmCountChanged comes.
+// while the search still runs), whenever cmCountChanged comes; with a
+// filter on, the lines shown of the lines there are, "12 of 345".
 class TCountView : public tv::TView {
  public:
   static constexpr size_t kCountTextMax = 15;
@@ -26,6 +27,9 @@ class TCountView : public tv::TView {
   static std::string ShownText(const std::string& count, int width, bool blankLast = true);
 
   std::string CountText;
+  // With a filter on, the lines before it: the counter says "N of M",
+  // over its caption's room too. "" without a filter.
+  std::string TotalText;
   // The count is of a search still running: a "+" after it says that the
   // list is still growing.
   bool Growing = false;

@@ -27,10 +27,6 @@ namespace {
 
 // A search that has run this long is named on the status line.
 constexpr auto kNamedAfter = std::chrono::milliseconds(100);
-// The most lines of a search that runs that are shown in another order
-// than the list's own, each time they grow (a few milliseconds of the
-// screen's thread); past them the order comes when the search ends.
-constexpr int kMostLinesOrdered = 50000;
 
 // A message box wide and tall enough for what the search has to say, which
 // names directories of any length, within the desktop.
@@ -54,6 +50,13 @@ std::string ReadText(std::uint64_t bytes) {
   if (bytes < (std::uint64_t{10} << 30))
     return std::to_string(bytes >> 20) + " MB";
   return std::to_string(bytes >> 30) + " GB";
+}
+
+// How many directories an index read afresh, as the status line says it.
+std::string AfreshText(std::uint64_t dirs) {
+  if (dirs == 0)
+    return "none changed";
+  return std::to_string(dirs) + (dirs == 1 ? " dir" : " dirs") + " read afresh";
 }
 
 void SetStatusHint(const std::string& hint, bool untilInput = false) {
@@ -97,75 +100,46 @@ TFileListBox::~TFileListBox() {
 }
 
 std::string TFileListBox::GetText(int item, int) {
+  if (InColumns())
+    return ColumnLineText(EntryAt(item), widths_);
   return EntryLineText(EntryAt(item));
 }
 
-const TFileEntry& TFileListBox::EntryAt(int item) const {
-  bool viewed = linesOrdered_ || (model_->List() != nullptr && view_.Count() > 0);
-  if (viewed && view_.Count() == model_->Count())
-    return *view_.At(item);
-  return model_->At(item);
-}
-
-void TFileListBox::OrderLines() {
-  bool ordered = order_ != TListOrder::Name && model_->List() == nullptr && model_->Count() > 0 &&
-                 model_->Count() <= kMostLinesOrdered;
-  if (!ordered && !linesOrdered_)
-    return;
-  linesOrdered_ = false;
-  view_.Reorder(nullptr, order_);
-  if (ordered) {
-    view_.ReorderLines(model_->Lines(), order_);
-    linesOrdered_ = true;
+void TFileListBox::Draw() {
+  if (InColumns()) {
+    // The names as wide as the longest on show, within a third of the
+    // list, so that the directories keep their room.
+    std::vector<const TFileEntry*> shown;
+    for (int i = TopItem; i < Range && i < TopItem + Size.y; ++i)
+      shown.push_back(&EntryAt(i));
+    TColumnWidths widths = ColumnWidthsFor(shown, std::clamp((Size.x - 2) / 3, 12, 48));
+    bool changed = widths.Name != widths_.Name || widths.Size != widths_.Size;
+    widths_ = widths;
+    if (changed && Header)
+      Header->DrawView();
   }
+  TListBox::Draw();
 }
 
-int TFileListBox::IndexOfShown(const TFileEntry& entry) const {
-  if (!linesOrdered_)
-    return model_->IndexOf(entry);
-  for (int i = 0; i < view_.Count(); ++i)
-    if (view_.At(i) == &entry)
-      return i;
-  return -1;
-}
-
-void TFileListBox::Reorder() {
-  try {
-    view_.Reorder(model_->List(), order_);
-  } catch (const std::bad_alloc&) {
-    // No room for another order: the list's own.
-    view_.Reorder(model_->List(), TListOrder::Name);
-  }
+std::string TFileListBox::HeaderText() const {
+  return InColumns() ? ColumnHeaderText(widths_) : std::string();
 }
 
 void TFileListBox::SetOrder(TListOrder order) {
-  const TFileEntry* focused = Focused < Range ? &EntryAt(Focused) : nullptr;
-  TListOrder was = order_;
-  order_ = order;
-  try {
-    if (model_->List() == nullptr) {
-      OrderLines();
-    } else {
-      linesOrdered_ = false;
-      view_.Reorder(model_->List(), order);
-    }
-  } catch (const std::bad_alloc&) {
-    order_ = was;
-    linesOrdered_ = false;
-    view_.Reorder(nullptr, was);
-    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
-    return;
+  if (Focused < Range) {
+    focusedEntry_ = &EntryAt(Focused);
+    focusedGeneration_ = model_->Generation();
   }
-  if (focused != nullptr) {
-    int at = 0;
-    while (at < Range && &EntryAt(at) != focused)
-      ++at;
-    FocusItem(at < Range ? at : 0);
-  }
+  model_->SetOrder(order);
+}
+
+void TFileListBox::ShowReordered() {
+  FollowList();
   DrawView();
-  // The title says the order.
-  if (auto* dialog = dynamic_cast<TFindDialog*>(Owner); dialog && dialog->Frame)
-    dialog->Frame->DrawView();
+  // The counter says how many of how many show.
+  Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
+  if (model_->ShownNoRoom())
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
 }
 
 void TFileListBox::SelectItem(int item) {
@@ -178,23 +152,61 @@ void TFileListBox::FocusItem(int item) {
   focusedGeneration_ = model_->Generation();
 }
 
+bool TFileListBox::ChosenLineKey(uint16_t keyCode) {
+  if (keyCode == kbCtrlS) {
+    SetOrder(static_cast<TListOrder>((static_cast<int>(model_->Order()) + 1) % kListOrders));
+    return true;
+  }
+  // F3, F4, Ctrl+O and Ctrl+Ins act on the focused file, when there is one.
+  if (Focused >= Range)
+    return false;
+  const TFileEntry& entry = EntryAt(Focused);
+  // After a search inside files the viewer opens at the first match.
+  std::shared_ptr<const TTextMatcher> find;
+  const TTextQuery& text = model_->SearchOptions().Containing;
+  if (keyCode == kbF3 && !text.Text.empty())
+    find = TTextMatcher::Make(text, nullptr);
+  return FileActionKey(keyCode, HostPathOf(entry), std::string(entry.Name()), this,
+                       std::move(find));
+}
+
+bool TFileListBox::FilterKey(const TEvent& event) {
+  if (event.what != evKeyDown)
+    return false;
+  std::string typed = model_->Filter();
+  char32_t c = event.keyDown.text;
+  if (event.keyDown.keyCode == kbBack) {
+    if (typed.empty())
+      return false;
+    // The last character goes, all its bytes.
+    size_t end = typed.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80)
+      --end;
+    typed.erase(end);
+  } else if (c >= 0x20 && c != 0x7F && GetAltChar(event.keyDown.keyCode) == 0 &&
+             (c != ' ' || !typed.empty())) {
+    AppendUtf8(typed, c);
+  } else {
+    return false;
+  }
+  model_->SetFilter(typed);
+  return true;
+}
+
 void TFileListBox::HandleEvent(TEvent& event) {
-  TListBox::HandleEvent(event);
-  if (event.what == evKeyDown && event.keyDown.keyCode == kbCtrlS) {
-    SetOrder(static_cast<TListOrder>((static_cast<int>(order_) + 1) % kListOrders));
+  // Typed in the list, letters, digits and signs go to the filter line.
+  if ((State & sfFocused) && FilterKey(event)) {
     ClearEvent(event);
     return;
   }
-  // F3 and F4 act on the focused file, when there is one.
-  if (event.what == evKeyDown && Focused < Range) {
-    const TFileEntry& entry = EntryAt(Focused);
-    // After a search inside files the viewer opens at the first match.
-    std::shared_ptr<const TTextMatcher> find;
-    const TTextQuery& text = model_->SearchOptions().Containing;
-    if (event.keyDown.keyCode == kbF3 && !text.Text.empty())
-      find = TTextMatcher::Make(text, nullptr);
-    if (FileActionKey(event.keyDown.keyCode, HostPathOf(entry), std::string(entry.Name()), this,
-                      std::move(find)))
+  // A move of the focus, or a click on a line, is the user's choice.
+  int before = Focused;
+  bool clicked = event.what == evMouseDown;
+  TListBox::HandleEvent(event);
+  if (Range > 0 && (Focused != before || clicked))
+    userChose_ = true;
+  if (event.what == evKeyDown) {
+    if (ChosenLineKey(event.keyDown.keyCode))
       ClearEvent(event);
     return;
   }
@@ -205,12 +217,6 @@ void TFileListBox::HandleEvent(TEvent& event) {
       PrintFileList();
       ClearEvent(event);
       break;
-    case cmListFiles: {
-      auto* dialog = dynamic_cast<TFindDialog*>(Owner);
-      SearchFiles(dialog && dialog->MaskLine ? dialog->MaskLine->Data : std::string());
-      ClearEvent(event);
-      break;
-    }
     default:
       break;
   }
@@ -220,9 +226,22 @@ void TFileListBox::SearchFiles(const std::string& mask) {
   // The previous search's list goes now; the screen shows the list empty
   // while the walk runs.
   NewList(nullptr);
-  view_.Reorder(nullptr, order_);
-  linesOrdered_ = false;
+  userChose_ = false;
+  takeFocus_ = true;
   model_->Search(mask);
+}
+
+void TFileListBox::TakeFocus() {
+  if (!takeFocus_ || Range == 0)
+    return;
+  takeFocus_ = false;
+  // A mask being edited for the next search keeps the focus.
+  auto* dialog = dynamic_cast<TFindDialog*>(Owner);
+  if (dialog && dialog->MaskLine && dialog->Current == dialog->MaskLine &&
+      dialog->MaskLine->Data != model_->Mask())
+    return;
+  if (Owner && Owner->Current != this)
+    Select();
 }
 
 void TFileListBox::FinderChanged(unsigned what) {
@@ -230,6 +249,8 @@ void TFileListBox::FinderChanged(unsigned what) {
     Message(TProgram::DeskTop, evBroadcast, cmShowSearchDir, this);
   if (what & TFinderModel::kLines)
     FollowList();
+  else if ((what & TFinderModel::kShown) && !(what & TFinderModel::kEnded))
+    ShowReordered();
   if (what & TFinderModel::kProgress) {
     // Named once it has run a moment, with its count as it grows, and
     // how much a search inside files has read.
@@ -249,20 +270,23 @@ void TFileListBox::FinderChanged(unsigned what) {
     return;
   }
   // A list that showed while the search ran keeps its focused line; one
-  // that shows only now starts at its first. Another order chosen is the
-  // whole list's now (past the most lines ordered as they come, the lines
-  // came in the list's own order).
-  if (Range > 0) {
+  // that shows only now starts at its first.
+  if (Range > 0)
     FollowList();
-    if (order_ != TListOrder::Name)
-      SetOrder(order_);
-  } else {
+  else
     ShowList();
-  }
+  if ((what & TFinderModel::kShown) && model_->ShownNoRoom())
+    MessageBox("Not enough memory to put the list in another order.", mfError | mfOKButton);
   Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
-  // A search the status line named says how it ended, until the next key.
+  // A search the status line named says how it ended, until the next key;
+  // one that came from an index always says so.
   if (model_->State() == TFinderModel::TState::Stopped)
     SetStatusHint("Search stopped: " + model_->CountText() + " found", true);
+  else if (model_->FromIndex())
+    SetStatusHint("Index: " + model_->CountText() + " found, " + AfreshText(model_->DirsAfresh()),
+                  true);
+  else if (!model_->IndexProblem().empty())
+    SetStatusHint("Search complete: " + model_->CountText() + " found; index not used", true);
   else if (hinted_)
     SetStatusHint("Search complete: " + model_->CountText() + " found", true);
   hinted_ = false;
@@ -271,25 +295,20 @@ void TFileListBox::FinderChanged(unsigned what) {
 }
 
 void TFileListBox::ShowList() {
-  Reorder();
   SetRange(model_->Count());
   if (Range > 0)
     FocusItem(0);
   DrawView();
+  TakeFocus();
 }
 
 void TFileListBox::FollowList() {
   int row = std::max(Focused - TopItem, 0);
-  try {
-    OrderLines();
-  } catch (const std::bad_alloc&) {
-    // No room to order them: the lines in the list's own order.
-    linesOrdered_ = false;
-    view_.Reorder(nullptr, order_);
-  }
+  // Until the user moves, the first line stays the chosen one, in every
+  // order.
   int at = 0;
-  if (focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
-    at = std::max(IndexOfShown(*focusedEntry_), 0);
+  if (userChose_ && focusedEntry_ != nullptr && focusedGeneration_ == model_->Generation())
+    at = std::max(model_->IndexOf(*focusedEntry_), 0);
   Focused = at;
   // A page at the list's top stays there, so the first lines show as they
   // come; a page further down keeps the focused line on its row.
@@ -300,24 +319,20 @@ void TFileListBox::FollowList() {
   SetRange(model_->Count());
   focusedEntry_ = Focused < Range ? &EntryAt(Focused) : nullptr;
   focusedGeneration_ = model_->Generation();
+  TakeFocus();
 }
 
 void TFileListBox::PrintFileList() {
-  // What the list shows when Print is pressed, in the order shown: a
-  // finished list in its own order as it stands, else line by line (while
-  // the search runs, or its stopped list is being made, or in another
-  // order).
-  if (!model_->Running() && model_->List() != nullptr && !linesOrdered_ &&
-      order_ == TListOrder::Name) {
+  // The lines shown when Print is pressed, in the order shown: a finished
+  // list as it stands, else line by line.
+  model_->WaitShown();
+  if (!model_->Running() && model_->ShowsWholeList()) {
     ::PrintFileList(model_->List());
     return;
   }
-  std::vector<const TFileEntry*> lines(static_cast<size_t>(model_->Count()));
-  for (int i = 0; i < model_->Count(); ++i)
-    lines[static_cast<size_t>(i)] = &EntryAt(i);
-  ::PrintFileList(std::move(lines));
+  ::PrintFileList(model_->Lines());
 }
 
 void TFileListBox::ShowFileInfo(int item) {
-  ::ShowFileInfo(EntryAt(item));
+  ::ShowFileInfo(EntryAt(item), this);
 }

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "search/model/finder_model.h"
-#include "search/order/list_order.h"
 #include "search/output/entry_line.h"
 #include "tv/views/list_box.h"
 
 // The scrolling list of found files in the finder dialog. It shows the
-// finder's model (the list of the last search, or the one running), starts
-// the search on cmListFiles and the printout on cmPrintList, and opens an
-// Information window for a chosen line.
+// lines the finder's model shows (the list of the last search, or the one
+// running, in the order chosen and narrowed by the filter), starts the
+// printout on cmPrintList, and opens an Information window for a chosen
+// line.
 class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
  public:
   // Shows `model`, which outlives the list box; without one the list box
@@ -24,6 +24,10 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
   ~TFileListBox() override;
 
   void HandleEvent(tv::TEvent& event) override;
+  void Draw() override;
+  // The line's text: the list's own line at the width the finder opens
+  // with, aligned columns (name, size, date and time, directory) on a
+  // wider list.
   std::string GetText(int item, int maxLen) override;
   void SelectItem(int item) override;
   void FocusItem(int item) override;
@@ -37,44 +41,59 @@ class TFileListBox : public tv::TListBox, private TFinderModel::TWatcher {
 
   TFinderModel& Model() const { return *model_; }
 
-  // The order the lines stand in: the list's own (by name) unless the user
-  // chose another, which then holds for later searches too. A running
-  // search shows its lines in that order too while they are not many, and
-  // in the list's own past that, until it ends.
-  TListOrder Order() const { return order_; }
-  // Shows the list in `order`, the focused file kept focused; Ctrl+S goes
+  // The list's width in the finder as it opens: its lines are the list's
+  // own there; wider, they stand in columns under a header.
+  static constexpr int kLineWidth = 57;
+  bool InColumns() const { return Size.x > kLineWidth; }
+  // The headings over the columns, as wide as the lines on show need.
+  std::string HeaderText() const;
+  // The view that shows the headings, told when they change.
+  tv::TView* Header = nullptr;
+
+  // Asks the model for the lines in `order` (the model keeps it for later
+  // searches); once they show, the focused file stays focused. Ctrl+S goes
   // through the orders in turn.
   void SetOrder(TListOrder order);
   // The entry on line `item` as it is shown.
-  const TFileEntry& EntryAt(int item) const;
+  const TFileEntry& EntryAt(int item) const { return model_->At(item); }
+  // F3, F4, Ctrl+O, Ctrl+Ins and Ctrl+S on the chosen line, wherever the
+  // focus is in the finder; true when `keyCode` was one of them.
+  bool ChosenLineKey(uint16_t keyCode);
+  // The keys of the filter line, typed in the list: a printable key adds
+  // to the filter (Space only to one begun; alone it opens the chosen
+  // file's window), Backspace takes its last character back. True when
+  // the key was one of them.
+  bool FilterKey(const tv::TEvent& event);
+  // Whether the user has moved to a line of the list since it was emptied;
+  // until then its first line is the chosen one.
+  bool UserChose() const { return userChose_; }
 
  private:
   void FinderChanged(unsigned what) override;
   // Shows the model's list from its first line.
   void ShowList();
-  // Shows the model's list as it has grown: the focused line stays on its
-  // entry, and on its row unless the page is at the list's top.
+  // Shows the model's lines as they have grown: the focused line stays on
+  // its entry, and on its row unless the page is at the list's top.
   void FollowList();
+  // Shows the model's lines in a new order or filter as FollowList does:
+  // the focused entry stays focused where it is shown, else the first line.
+  void ShowReordered();
 
-  // Makes the view of the model's list in the order chosen.
-  void Reorder();
-  // Makes the view of the lines of a search that runs in the order chosen,
-  // while they are not many; else shows them in the list's own. Throws
-  // std::bad_alloc (the lines then show in the list's own order).
-  void OrderLines();
-  // Where `entry` stands among the lines as shown; -1 when it is not there.
-  int IndexOfShown(const TFileEntry& entry) const;
+  // Moves the finder's focus to the list, once the search shows a line.
+  void TakeFocus();
 
+  // The columns' widths for the lines on show, as last drawn.
+  TColumnWidths widths_;
   std::unique_ptr<TFinderModel> ownModel_;
-  TListOrder order_ = TListOrder::Name;
-  // The model's finished list in order_, or the lines of the search that
-  // runs in order_ (linesOrdered_), or empty.
-  TOrderedList view_;
-  bool linesOrdered_ = false;
   TFinderModel* model_;
   // The entry of the focused line, of the model's list of that generation.
   const TFileEntry* focusedEntry_ = nullptr;
   std::uint64_t focusedGeneration_ = 0;
   // The status line names the running search.
   bool hinted_ = false;
+  // The user moved in the list since the search began: the line chosen
+  // stays chosen as lines come; until then the first line is.
+  bool userChose_ = false;
+  // The search began here: its first line takes the finder's focus.
+  bool takeFocus_ = false;
 };

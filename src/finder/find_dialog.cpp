@@ -3,10 +3,14 @@
 #include <memory>
 #include <new>
 
+#include "dialogs/show_file_info.h"
 #include "dos/current_dir.h"
+#include "finder/column_header.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
+#include "finder/filter_line.h"
 #include "finder/finder_commands.h"
+#include "finder/finder_state.h"
 #include "finder/mask_history.h"
 #include "finder/save_list.h"
 #include "search/model/finder_model.h"
@@ -42,6 +46,7 @@ const TStreamRec RFindDialog{5566, "TFindDialog", nullptr, nullptr};
 TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFinderModel* model)
     : TDialog(TRect(3, 2, 65, 17), title) {
   Options |= ofCentered;
+  HelpCtx = hcFinder;
   // It opens at these bounds, and can be zoomed to the desktop and made
   // larger by its corner: the list grows, the rows under it keep their
   // distance from the bottom edge, the counter from the corner.
@@ -62,6 +67,10 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
   Insert(scrollBar);
   FileListBox = new TFileListBox(TRect(2, 4, 59, 11), 1, scrollBar, model);
   Insert(FileListBox);
+  // The headings of the columns a wider list shows, over it.
+  auto* header = new TColumnHeader(TRect(2, 3, 59, 4), FileListBox);
+  Insert(header);
+  FileListBox->Header = header;
   for (TButton* button :
        {new TButton(TRect(3, 12, 13, 14), "~L~ist", cmListFiles, bfDefault | bfBroadcast),
         new TButton(TRect(16, 12, 26, 14), "~P~rint", cmPrintList, bfBroadcast),
@@ -74,9 +83,15 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
   counter->CountText = counter->Model->CountText();
   counter->GrowMode = gfGrowAll;
   Insert(counter);
+  Counter = counter;
   auto* caption = new TStaticText(TRect(43, 12, 53, 13), "# Records:");
   caption->GrowMode = gfGrowAll;
   Insert(caption);
+  CounterCaption = caption;
+  // The filter typed in the list, on the row between it and the buttons.
+  FilterLine = new TFilterLine(TRect(2, 11, 59, 12), &FileListBox->Model());
+  Insert(FilterLine);
+  ShowFilter();
   // The first control in insertion order, the mask, starts with the focus.
   SelectNext(false);
   FileListBox->Model().Watch(this);
@@ -85,6 +100,7 @@ TFindDialog::TFindDialog(const std::string& title, const std::string& mask, TFin
 TFindDialog::~TFindDialog() {
   // The list box, and a model of its own, go after this.
   FileListBox->Model().Unwatch(this);
+  FileListBox->Header = nullptr;
 }
 
 void TFindDialog::FinderChanged(unsigned what) {
@@ -92,6 +108,35 @@ void TFindDialog::FinderChanged(unsigned what) {
   // gets the focus back.
   if ((what & TFinderModel::kEnded) && MaskLine && MaskLine->Data == FileListBox->Model().Mask())
     MaskLine->SelectAll(true);
+  // The title says the order shown and the filter.
+  if (what & TFinderModel::kShown) {
+    ShowFilter();
+    if (Frame)
+      Frame->DrawView();
+  }
+}
+
+void TFindDialog::ShowFilter() {
+  if (!FilterLine || !Counter || !CounterCaption)
+    return;
+  FilterLine->Update();
+  bool filtered = !FileListBox->Model().Filter().empty();
+  // The counter ends where it always does; filtered, it starts where its
+  // caption does, which makes way.
+  TRect r = Counter->GetBounds();
+  int left = filtered ? CounterCaption->Origin.x : r.b.x - 5;
+  if (r.a.x != left) {
+    r.a.x = left;
+    Counter->Locate(r);
+  }
+  if (filtered)
+    CounterCaption->Hide();
+  else
+    CounterCaption->Show();
+  TEvent count;
+  count.what = evBroadcast;
+  count.message.command = cmCountChanged;
+  Counter->HandleEvent(count);
 }
 
 void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
@@ -101,11 +146,35 @@ void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
+  // Esc clears a filter first, wherever the focus is; the next one closes.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc &&
+      !FileListBox->Model().Running() && !FileListBox->Model().Filter().empty()) {
+    FileListBox->Model().SetFilter("");
+    ClearEvent(event);
+    return;
+  }
   // While a search runs, Esc and Ctrl+C stop it instead of closing.
   if (event.what == evKeyDown &&
       (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbCtrlC) &&
       FileListBox->Model().Running()) {
     FileListBox->Model().Stop();
+    ClearEvent(event);
+    return;
+  }
+  // F6, or a click on one, makes an Information window opened from the
+  // list active again.
+  if (event.what == evKeyDown && event.keyDown.keyCode == kbF6 && RunFileInfoAbove(this)) {
+    ClearEvent(event);
+    return;
+  }
+  if (event.what == evMouseDown && !MouseInView(event.mouse.where) &&
+      RunFileInfoAbove(this, &event)) {
+    ClearEvent(event);
+    return;
+  }
+  // The keys on the chosen line act from the mask line and the buttons too.
+  if (event.what == evKeyDown && Current != FileListBox &&
+      FileListBox->ChosenLineKey(event.keyDown.keyCode)) {
     ClearEvent(event);
     return;
   }
@@ -116,7 +185,7 @@ void TFindDialog::HandleEvent(TEvent& event) {
       MessageBox("The search still runs: let it end, or stop it with Esc, then save its list.",
                  mfInformation | mfOKButton);
     else
-      SaveListAs(FileListBox->Model().List());
+      SaveListAs(FileListBox->Model());
     return;
   }
   // The history keeps the masks searched, and is saved at once; a mask
@@ -128,6 +197,9 @@ void TFindDialog::HandleEvent(TEvent& event) {
   if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine) {
     HistoryAdd(kMaskHistoryId, MaskLine->Data);
     SaveMaskHistory();
+    FileListBox->SearchFiles(MaskLine->Data);
+    ClearEvent(event);
+    return;
   }
   TDialog::HandleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmShowSearchDir) {
@@ -142,10 +214,15 @@ void TFindDialog::HandleEvent(TEvent& event) {
 
 std::string TFindDialog::TitleNotes() const {
   std::string notes = FileListBox->Model().SearchOptions().Summary();
-  if (FileListBox->Order() != TListOrder::Name) {
+  if (TListOrder order = FileListBox->Model().Order(); order != TListOrder::Name) {
     if (!notes.empty())
       notes += "; ";
-    notes += OrderText(FileListBox->Order());
+    notes += OrderText(order);
+  }
+  if (const std::string& filter = FileListBox->Model().Filter(); !filter.empty()) {
+    if (!notes.empty())
+      notes += "; ";
+    notes += "filter \"" + filter + "\"";
   }
   return notes.empty() ? notes : " [" + notes + "]";
 }
@@ -183,16 +260,15 @@ void OpenFindDialog(const std::string& mask, TFinderModel* memory, bool listAtOn
     list.message.command = cmListFiles;
     TProgram::Application->PutEvent(list);
   }
-  // The finder opens as the last one was closed, zoomed or not; zoomed, it
-  // shows filling the desktop at once.
-  static bool zoomed = false;
-  if (zoomed) {
+  // The finder opens as the last one was closed, zoomed or not, also in an
+  // earlier run; zoomed, it shows filling the desktop at once.
+  if (FinderZoomed()) {
     TScreenLock lock;
     desk->Insert(dialog.get());
     dialog->Zoom();
   }
   desk->ExecView(dialog.get());
-  zoomed = dialog->Zoomed();
+  SetFinderZoomed(dialog->Zoomed());
   desk->Remove(dialog.get());
 }
 

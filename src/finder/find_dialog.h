@@ -7,9 +7,10 @@
 //   count_view       the record counter
 //   print_file_list  asks, then prints the list's printout to LPT1
 // How data flows: the finder's model (search/finder_model) owns the list,
-// the running search, its count and its problems. List (or Enter) sends
-// cmListFiles to the list box, which asks the model to search the mask
-// line's text; the event loop serves the running search, and the list box,
+// the running search, its count, its problems and the lines shown (the
+// order chosen and the filter). List (or Enter) sends cmListFiles, and the
+// dialog has the list box ask the model to search the mask line's text;
+// the event loop serves the running search, and the list box,
 // told by the model, broadcasts cmShowSearchDir (the dialog's title
 // follows the directory searched) and cmCountChanged (the counter shows
 // the model's count), and shows the sorted list once the search is over.
@@ -19,7 +20,9 @@
 #include "search/model/finder_model.h"
 #include "tv/views/dialog.h"
 
+class TCountView;
 class TFileListBox;
+class TFilterLine;
 namespace tv {
 class TInputLine;
 }
@@ -49,12 +52,18 @@ class TFindDialog : public tv::TDialog, private TFinderModel::TWatcher {
 
   tv::TInputLine* MaskLine = nullptr;
   TFileListBox* FileListBox = nullptr;
+  TFilterLine* FilterLine = nullptr;
+  TCountView* Counter = nullptr;
+  tv::TView* CounterCaption = nullptr;
 
  private:
   // A search that ends with the mask as it was searched leaves the mask
   // selected, as the dialog opens: what is typed next replaces it. A mask
   // edited while the search ran is left as the user has it.
   void FinderChanged(unsigned what) override;
+  // The filter line shows while there is a filter, and the counter takes
+  // its caption's room for "N of M".
+  void ShowFilter();
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it

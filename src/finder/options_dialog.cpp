@@ -74,6 +74,9 @@ TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o
   Hidden = new TCheckBoxes(TRect(36, 11, 60, 12), {"Enter ~h~idden dirs"});
   Hidden->Value = o.Hidden ? 1u : 0u;
   Insert(Hidden);
+  NoIndex = new TCheckBoxes(TRect(36, 12, 60, 13), {"Skip the i~n~dex"});
+  NoIndex->Value = o.NoIndex ? 1u : 0u;
+  Insert(NoIndex);
 
   Insert(new TButton(TRect(36, 13, 48, 15), "~S~earch", cmOK, bfDefault));
   Insert(new TButton(TRect(49, 13, 60, 15), "Cancel", cmCancel, bfNormal));
@@ -125,6 +128,7 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
     return fail(ToDay, "The second date is before the first: nothing could be found.");
   o.Kind = static_cast<TEntryKind>(Kind->Value);
   o.Hidden = (Hidden->Value & 1u) != 0;
+  o.NoIndex = (NoIndex->Value & 1u) != 0;
   masks = Masks->Data;
   options = o;
   return true;

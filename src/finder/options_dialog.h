@@ -37,6 +37,8 @@ class TOptionsDialog : public tv::TDialog {
   tv::TInputLine* ToDay = nullptr;
   tv::TRadioButtons* Kind = nullptr;  // both, files, directories
   tv::TCheckBoxes* Hidden = nullptr;
+  // Walk the disk even where an index holds the directory.
+  tv::TCheckBoxes* NoIndex = nullptr;
 };
 
 // Asks for the options, starting from those `model` holds (the first time:

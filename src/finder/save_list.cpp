@@ -6,8 +6,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "dialogs/ask_yes_no.h"
+#include "search/model/finder_model.h"
 #include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 #include "search/output/list_writer.h"
@@ -80,8 +82,8 @@ void Tell(const std::string& text) {
 
 }  // namespace
 
-void SaveListAs(const TFileCollection* files) {
-  if (!files) {
+void SaveListAs(TFinderModel& model) {
+  if (!model.List()) {
     MessageBox("There is no list to save yet.", mfInformation | mfOKButton);
     return;
   }
@@ -118,12 +120,29 @@ void SaveListAs(const TFileCollection* files) {
     if (!AskYesNo("Replace " + name + "?"))
       return;
   }
+  // The lines shown, in the order shown: the list as it stands, or the
+  // lines of another order or a filter.
+  model.WaitShown();
   std::string error;
-  if (!SaveFileList(files, format, SearchThreads(), path, error)) {
+  bool saved = false;
+  int count = model.Count();
+  if (model.ShowsWholeList()) {
+    saved = SaveFileList(model.List(), format, path, error, &SearchThreads());
+  } else {
+    std::vector<const TFileEntry*> lines;
+    try {
+      lines = model.Lines();
+    } catch (const std::bad_alloc&) {
+      Tell("Not enough memory to save the list.");
+      return;
+    }
+    saved = SaveFileList(lines, format, path, error, &SearchThreads());
+  }
+  if (!saved) {
     Tell("Cannot save the list in " + name + ": " + error + ".");
     return;
   }
   if (TProgram::StatusLine)
-    TProgram::StatusLine->SetPlainHint(
-        "Saved " + std::to_string(files->Count()) + " files in " + name, true);
+    TProgram::StatusLine->SetPlainHint("Saved " + std::to_string(count) + " files in " + name,
+                                       true);
 }

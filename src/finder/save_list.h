@@ -1,11 +1,12 @@
 #pragma once
 
-class TFileCollection;
+class TFinderModel;
 
-// Saves a list of found files where the user says (F2 in the finder, and
-// File, Save list... for the finder's last list): asks for a file name and
+// Saves the lines the finder's model shows, in the order shown, where the
+// user says (F2 in the finder, and File, Save list... for the finder's last
+// list): asks for a file name and
 // the form (host paths one a line, NUL-separated, or CSV), asks before a
 // file is replaced, and writes the list whole to a new file renamed over
 // the old one. A failure says why in a box and loses nothing that was
 // there; a save says on the status line how many files went where.
-void SaveListAs(const TFileCollection* files);
+void SaveListAs(TFinderModel& model);

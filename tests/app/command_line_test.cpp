@@ -138,6 +138,44 @@ TEST(ParseCommandLine, TakesTheSearchOptionsWithList) {
   }
 }
 
+TEST(ParseCommandLine, TakesTheIndexsDirectoriesAndItsSwitches) {
+  const struct {
+    std::vector<const char*> args;
+    std::string error;
+    TAction action;
+    std::vector<std::string> dirs;
+    bool forget;
+    bool noIndex;
+  } cases[] = {
+      {{"--index"}, "", TAction::kIndex, {}, false, false},
+      {{"--index", "/srv", "src"}, "", TAction::kIndex, {"/srv", "src"}, false, false},
+      {{"/srv", "--index", "/home"}, "", TAction::kIndex, {"/srv", "/home"}, false, false},
+      {{"--index", "--forget", "/srv"}, "", TAction::kIndex, {"/srv"}, true, false},
+      {{"--index", "--", "-odd"}, "", TAction::kIndex, {"-odd"}, false, false},
+      {{"--index", "--forget"}, "--forget needs a directory", TAction::kIndex, {}, true, false},
+      {{"--forget", "/srv"}, "--forget goes with --index", TAction::kScreen, {}, true, false},
+      {{"--list", "*.c", "--no-index"}, "", TAction::kList, {}, false, true},
+      {{"--no-index", "*.c"}, "", TAction::kScreen, {}, false, true},
+      {{"--no-index=yes", "*.c"}, "--no-index takes no value", TAction::kScreen, {}, false, false},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const char* a : c.args)
+      joined += std::string(a) + " ";
+    TCommandLine line;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(c.args, line, error), c.error.empty()) << joined;
+    EXPECT_EQ(error, c.error) << joined;
+    if (!c.error.empty())
+      continue;
+    EXPECT_EQ(line.Action, c.action) << joined;
+    EXPECT_EQ(line.IndexDirs, c.dirs) << joined;
+    EXPECT_EQ(line.Forget, c.forget) << joined;
+    EXPECT_EQ(line.Search.NoIndex, c.noIndex) << joined;
+    EXPECT_FALSE(line.HasMask && line.Action == TAction::kIndex) << joined;
+  }
+}
+
 class CommandLineMaskTest : public ::testing::Test {
  protected:
   void SetUp() override {

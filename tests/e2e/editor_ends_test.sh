@@ -27,8 +27,10 @@ edit() {
   E2E_PREFIX="set -m; " e2e_start "QUARVEL_DRIVES=C=$tree" "EDITOR=" "VISUAL=$(printf %q "$1")"
   e2e_open_finder
   e2e_keys Enter
-  e2e_wait_for "# Records:    1"
-  e2e_keys Tab F4
+  # The search's end ("1", not "1+"): its last word on the status line
+  # comes before the editor's.
+  e2e_wait_for "# Records:    1 "
+  e2e_keys F4  # the list has the focus
 }
 
 editor stops 'kill -TSTP $$; echo went-on >> "'"$E2E_TMP"'/args"'
@@ -49,7 +51,7 @@ e2e_wait_for "# Records:    1"
 for _ in $(seq 40); do [[ -s $E2E_TMP/args ]] && break; sleep 0.05; done
 check "a quoted editor got its argument and the file" "$(tr '\n' ' ' <"$E2E_TMP/args")" \
   "--wait $tree/notes.txt "
-check_contains "nothing said after a plain end" "$(e2e_row 24)" "F10 Menu   "
+check_contains "nothing said after a plain end" "$(e2e_row 24)" "Alt-X Exit    "
 
 editor fails 'exit 3'
 edit "$E2E_TMP/fails"

@@ -48,16 +48,18 @@ check "own size" "$(rows 9)" \
 
 e2e_keys F5
 e2e_wait_for "╔═[■]══════════════════════════════ C:\\WORK"
-check "zoomed at 80x25" "$(rows 1 5 6 19 21 23)" "1:╔═[■]══════════════════════════════ C:\\WORK ═══════════════════════════════[↑]═╗
-5:║  notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\a_directory_with_a_long_name_tha▲ ║
-6:║  x.txt        03/04/2021 05:06 C:\\WORK\\                                    ■ ║
+# Zoomed, the list stands in columns under a header.
+check "zoomed at 80x25" "$(rows 1 4 5 6 19 21 23)" "1:╔═[■]══════════════════════════════ C:\\WORK ═══════════════════════════════[↑]═╗
+4:║  Name        Size  Date       Time   Directory                               ║
+5:║  notes.txt      0  03/04/2021 05:06  C:\\WORK\\SUB\\a_directory_with_a_long_na▲ ║
+6:║  x.txt          0  03/04/2021 05:06  C:\\WORK\\                              ■ ║
 19:║                                                                            ▼ ║
 21:║    List   ▄     Print  ▄    Cancel  ▄                      # Records:    2   ║
 23:╚═════════════════════════════════════════════════════════════════════════════─┘"
 
 e2e_resize 200 60
 check_contains "zoomed at 200x60: the directory whole" "$(e2e_row 5)" \
-  "║  notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\$long\\      "
+  "║  notes.txt      0  03/04/2021 05:06  C:\\WORK\\SUB\\$long\\      "
 check_contains "zoomed at 200x60: the counter at the bottom right" "$(e2e_row 56)" \
   "                # Records:    2   ║"
 check_contains "zoomed at 200x60: the buttons at the bottom" "$(e2e_row 56)" \
@@ -74,7 +76,7 @@ check_contains "unzoomed at 200x60" "$(e2e_row 22)" \
 e2e_drag 130 36 199 58
 e2e_wait_for "$long\\"
 check_contains "grown by its corner" "$(e2e_row 26)" \
-  "║  notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\$long\\  "
+  "║  notes.txt      0  03/04/2021 05:06  C:\\WORK\\SUB\\$long\\  "
 check_contains "grown: the counter at the corner" "$(e2e_row 56)" "# Records:    2   ║"
 
 # The least size the program takes, after start.
@@ -90,7 +92,8 @@ check "shrunk to 64x18" "$(rows 1 2 13 15 16)" "1:▒╔═[■]═════�
 13:▒║    List   ▄     Print  ▄    Cancel  ▄    # Records:    2   ║▒
 15:▒╚═══════════════════════════════════════════════════════════─┘▒
 16:▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒"
-check_contains "shrunk to 64x18: the status line" "$(e2e_row 17)" "  Alt-X Exit  F10 Menu  "
+check_contains "shrunk to 64x18: the finder's keys that fit" "$(e2e_row 17)" \
+  " F1 Help F2 Save F3 View F4 Edit Alt-X Exit  "
 e2e_resize 80 25
 check_contains "back at 80x25, where it opened" "$(e2e_row 5)" \
   "▒▒▒▒▒▒▒▒▒╔═[■]═════════════════════ C:\\WORK ══════════════════════[↑]═╗▒▒▒▒▒▒▒▒▒"

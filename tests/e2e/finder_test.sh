@@ -59,22 +59,24 @@ util.c       03/04/2021 05:06 C:\\SRC\\"
 check_contains "title follows the searched directory" "$(e2e_row 5)" " C:\\SRC "
 check "count" "$(e2e_counter)" "# Records:    4 "
 
-# Tab to the list, Down to its second line, Space: its Information window.
-e2e_keys Tab Down Space
+# The list has the focus after the search: Down to its second line, Space:
+# its Information window, active above the finder.
+e2e_keys Down Space
 e2e_wait_for "Size: 100 bytes"
-check "information: name" "$(info_row 6)" "│    main.c                │"
-check "information: directory" "$(info_row 8)" "│    C:\\SRC\\               │"
-check "information: date" "$(info_row 10)" "│    03/04/2021 05:06      │"
-check "information: size" "$(info_row 12)" "│    Size: 100 bytes       │"
+check "information: name" "$(info_row 6)" "║    main.c                ║"
+check "information: directory" "$(info_row 8)" "║    C:\\SRC\\               ║"
+check "information: date" "$(info_row 10)" "║    03/04/2021 05:06      ║"
+check "information: size" "$(info_row 12)" "║    Size: 100 bytes       ║"
 
-# A double click on the first line opens another, in front.
+# A double click on the first line (the click goes back to the finder)
+# opens another, in front.
 double_click 20 9
 e2e_wait_for "Size: 0 bytes"
-check "double click: name" "$(info_row 6)" "│    list.c                │"
-check "double click: directory" "$(info_row 8)" "│    C:\\SRC\\LIB\\           │"
+check "double click: name" "$(info_row 6)" "║    list.c                ║"
+check "double click: directory" "$(info_row 8)" "║    C:\\SRC\\LIB\\           ║"
 
-# Esc closes the dialog; the Information windows stay.
-e2e_keys Escape
+# F6 goes back to the finder, Esc closes it; the Information windows stay.
+e2e_keys F6 Escape
 e2e_wait_gone "File Mask:"
 e2e_wait_for "╔═[■]══ Information"
 check "information stays, now active" "$(info_row 3)" "╔═[■]══ Information ═══════╗"

@@ -27,7 +27,7 @@ e2e_start
 status=$(e2e_row 24)
 status=${status:0:60}  # the free memory at its end changes
 e2e_keys F1
-e2e_wait_for " Help "
+e2e_wait_for "═ Help ═"
 # The window stands at columns 7 to 72, rows 2 to 22.
 check "the help opens at its top" "$(help_text 3)" " Description$(printf '%51s' '')"
 row=$(e2e_row 24)
@@ -42,18 +42,18 @@ e2e_tmux send-keys -l $'\e[<65;40;10M'
 for ((i = 0; i < 40; i++)); do [[ $(help_text 4) == "$line4" ]] && break; sleep 0.05; done
 check "the wheel scrolls three lines" "$(help_text 4)" "$line4"
 e2e_click 10 2
-e2e_wait_gone " Help "
+e2e_wait_gone "═ Help ═"
 e2e_keys F1
-e2e_wait_for " Help "
+e2e_wait_for "═ Help ═"
 e2e_keys Escape
-e2e_wait_gone " Help "
+e2e_wait_gone "═ Help ═"
 
 # Inside the finder the help runs above it; Alt+F3 gives the finder back.
 e2e_open_finder
 e2e_keys F1
-e2e_wait_for " Help "
+e2e_wait_for "═ Help ═"
 e2e_keys M-F3
-e2e_wait_gone " Help "
+e2e_wait_gone "═ Help ═"
 check_contains "the finder is back" "$(e2e_screen)" "File Mask:"
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
@@ -61,7 +61,7 @@ e2e_wait_gone "File Mask:"
 # With a help window open on the desktop, F1 in the finder still gives a
 # help that takes the keys above the finder, not the one behind it.
 e2e_keys F1
-e2e_wait_for " Help "
+e2e_wait_for "═ Help ═"
 e2e_open_finder
 e2e_keys F1
 for ((i = 0; i < 40; i++)); do [[ $(e2e_row 2) == *"╔═[■]"*" Help "* ]] && break; sleep 0.05; done
@@ -76,7 +76,7 @@ e2e_wait_gone "File Mask:"
 check_contains "the help behind it is still open" "$(e2e_row 2)" " Help "
 check_contains "at its top" "$(e2e_screen)" "Description"
 e2e_keys Escape
-e2e_wait_gone " Help "
+e2e_wait_gone "═ Help ═"
 e2e_keys M-x
 check "exit code" "$(e2e_wait_exit)" "0"
 

@@ -11,10 +11,10 @@ mkdir -p "$tree/WORK" "$tree/SRC/LIB"
 : >"$tree/WORK/todo.txt"
 
 # mask TEXT: types TEXT into the mask line in place of what it held, and
-# lists. The line keeps the focus after a list.
+# lists. Alt+F, its label's key, goes back to the line from the list.
 mask() {
   local i
-  e2e_keys End
+  e2e_keys M-f End
   for ((i = 0; i < 44; i++)); do e2e_keys BSpace; done
   e2e_type "$1"
   e2e_keys Enter

@@ -33,13 +33,17 @@ check "decomposed café" "$(e2e_row 9)" "$(list_line "$decomposed" 5 $'\u25B2')"
 check "precomposed café" "$(e2e_row 10)" "$(list_line "$precomposed" 5 $'\u25A0')"
 check "joined family" "$(e2e_row 11)" "$(list_line "$family" 7 $'\u2591')"
 
-# The family's Information window, in front of the dialog: the name whole
-# in its line, the frame right after it where the program counted.
-e2e_keys Tab Down Down Space
+# The family's Information window, active in front of the dialog: the
+# name whole in its line, the frame right after it where the program
+# counted.
+e2e_keys Down Down Space
 e2e_wait_for "Information"
 check_contains "family in the Information window" "$(e2e_row 6)" \
-  "$(printf '\u2502    %s%16s\u2502' "$family" "")"
+  "$(printf '\u2551    %s%16s\u2551' "$family" "")"
 
+# Esc closes the window, then the finder.
+e2e_keys Escape
+e2e_wait_gone "Information"
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
 e2e_keys M-x

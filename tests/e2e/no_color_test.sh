@@ -14,8 +14,7 @@ mkdir -p "$E2E_TMP/tree" && touch "$E2E_TMP/tree/a.txt" "$E2E_TMP/tree/b.txt"
 cd "$E2E_TMP/tree"
 E2E_ARGS="'*.txt'" e2e_start NO_COLOR=1
 e2e_wait_for "b.txt"
-e2e_keys Tab
-sleep 0.3
+sleep 0.3  # the list has the focus
 check "no colour with NO_COLOR" "$(colours)" ""
 screen=$(e2e_tmux capture-pane -e -p)
 # (as tmux writes it: reverse on, then the default colours)

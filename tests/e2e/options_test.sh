@@ -39,7 +39,7 @@ check "b.c does not" "$(grep -c 'b\.c' <<<"$screen")" "0"
 check "the FIFO was never read" "$(grep -c 'pipe\.c' <<<"$screen")" "0"
 
 # F3 on c.h: the viewer at its last line, the match marked.
-e2e_keys Tab Down F3
+e2e_keys Down F3
 e2e_wait_for "uses SSL_CTX too"
 check_contains "the viewer is on c.h" "$(e2e_row 1)" " c.h "
 marked=$(e2e_tmux capture-pane -p -e | grep -a "uses ")

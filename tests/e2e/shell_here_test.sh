@@ -13,7 +13,7 @@ e2e_wait_for "b.txt"
 e2e_tmux set-option -g set-clipboard on >/dev/null
 
 # The second line: b.txt in docs/deep.
-e2e_keys Tab Down
+e2e_keys Down
 sleep 0.3
 list_before=$(e2e_row 9)$(e2e_row 10)
 e2e_keys C-o

@@ -20,7 +20,7 @@ check_contains "the level files follow" "$(e2e_row 10)" "LEVEL.TXT"
 check "no message box" "$(e2e_screen | grep -c 'Could not search')" "0"
 # Every directory keeps only its own name: all of the chain's 180,004
 # entries (its points and its directories) are listed on the default heap.
-e2e_keys End
+e2e_keys BTab End  # back to the mask, from the list
 for ((i = 0; i < 44; i++)); do e2e_keys BSpace; done
 e2e_type 'C:\*.*'
 e2e_keys Enter

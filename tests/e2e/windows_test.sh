@@ -20,18 +20,20 @@ active_top="╔═[■]══ Information ═══════╗"
 open_info() {
   e2e_keys M-f Enter
   e2e_wait_for "File Mask:"
-  # A finder opened again shows the last list; a new search now would take
-  # the cursor back to the first line when it ends.
-  if ! e2e_screen | grep -qF "# Records:    3"; then
+  # A finder opened again shows the last list, the mask focused; a new
+  # search takes the focus to its list's first line.
+  if e2e_screen | grep -qF "# Records:    3"; then
+    e2e_keys Tab
+  else
     e2e_keys Enter
     e2e_wait_for "# Records:    3 "
   fi
-  e2e_keys Tab
   local i
   for ((i = 0; i < $1; i++)); do e2e_keys Down; done
   e2e_keys Space
   e2e_wait_for "Size: $(($1 + 1)) bytes"
-  e2e_keys Escape
+  # F6 back to the finder, which Esc closes; the window stays.
+  e2e_keys F6 Escape
   e2e_wait_gone "File Mask:"
 }
 

@@ -23,9 +23,9 @@ TEST(ListCursorTest, FollowsTheChosenLine) {
   ASSERT_TRUE(dos::ChDir("C:\\").Ok());
   testing_support::HeadlessDrivers drivers;
   TApplication app;
-  // Enter lists; once the search is over, Tab goes to the list and Down to
-  // its second line.
-  testing_support::ListThenType(drivers, {kbTab, kbDown}, [&] {
+  // Enter lists and the list takes the focus; once the search is over,
+  // Down goes to its second line.
+  testing_support::ListThenType(drivers, {kbDown}, [&] {
     TPoint second = TProgram::DeskTop->Current->MakeGlobal({3, 5});  // B.TXT
     EXPECT_EQ(drivers.display.CursorPos(), second);
     EXPECT_EQ(drivers.display.Text(second.x, second.y, 5), "B.TXT");

@@ -115,4 +115,61 @@ TEST_F(FileListBoxTest, LongLinesAreCutOnTheScreenButNotInTheirText) {
   EXPECT_EQ(drivers.display.Text(at.x + 29, at.y, 1), "\u25B2");
 }
 
+// Wider than the finder opens, the lines stand in columns: the name padded
+// to the longest on show (cut with "…" past the cap), the size in bytes
+// right-aligned or <DIR>, the date and time, the whole directory.
+TEST(ColumnLineText, AlignsNameSizeDateAndDirectory) {
+  auto dir = MakeEntry("SUB", "C:\\D\\", 0, kMarch4);
+  dir->SetDir(true);
+  auto small = MakeEntry("a.c", "C:\\D\\", 7, kMarch4);
+  auto big = MakeEntry("CMakeLists.txt", "C:\\D\\SUB\\", 1234567, kMarch4);
+  auto wide = MakeEntry("\u4E2D\u6587.txt", "C:\\D\\", 12, kMarch4);
+  TColumnWidths widths = ColumnWidthsFor({dir.get(), small.get(), big.get(), wide.get()}, 40);
+  EXPECT_EQ(widths.Name, 14);
+  EXPECT_EQ(widths.Size, 7);
+  const struct {
+    const TFileEntry* entry;
+    const char* line;
+  } cases[] = {
+      {dir.get(), "SUB               <DIR>  03/04/2021 05:06  C:\\D\\"},
+      {small.get(), "a.c                   7  03/04/2021 05:06  C:\\D\\"},
+      {big.get(), "CMakeLists.txt  1234567  03/04/2021 05:06  C:\\D\\SUB\\"},
+      {wide.get(), "\u4E2D\u6587.txt             12  03/04/2021 05:06  C:\\D\\"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ColumnLineText(*c.entry, widths), c.line) << c.entry->Name();
+  EXPECT_EQ(ColumnHeaderText(widths), "Name               Size  Date       Time   Directory");
+  // Past the cap a name is cut, and the columns stay aligned.
+  widths = ColumnWidthsFor({big.get(), small.get()}, 8);
+  EXPECT_EQ(widths.Name, 8);
+  EXPECT_EQ(ColumnLineText(*big, widths), "CMakeLi\u2026  1234567  03/04/2021 05:06  C:\\D\\SUB\\");
+  EXPECT_EQ(ColumnLineText(*small, widths), "a.c             7  03/04/2021 05:06  C:\\D\\");
+  // Short names and sizes keep their headings' room.
+  widths = ColumnWidthsFor({small.get()}, 40);
+  EXPECT_EQ(ColumnLineText(*small, widths), "a.c       7  03/04/2021 05:06  C:\\D\\");
+  EXPECT_EQ(ColumnHeaderText(widths), "Name   Size  Date       Time   Directory");
+}
+
+// At the width the finder opens with, a line is the list's own line;
+// wider, it is in columns, as wide as the lines on the page need.
+TEST_F(FileListBoxTest, TheLineIsTheListsOwnAtItsWidthAndInColumnsWider) {
+  Fill(3, "C:\\D\\");
+  struct Case {
+    int width;
+    std::string line;
+    std::string header;
+  };
+  for (const Case& c : {Case{TFileListBox::kLineWidth, "F0           03/04/2021 05:06 C:\\D\\", ""},
+                        Case{TFileListBox::kLineWidth + 1, "F0        1  03/04/2021 05:06  C:\\D\\",
+                             "Name   Size  Date       Time   Directory"}}) {
+    TRect outer(0, 0, c.width + 12, 10), inner(1, 1, 1 + c.width, 5);
+    dialog->Locate(outer);
+    list->Locate(inner);
+    list->DrawView();
+    EXPECT_EQ(list->InColumns(), !c.header.empty()) << c.width;
+    EXPECT_EQ(list->GetText(0, 255), c.line) << c.width;
+    EXPECT_EQ(list->HeaderText(), c.header) << c.width;
+  }
+}
+
 }  // namespace

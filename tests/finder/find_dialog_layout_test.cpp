@@ -95,10 +95,14 @@ class FindDialogLayoutTest : public ::testing::Test {
   TApplication app;
 };
 
+// Larger than it opens, the finder's list has the room, and stands in
+// columns under a header: name, size, date and time, the directory, as
+// much of it as the width holds.
 TEST_F(FindDialogLayoutTest, TheZoomAndTheCornerGiveTheListTheRoom) {
-  const char* const kAbove = "\u2551  README.TXT   03/04/2021 05:06 C:\\WORK\\";
-  const char* const kLong =
-      "\u2551  notes.txt    03/04/2021 05:06 C:\\WORK\\SUB\\a_directory_with_a_long_name\\";
+  const char* const kHeader = "\u2551  Name         Size  Date       Time   Directory";
+  const char* const kAbove = "\u2551  README.TXT      0  03/04/2021 05:06  C:\\WORK\\";
+  const std::string kLong =
+      "\u2551  notes.txt       0  03/04/2021 05:06  C:\\WORK\\SUB\\a_directory_with_a_long_name\\";
   const struct {
     const char* what;
     TPoint screen;
@@ -148,14 +152,15 @@ TEST_F(FindDialogLayoutTest, TheZoomAndTheCornerGiveTheListTheRoom) {
         [&] {
           EXPECT_EQ(Dialog()->GetBounds(), c.bounds) << c.what;
           int w = Dialog()->Size.x, h = Dialog()->Size.y;
-          for (int y : {0, 4, 5, h - 5, h - 3, h - 1})
+          for (int y : {0, 3, 4, 5, h - 5, h - 3, h - 1})
             rows.push_back(DialogRow(y));
           EXPECT_EQ(rows,
                     (std::vector<std::string>{
                         "\u2554\u2550[\u25A0]" + Repeat("\u2550", c.titleLeft) + " C:\\WORK " +
                             Repeat("\u2550", c.titleRight) + "[\u2191]\u2550\u2557",
+                        Line(kHeader, w, "  \u2551"),
                         Line(kAbove, w, "\u25B2 \u2551"),
-                        Line(kLong, w, "\u25A0 \u2551"),
+                        Line(CutToWidth(kLong, w - 3), w, "\u25A0 \u2551"),
                         Line("\u2551", w, "\u25BC \u2551"),
                         Line("\u2551    List   \u2584     Print  \u2584    Cancel  \u2584", w,
                              "# Records:    2   \u2551"),
@@ -255,17 +260,16 @@ TEST_F(FindDialogLayoutTest, AShrunkScreenKeepsTheButtonsAndTheCounterOnIt) {
 }
 
 TEST_F(FindDialogLayoutTest, TheMaskIsSelectedAfterASearch) {
-  // Typed, the mask has the caret at its end; once the search is over, what
-  // is typed next replaces it, whether the mask kept the focus or got it
-  // back.
+  // Typed, the mask has the caret at its end; once the search is over (the
+  // list has the focus), what is typed next in the mask replaces it.
   const struct {
     const char* what;
     std::vector<uint16_t> after;
     const char* mask;
   } cases[] = {
-      {"the mask kept the focus", {}, "*.c"},
-      {"back from the list by Shift+Tab", {kbTab, kbShiftTab}, "*.c"},
-      {"back by its label's key", {kbTab, kbAltF}, "*.c"},
+      {"back from the list by Shift+Tab", {kbShiftTab}, "*.c"},
+      {"back by its label's key", {kbAltF}, "*.c"},
+      {"to the list and back", {kbTab, kbShiftTab, kbShiftTab}, "*.c"},
   };
   for (const auto& c : cases) {
     std::string mask;

@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/info_window.h"
 #include "dos/current_dir.h"
 #include "finder/count_view.h"
 #include "finder/file_list_box.h"
+#include "finder/filter_line.h"
 #include "finder/find_dialog.h"
 #include "finder/finder_commands.h"
 #include "finder/mask_history.h"
@@ -206,8 +208,7 @@ TEST_F(FindDialogTest, CtrlSInTheListGoesThroughTheOrders) {
   tree.File("WORK/big.txt", std::string(100, 'x'), kOld - 60);
   RunFinder(
       [&] {
-        drivers.input.PushKey(kbEnter);
-        drivers.input.PushKey(kbTab);  // to the list
+        drivers.input.PushKey(kbEnter);  // the list takes the focus
       },
       [&] {
         const std::string sub = "README.TXT   03/04/2021 06:06 C:\\WORK\\SUB\\";
@@ -216,7 +217,11 @@ TEST_F(FindDialogTest, CtrlSInTheListGoesThroughTheOrders) {
         const std::string big = "big.txt      03/04/2021 05:05 C:\\WORK\\";
         using Lines = std::vector<std::string>;
         EXPECT_EQ(ListLines(), (Lines{sub, top, big, notes}));
-        List()->FocusItem(2);  // big.txt
+        EXPECT_EQ(Dialog()->Current, List());
+        drivers.input.PushKey(kbDown);
+        drivers.input.PushKey(kbDown);  // big.txt
+        Pump();
+        ASSERT_EQ(List()->Focused, 2);
         const struct {
           const char* title;
           Lines lines;
@@ -516,6 +521,157 @@ TEST_F(FindDialogTest, OnlyTheMasksSearchedAreKept) {
   EXPECT_EQ(saved, "*.c\n");
   UseMaskHistoryFile("");
   HistoryClear();
+}
+
+// The Information window opened from the list is the active window above
+// the finder: the keys go to it, Esc closes it first, F6 goes back to the
+// finder (the window kept) and to the window again, and a closed window
+// gives the finder its focus back, on the list.
+TEST_F(FindDialogTest, TheInformationWindowIsActiveAboveTheFinder) {
+  auto infoWindows = [] {
+    int n = 0;
+    for (TView* v : TProgram::DeskTop->Subviews())
+      n += dynamic_cast<TInfoWindow*>(v) != nullptr;
+    return n;
+  };
+  auto active = [] { return dynamic_cast<TInfoWindow*>(TProgram::DeskTop->Current); };
+  TFindDialog* dialog = nullptr;
+  const struct {
+    std::vector<uint16_t> keys;
+    bool windowActive;
+    int windows;
+  } steps[] = {
+      {{kbEnter}, false, 0},         // the search; the list has the focus
+      {{kbSpace}, true, 1},          // the first line's window, active
+      {{kbDown, kbDown}, true, 1},   // keys go to the window, not the list
+      {{kbF6}, false, 1},            // back to the finder, the window stays
+      {{kbF6}, true, 1},             // and to the window again
+      {{kbEsc}, false, 0},           // Esc closes the window, not the finder
+      {{kbDown, kbSpace}, true, 1},  // the second line's
+      {{kbF6, kbSpace}, true, 2},    // another in front, from the finder
+      {{kbF6, kbF6}, true, 2},       // F6 reaches the one behind too
+      {{kbEsc}, false, 1},
+  };
+  size_t step = 0;
+  bool pushed = false;
+  drivers.input.OnEmpty = [&] {
+    if (TFindDialog* d = Dialog())
+      dialog = d;
+    if (dialog && dialog->FileListBox->Model().Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    if (pushed) {
+      const auto& s = steps[step];
+      EXPECT_EQ(active() != nullptr, s.windowActive) << "step " << step;
+      EXPECT_EQ(infoWindows(), s.windows) << "step " << step;
+      if (!s.windowActive) {
+        EXPECT_EQ(TProgram::DeskTop->Current, dialog) << "step " << step;
+        EXPECT_EQ(dialog->Current, dialog->FileListBox) << "step " << step;
+      }
+      // The list's chosen line stays where the finder left it.
+      EXPECT_EQ(dialog->FileListBox->Focused, step >= 6 ? 1 : 0) << "step " << step;
+      ++step;
+      pushed = false;
+    }
+    if (step == std::size(steps)) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);  // the finder closes; the window stays
+      return;
+    }
+    for (uint16_t key : steps[step].keys)
+      drivers.input.PushKey(key);
+    pushed = true;
+  };
+  OpenFindDialog("*.txt", &finder);
+  EXPECT_EQ(step, std::size(steps));
+  EXPECT_EQ(infoWindows(), 1);
+}
+
+// Typed in the list, printable keys make a filter that narrows the lines
+// shown; Backspace edits it, Esc clears it before a second Esc closes the
+// finder, Space adds a blank to a filter begun (alone it opens the chosen
+// file's window), and the buttons' letters filter too: their keys take
+// Alt there. The filter line, the counter ("N of M") and the title say it.
+TEST_F(FindDialogTest, AFilterTypedInTheListNarrowsItsLines) {
+  auto key = [](char c) { return KeyCodeForChar(c); };
+  TFindDialog* dialog = nullptr;
+  auto row = [&](int y) {
+    TPoint at = dialog->MakeGlobal({0, y});
+    return drivers.display.Text(at.x, at.y, dialog->Size.x);
+  };
+  std::uint64_t generation = 0;
+  const struct {
+    std::vector<uint16_t> keys;
+    const char* filter;
+    int lines;
+    bool windowActive;
+    bool searchedAgain;
+  } steps[] = {
+      {{kbEnter}, "", 3, false, true},
+      {{key('n'), key('o')}, "no", 1, false, false},  // notes.txt
+      {{kbBack}, "n", 1, false, false},
+      {{kbBack}, "", 3, false, false},
+      {{key('R'), key('E'), kbSpace, key('t')}, "RE t", 2, false, false},  // the READMEs
+      {{kbSpace}, "RE t ", 2, false, false},
+      {{kbEsc}, "", 3, false, false},   // cleared; the finder stays
+      {{kbSpace}, "", 3, true, false},  // no filter: the window
+      {{kbEsc}, "", 3, false, false},
+      {{key('l')}, "l", 0, false, false},  // not the List button
+      {{kbAltL}, "l", 0, false, true},     // which Alt+L presses
+  };
+  size_t step = 0;
+  bool pushed = false;
+  drivers.input.OnEmpty = [&] {
+    if (TFindDialog* d = Dialog())
+      dialog = d;
+    if (dialog && dialog->FileListBox->Model().Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    if (pushed) {
+      const auto& s = steps[step];
+      TFinderModel& model = dialog->FileListBox->Model();
+      model.WaitShown();
+      EXPECT_EQ(model.Filter(), s.filter) << "step " << step;
+      EXPECT_EQ(dialog->FileListBox->Range, s.lines) << "step " << step;
+      EXPECT_EQ(dynamic_cast<TInfoWindow*>(TProgram::DeskTop->Current) != nullptr, s.windowActive)
+          << "step " << step;
+      EXPECT_EQ(model.Generation() != generation, s.searchedAgain) << "step " << step;
+      generation = model.Generation();
+      bool filtered = *s.filter != '\0';
+      EXPECT_EQ((dialog->FilterLine->State & sfVisible) != 0, filtered) << "step " << step;
+      std::string title = dialog->GetTitle(200);
+      EXPECT_EQ(title.find("filter \"" + std::string(s.filter) + "\"") != std::string::npos,
+                filtered)
+          << title;
+      if (filtered) {
+        EXPECT_EQ(dialog->Counter->CountText, std::to_string(s.lines)) << "step " << step;
+        EXPECT_EQ(dialog->Counter->TotalText, "3") << "step " << step;
+        EXPECT_NE(row(11).find("Filter:      " + std::string(s.filter)), std::string::npos)
+            << row(11);
+        EXPECT_NE(row(12).find("# " + std::to_string(s.lines) + " of 3"), std::string::npos)
+            << row(12);
+      } else if (!s.windowActive) {  // a window covers the counter
+        EXPECT_NE(row(12).find("# Records:    3"), std::string::npos) << row(12);
+      }
+      ++step;
+      pushed = false;
+    }
+    if (step == std::size(steps)) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);  // clears the filter
+      drivers.input.PushKey(kbEsc);  // closes the finder
+      return;
+    }
+    for (uint16_t k : steps[step].keys)
+      drivers.input.PushKey(k);
+    pushed = true;
+  };
+  OpenFindDialog("*.txt", &finder);
+  EXPECT_EQ(step, std::size(steps));
+  EXPECT_EQ(finder.Filter(), "");
+  EXPECT_EQ(Dialog(), nullptr);
 }
 
 }  // namespace

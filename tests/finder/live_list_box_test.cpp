@@ -22,6 +22,7 @@
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"
+#include "tv/views/input_line.h"
 #include "tv/views/window.h"
 
 using namespace tv;
@@ -74,10 +75,10 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
   Search(finder, [&](TFindDialog* dialog, TFileListBox* list) {
     switch (stage) {
       case 0:
-        // Lines show while the search runs; to the list, on the third.
+        // Lines show while the search runs, the list has the focus; on
+        // the third.
         if (!finder.Running() || list->Range < 3)
           return;
-        drivers.input.PushKey(kbTab);
         drivers.input.PushKey(kbDown);
         drivers.input.PushKey(kbDown);
         stage = 1;
@@ -85,14 +86,15 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
       case 1:
         chosen = &finder.At(list->Focused);
         lastRange = list->Range;
-        drivers.input.PushKey(kbSpace);  // its Information window
-        drivers.input.PushKey(kbF3);     // and its viewer, over the finder
+        drivers.input.PushKey(kbSpace);  // its Information window, active
+        drivers.input.PushKey(kbF3);     // and its viewer, over both
         stage = 2;
         return;
       case 2:
         if (auto* viewer = dynamic_cast<TViewerWindow*>(TProgram::DeskTop->Current)) {
           viewerTitle = viewer->Title;
           drivers.input.PushKey(kbEsc);
+          drivers.input.PushKey(kbF6);  // back to the finder, the window kept
           stage = 3;
         }
         return;
@@ -135,6 +137,52 @@ TEST_F(LiveListBoxTest, TheFocusedLineKeepsItsEntryWhileSpaceAndF3WorkOnIt) {
   EXPECT_EQ(EntryLines(finder.List()), EntryLines(*RunFileSearch("C:\\*.TXT").Files));
 }
 
+// Until the user moves, the first line is the chosen one: as lines come
+// before it, after Ctrl+S (given from the mask line) and at the end; the
+// list has the finder's focus from its first line on.
+TEST_F(LiveListBoxTest, UntilTheUserMovesTheFirstLineStaysChosen) {
+  tree.File("D60/NEWEST.TXT", "", TempTree::kTime + 3600);
+  TFinderModel finder(options);
+  int stage = 0, lastRange = 0, followed = 0, ordered = 0;
+  bool listFocused = true;
+  Search(finder, [&](TFindDialog* dialog, TFileListBox* list) {
+    if (!dialog || list->Range == 0)
+      return;
+    if (list->Range != lastRange) {
+      lastRange = list->Range;
+      ++followed;
+      EXPECT_EQ(list->Focused, 0) << "of " << list->Range;
+      EXPECT_EQ(list->TopItem, 0);
+      if (stage == 0)
+        listFocused = listFocused && dialog->Current == list;
+      if (stage == 1)
+        ++ordered;
+    }
+    if (stage == 0 && finder.Running() && list->Range >= 3) {
+      // Back to the mask: Ctrl+S there orders the list.
+      drivers.input.PushKey(kbShiftTab);
+      drivers.input.PushKey(kbCtrlS);  // newest first
+      stage = 1;
+      return;
+    }
+    if (stage == 1 && list->Model().Order() == TListOrder::Newest) {
+      EXPECT_EQ(dialog->Current, static_cast<TView*>(dialog->MaskLine));
+      EXPECT_EQ(list->Focused, 0);
+    }
+    if (finder.Running() || list->Model().Order() != TListOrder::Newest)
+      return;
+    EXPECT_EQ(list->Focused, 0);
+    EXPECT_EQ(list->TopItem, 0);
+    EXPECT_EQ(list->EntryAt(0).Name(), "NEWEST.TXT");
+    EXPECT_FALSE(list->UserChose());
+    drivers.input.OnEmpty = nullptr;
+    drivers.input.PushKey(kbEsc);
+  });
+  EXPECT_TRUE(listFocused);
+  EXPECT_GE(followed, 2);
+  EXPECT_EQ(stage, 1);
+}
+
 TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
   TFinderModel finder(options);
   const TFileEntry* chosen = nullptr;
@@ -145,7 +193,7 @@ TEST_F(LiveListBoxTest, APageFurtherDownKeepsTheFocusedLineOnItsRow) {
       if (!finder.Running() || list->Range < 3 * list->Size.y)
         return;
       // Two pages down: the page no longer starts at the top.
-      for (uint16_t key : {kbTab, kbPgDn, kbPgDn, kbUp})
+      for (uint16_t key : {kbPgDn, kbPgDn, kbUp})
         drivers.input.PushKey(key);
       stage = 1;
       return;
@@ -186,7 +234,6 @@ TEST_F(LiveListBoxTest, AnOrderChosenDuringTheSearchHoldsForTheLinesAsTheyComeAn
     if (stage == 0) {
       if (!finder.Running() || list->Range < 3)
         return;
-      drivers.input.PushKey(kbTab);
       drivers.input.PushKey(kbDown);
       drivers.input.PushKey(kbCtrlS);  // newest first
       stage = 1;

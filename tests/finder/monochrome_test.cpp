@@ -64,8 +64,8 @@ class MonochromeTest : public ::testing::Test {
 };
 
 TEST_F(MonochromeTest, TheChosenLineStandsOutOfTheList) {
-  // Tab from the mask to the list, Down to the second file.
-  RunFinder({kbTab, kbDown}, [&] {
+  // The list has the focus after the search: Down to the second file.
+  RunFinder({kbDown}, [&] {
     ExpectOnlyMonochrome();
     uint8_t chosen = DialogAttr(3, 5);  // B.TXT, rows from the dialog's top
     EXPECT_NE(chosen, DialogAttr(3, 4));
@@ -77,8 +77,9 @@ TEST_F(MonochromeTest, TheChosenLineStandsOutOfTheList) {
 }
 
 TEST_F(MonochromeTest, TheFocusedButtonAndTheHotKeysStandOut) {
-  // From the mask: Tab to the list, Tab to List, Tab to Print.
-  RunFinder({kbTab, kbTab, kbTab}, [&] {
+  // From the list, which has the focus after the search: Tab to List, Tab
+  // to Print.
+  RunFinder({kbTab, kbTab}, [&] {
     ExpectOnlyMonochrome();
     // Row 12: List at columns 3-12, Print 16-25, Cancel 29-38; the titles
     // start at 5, 18 and 30 with their hot keys.

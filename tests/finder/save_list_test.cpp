@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -41,8 +42,10 @@ class SaveListTest : public ::testing::Test {
     tzset();
     tree.Dir("docs");
     tree.MountAsC();
-    files.Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
-    files.Insert(MakeEntry("a.txt", "C:\\", 3).release());
+    auto files = std::make_unique<TFileCollection>(10, 10);
+    files->Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
+    files->Insert(MakeEntry("a.txt", "C:\\", 3).release());
+    model.TakeList(std::move(files));
   }
   // Saves with `keys` played into the dialogs; `look` runs each time the
   // keys are used up (with the screen as it is then) and may give more.
@@ -55,7 +58,7 @@ class SaveListTest : public ::testing::Test {
       else
         drivers.input.PushKey(kbEsc);
     };
-    SaveListAs(&files);
+    SaveListAs(model);
     drivers.input.OnEmpty = nullptr;
   }
   std::string Screen() const {
@@ -68,7 +71,7 @@ class SaveListTest : public ::testing::Test {
   TempTree tree;
   testing_support::HeadlessDrivers drivers;
   TApplication app;
-  TFileCollection files{10, 10};
+  TFinderModel model;
 };
 
 TEST_F(SaveListTest, EachFormFromItsButton) {
@@ -185,7 +188,7 @@ TEST_F(SaveListTest, CancelSavesNothing) {
   std::string path = tree.Path("never.txt");
   drivers.input.PushText(path);
   drivers.input.PushKey(kbEsc);
-  SaveListAs(&files);
+  SaveListAs(model);
   std::ifstream in(path);
   EXPECT_FALSE(in.good());
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <new>
@@ -13,7 +14,9 @@
 #include "dos/drives.h"
 #include "dos/heap.h"
 #include "dos/pseudo_mounts.h"
+#include "search/index/index_place.h"
 #include "search/model/background_free.h"
+#include "search/model/index_update.h"
 #include "search/model/search_threads.h"
 #include "search/order/sort_run.h"
 #include "search/query/option_pieces.h"
@@ -30,6 +33,14 @@ constexpr std::int64_t kHeapPerThread = 4 << 20;
 // Kept aside during a search so that, should the heap run out, there is
 // room left to merge what was found, to show it and to say what happened.
 constexpr size_t kReserveBytes = 64 * 1024;
+
+// The start directory of a search whose working directory is gone.
+constexpr const char* kWorkingDir = "the working directory";
+
+// "D:": a drive's current directory.
+bool IsDriveAlone(const std::string& dir) {
+  return dir.size() == 2 && dir[1] == ':';
+}
 
 bool HoldsWildcards(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;
@@ -98,6 +109,16 @@ bool TFileSearch::Begin() {
       if (!entered_)
         problems.StartDir = asGiven ? split.Dir : dos::FExpand(split.Dir);
     }
+    // A search of the current directory where the program's working
+    // directory was removed has nothing to search: the root that stands
+    // in for it is not where the user stands.
+    if (int lost = dos::WorkingDirLost();
+        entered_ && lost != 0 && (split.Relative || IsDriveAlone(split.Dir))) {
+      problems.StartDir = kWorkingDir;
+      problems.StartReason = dos::Status::FromErrno(lost).Message();
+      problems.StartOsError = lost;
+      entered_ = false;
+    }
     if (entered_)
       searchDir_ = dos::GetDir();
   } catch (const std::bad_alloc&) {
@@ -131,17 +152,19 @@ void TFileSearch::Start() {
     options_.Skip = SkippedDevicesNow();
     if (options_.Pool == nullptr)
       options_.Pool = &SearchThreads();
-    walk_ = std::make_unique<TParallelWalk>(*query_, options_);
+    StartSource();
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.
     int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       int error = errno;
       walk_.reset();
+      indexWalk_ = nullptr;
       problems.SkippedDirs = 1;
       problems.FirstSkipped = searchDir_;
       problems.FirstSkippedReason = dos::Status::FromErrno(error).Message();
       problems.FirstSkippedOsError = error;
+      problems.NothingSearched = true;
       return;
     }
     walk_->Start(fd);
@@ -149,6 +172,30 @@ void TFileSearch::Start() {
   } catch (const std::bad_alloc&) {
     problems.OutOfMemory = true;
   }
+}
+
+void TFileSearch::StartSource() {
+  // A walk that a test watches (AfterRead) is the disk's.
+  if (!searchOptions_.NoIndex && !options_.AfterRead) {
+    char here[PATH_MAX];
+    std::string rel;
+    std::string folder = IndexFolder();
+    std::shared_ptr<const TIndexStore> store;
+    if (getcwd(here, sizeof here) != nullptr)
+      store = FindIndexFor(folder, here, rel, result_.IndexProblem);
+    std::uint32_t start = store ? store->Find(rel) : kIndexNone;
+    if (start != kIndexNone) {
+      TIndexWalk::Options options;
+      options.Threads = options_.Threads;
+      options.Skip = options_.Skip;
+      auto walk = std::make_unique<TIndexWalk>(*query_, store, start, rel, options);
+      indexWalk_ = walk.get();
+      indexFile_ = IndexFileFor(folder, store->Root());
+      walk_ = std::move(walk);
+      return;
+    }
+  }
+  walk_ = std::make_unique<TParallelWalk>(*query_, options_);
 }
 
 bool TFileSearch::AddOptionPieces() {
@@ -216,7 +263,7 @@ TSearchResult TFileSearch::Finish() {
   TSearchProblems& problems = result_.Problems;
   // The walk's directories name what could not be read, before they go.
   if (walk_) {
-    TParallelWalk::Result walked = walk_->Finish();
+    TWalkEnd walked = walk_->Finish();
     problems.DescriptorLimit = walked.DescriptorLimit;
     problems.OutOfMemory = problems.OutOfMemory || walked.OutOfMemory;
     result_.Stopped = stopped_ && walk_->Stopped();
@@ -224,8 +271,25 @@ TSearchResult TFileSearch::Finish() {
       NoteWalkFailures(query_->Failures(), startText_, true, problems);
       if (textPiece_ != nullptr)
         NoteWalkFailures(textPiece_->Unread(), startText_, false, problems);
+      // The first directory that could not be read is the start itself:
+      // nothing was.
+      const TWalkFailures::TFailure& first = query_->Failures().FirstDir();
+      problems.NothingSearched =
+          walked.DescriptorLimit > 0 || (first.Dir != nullptr && first.Dir->Parent() == nullptr);
     } catch (const std::bad_alloc&) {
       problems.OutOfMemory = true;
+    }
+    if (indexWalk_ != nullptr) {
+      result_.FromIndex = true;
+      result_.DirsAfresh = indexWalk_->DirsAfresh();
+      // What changed goes into the index, beside the list, so the next
+      // search replays it; the index is only ever sooner, never different:
+      // a failure costs nothing but time. A stopped search read only part.
+      indexWalk_ = nullptr;
+      if (!stopped_)
+        UpdateIndexInBackground(
+            std::unique_ptr<TIndexWalk>(static_cast<TIndexWalk*>(walk_.release())),
+            std::move(indexFile_));
     }
     // Its directories go: the list keeps its own.
     walk_.reset();
@@ -297,6 +361,10 @@ TSearchResult RunFileSearch(const std::string& mask,
 }
 
 void ReturnToDir(const dos::DirPlace& start, TSearchProblems& problems) {
+  // Where the search did not move, there is no way back to find: the
+  // start may be one the process holds but cannot reach by its names.
+  if (dos::AtPlace(start))
+    return;
   dos::Status s = dos::EnterPlace(start);
   if (s.Ok())
     return;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "dos/current_dir.h"
+#include "search/index/index_walk.h"
 #include "search/model/search_problems.h"
 #include "search/order/file_collection.h"
 #include "search/order/kept_lines.h"
@@ -41,6 +42,13 @@ struct TSearchResult {
   std::string StartDir;
   // The user stopped it: the list holds what was found until then.
   bool Stopped = false;
+  // The list came from an index checked against the disk, which read so
+  // many directories afresh (they had changed since it was made).
+  bool FromIndex = false;
+  std::uint64_t DirsAfresh = 0;
+  // An index holds the directory but could not be used (the disk was
+  // walked): which and why, as a command-line tool says it.
+  std::string IndexProblem;
 };
 
 class TFileSearch {
@@ -54,7 +62,8 @@ class TFileSearch {
   // Whether the search stands in the directory it walks (the mask's could
   // be entered); only then does Start walk.
   bool Entered() const { return entered_; }
-  // Starts the walk's threads.
+  // Starts the walk's threads (or the index's, where one holds the
+  // directory and the options allow).
   void Start();
   // Asks the walk to stop; Finish then gives what was found, sorted.
   void Stop();
@@ -96,6 +105,9 @@ class TFileSearch {
   // The pieces of the search options after the wildcard; false when the
   // text cannot be searched for (nothing is walked then).
   bool AddOptionPieces();
+  // The index's replay where an index holds the directory walked (and the
+  // options allow), else the walk of the disk.
+  void StartSource();
 
   std::string mask_;
   TParallelWalk::Options options_;
@@ -108,7 +120,10 @@ class TFileSearch {
   TTextPiece* textPiece_ = nullptr;
   // Where the search began, to go back to by identity.
   dos::DirPlace startPlace_;
-  std::unique_ptr<TParallelWalk> walk_;
+  std::unique_ptr<TWalkSource> walk_;
+  // The index walk_ replays, when it does.
+  TIndexWalk* indexWalk_ = nullptr;
+  std::string indexFile_;
   void* reserve_ = nullptr;
   std::string pattern_;
   std::string ignoredDir_;

@@ -21,7 +21,15 @@ constexpr int kWaitMs = 50;
 
 }  // namespace
 
-TFinderModel::TFinderModel(TParallelWalk::Options options) : options_(std::move(options)) {}
+TFinderModel::TFinderModel(TParallelWalk::Options options) : options_(std::move(options)) {
+  shown_.OnShown = [this](bool noRoom) {
+    shownNoRoom_ = noRoom;
+    if (holdShown_)
+      heldShown_ = true;
+    else
+      Tell(kShown);
+  };
+}
 
 TFinderModel::~TFinderModel() {
   // Nobody watches any more: the walk stops, and the search goes back to
@@ -48,6 +56,8 @@ void TFinderModel::Tell(unsigned what) {
 }
 
 void TFinderModel::Drop() {
+  // Nothing shown may point at the entries that go.
+  shown_.Drop();
   std::unique_ptr<TFileCollection> list = std::move(list_);
   if (search_) {
     // Nothing of it is kept, so nothing is sorted.
@@ -164,7 +174,7 @@ bool TFinderModel::Serve() {
   if (keeping_)
     return true;
   if (live_ && live_->Take())
-    Tell(kLines);
+    Rebase(kLines);
   Clock::time_point now = Clock::now();
   if (now >= nextProgress_) {
     nextProgress_ = now + kProgressEvery;
@@ -185,9 +195,12 @@ void TFinderModel::End() {
   if (live_)
     live_->Release();
   problems_ = std::move(result.Problems);
+  fromIndex_ = result.FromIndex;
+  dirsAfresh_ = result.DirsAfresh;
+  indexProblem_ = std::move(result.IndexProblem);
   startDir_ = std::move(result.StartDir);
   state_ = result.Stopped ? TState::Stopped : TState::Complete;
-  Tell(kEnded);
+  Rebase(kEnded);
 }
 
 void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state) {
@@ -197,16 +210,77 @@ void TFinderModel::TakeList(std::unique_ptr<TFileCollection> list, TState state)
   problems_ = TSearchProblems();
   noMemory_ = false;
   state_ = state;
-  Tell(kEnded);
+  Rebase(kEnded);
+}
+
+void TFinderModel::Rebase(unsigned what) {
+  holdShown_ = true;
+  heldShown_ = false;
+  try {
+    shown_.Rebase(BaseLines());
+  } catch (const std::bad_alloc&) {
+    // No room to say where the lines are: the lines shown stay as they
+    // were, all of them entries that stay.
+  }
+  holdShown_ = false;
+  Tell(what | (heldShown_ ? kShown : 0u));
+}
+
+TShownList::TBase TFinderModel::BaseLines() const {
+  if (ShowsLive()) {
+    TKeptLines kept = live_->Kept();
+    size_t count = kept.Count;
+    return {count, [kept = std::move(kept)](size_t begin, size_t end, const TFileEntry** out) {
+              std::vector<tv::TObject*> lines(end - begin);
+              tv::TObject** const blocks[1] = {lines.data()};
+              kept.Put(begin, end, end - begin, blocks);
+              for (size_t i = 0; i < lines.size(); ++i)
+                out[i] = static_cast<const TFileEntry*>(lines[i]);
+            }};
+  }
+  const TFileCollection* list = list_.get();
+  if (list == nullptr)
+    return {};
+  return {static_cast<size_t>(list->Count()),
+          [list](size_t begin, size_t end, const TFileEntry** out) {
+            for (size_t i = begin; i < end; ++i)
+              out[i - begin] = static_cast<const TFileEntry*>(list->At(static_cast<int>(i)));
+          }};
+}
+
+void TFinderModel::SetOrder(TListOrder order) {
+  shownNoRoom_ = false;
+  shown_.SetOrder(order);
+}
+
+void TFinderModel::SetFilter(std::string typed) {
+  shownNoRoom_ = false;
+  shown_.SetFilter(std::move(typed));
+}
+
+void TFinderModel::WaitShown() {
+  shown_.Wait();
 }
 
 int TFinderModel::Count() const {
+  return shown_.AsBase() ? BaseCount() : shown_.Count();
+}
+
+const TFileEntry& TFinderModel::At(int item) const {
+  return shown_.AsBase() ? BaseAt(item) : shown_.At(item);
+}
+
+int TFinderModel::IndexOf(const TFileEntry& entry) const {
+  return shown_.AsBase() ? BaseIndexOf(entry) : shown_.IndexOf(entry);
+}
+
+int TFinderModel::BaseCount() const {
   if (ShowsLive())
     return live_->Count();
   return list_ ? list_->Count() : 0;
 }
 
-const TFileEntry& TFinderModel::At(int item) const {
+const TFileEntry& TFinderModel::BaseAt(int item) const {
   if (ShowsLive())
     return live_->At(item);
   return *static_cast<const TFileEntry*>(list_->At(item));
@@ -220,7 +294,7 @@ std::vector<const TFileEntry*> TFinderModel::Lines() const {
   return lines;
 }
 
-int TFinderModel::IndexOf(const TFileEntry& entry) const {
+int TFinderModel::BaseIndexOf(const TFileEntry& entry) const {
   if (ShowsLive())
     return live_->IndexOf(entry);
   if (!list_)
@@ -240,7 +314,7 @@ int TFinderModel::IndexOf(const TFileEntry& entry) const {
 std::uint64_t TFinderModel::Found() const {
   if (search_ && !keeping_)
     return found_;
-  return static_cast<std::uint64_t>(Count());
+  return Total();
 }
 
 std::string TFinderModel::CountText() const {

@@ -10,6 +10,7 @@
 #include "search/model/search_problems.h"
 #include "search/order/file_collection.h"
 #include "search/order/live_list.h"
+#include "search/order/shown_list.h"
 #include "search/query/search_options.h"
 #include "search/walk/parallel_walk.h"
 #include "tv/core/job.h"
@@ -44,6 +45,9 @@ class TFinderModel : public tv::TJob {
     // that holds them is made, with the problems.
     kEnded = 4,
     kLines = 8,  // a running search shows more lines
+    // The lines shown changed by an order or a filter applied (or one
+    // could not be, for want of memory: ShownNoRoom).
+    kShown = 16,
   };
   class TWatcher {
    public:
@@ -83,16 +87,35 @@ class TFinderModel : public tv::TJob {
 
   TState State() const { return state_; }
   bool Running() const { return state_ == TState::Running; }
-  // The lines of the list as it stands, in its order: while a search runs,
-  // the matches it has shown so far.
+  // The lines shown, which every view shows alike: the list as it stands
+  // (while a search runs, the matches it has shown so far) in the order
+  // chosen, narrowed to the names that pass the filter (TNameFilter). Both
+  // hold for later searches too, and for a finder opened again on this
+  // model. On a long list a new order or filter is applied beside the
+  // screen's thread and told (kShown) once it shows; until then the lines
+  // shown are those shown before.
+  void SetOrder(TListOrder order);
+  TListOrder Order() const { return shown_.Order(); }
+  void SetFilter(std::string typed);
+  const std::string& Filter() const { return shown_.Filter(); }
+  // The last order or filter asked for could not be applied for want of
+  // memory: the one shown before holds again. Until the next is asked.
+  bool ShownNoRoom() const { return shownNoRoom_; }
+  // Waits until the order and filter asked for show (kShown told).
+  void WaitShown();
   int Count() const;
   const TFileEntry& At(int item) const;
-  // Where `entry`, a line of this list, stands in it now; -1 when it is not
-  // there. Its lines keep their entries from a running search's first
-  // lines to its end; a new search (or list) makes a new Generation.
+  // Where `entry`, a line of this list, stands among the lines shown; -1
+  // when it is not shown. Its lines keep their entries from a running
+  // search's first lines to its end; a new search (or list) makes a new
+  // Generation.
   int IndexOf(const TFileEntry& entry) const;
+  // The lines of the list before the filter (the M of "N of M").
+  std::uint64_t Total() const { return static_cast<std::uint64_t>(BaseCount()); }
+  // The lines shown are the whole list as it stands in its own order.
+  bool ShowsWholeList() const { return list_ != nullptr && !ShowsLive() && shown_.AsBase(); }
   std::uint64_t Generation() const { return generation_; }
-  // The lines shown now, in order (while a search runs, a copy of them).
+  // The lines shown now, in order (a copy of them).
   std::vector<const TFileEntry*> Lines() const;
   // The whole list, once a search has ended; null before and while one
   // runs, and until it is made after a stop.
@@ -103,6 +126,11 @@ class TFinderModel : public tv::TJob {
   // The count as the counter shows it: "" before the first search.
   std::string CountText() const;
   const TSearchProblems& Problems() const { return problems_; }
+  // The last list came from an index checked against the disk, which read
+  // so many directories afresh; or an index could not be used, and why.
+  bool FromIndex() const { return fromIndex_; }
+  std::uint64_t DirsAfresh() const { return dirsAfresh_; }
+  const std::string& IndexProblem() const { return indexProblem_; }
   // The last search could not even begin for want of memory.
   bool NoMemoryToBegin() const { return noMemory_; }
 
@@ -127,6 +155,17 @@ class TFinderModel : public tv::TJob {
   void End();
   void Tell(unsigned what);
 
+  // The list the lines shown are made of, in the list's own order: the
+  // running search's lines so far, then its whole list. The shown list
+  // reads it through BaseLines alone.
+  int BaseCount() const;
+  const TFileEntry& BaseAt(int item) const;
+  int BaseIndexOf(const TFileEntry& entry) const;
+  TShownList::TBase BaseLines() const;
+  // The base changed: the shown list follows, and the watchers are told
+  // `what`, with kShown when the lines shown changed with it.
+  void Rebase(unsigned what);
+
   TParallelWalk::Options options_;
   TSearchOptions searchOptions_;
   std::vector<TWatcher*> watchers_;
@@ -137,6 +176,9 @@ class TFinderModel : public tv::TJob {
   std::unique_ptr<TFileCollection> list_;
   std::uint64_t generation_ = 0;
   TSearchProblems problems_;
+  bool fromIndex_ = false;
+  std::uint64_t dirsAfresh_ = 0;
+  std::string indexProblem_;
   TState state_ = TState::Empty;
   bool noMemory_ = false;
   // Stopped, keeping the live list's lines: they are shown until the list
@@ -149,4 +191,9 @@ class TFinderModel : public tv::TJob {
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point nextProgress_;
   std::uint64_t found_ = 0;
+  TShownList shown_;
+  bool shownNoRoom_ = false;
+  // While the base changes, a change of the lines shown is told with it.
+  bool holdShown_ = false;
+  bool heldShown_ = false;
 };

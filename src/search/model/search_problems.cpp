@@ -25,6 +25,9 @@ void NoteMaskHints(const TSearchMask& mask,
     if (problems.PointMask.empty() && one.find('*') != std::string_view::npos &&
         one.find('.') == std::string_view::npos)
       problems.PointMask = one;
+    if (problems.PlainWord.empty() && !one.empty() &&
+        one.find_first_of("*?.[] ") == std::string_view::npos)
+      problems.PlainWord = one;
   }
   problems.Brackets = mask.Pattern.find_first_of("[]") != std::string::npos;
   if (!mask.IgnoredDir.empty()) {
@@ -107,6 +110,9 @@ void HintLines(const TSearchProblems& p,
     lines.push_back("nothing was found: " + p.PointMask +
                     " finds only names without a point; try " + p.PointMask +
                     ".* for names with one");
+  if (!p.PlainWord.empty())
+    lines.push_back("no file is named " + p.PlainWord + "; *" + p.PlainWord +
+                    "*.* finds names that hold it");
   if (p.Brackets)
     lines.emplace_back(
         "nothing was found: [ and ] are no wildcards here but match themselves; use ? for "

@@ -30,6 +30,9 @@ struct TSearchProblems {
   // The limit on open files (ulimit -n) left too few descriptors to search
   // at all: that limit; 0 when it did not.
   int DescriptorLimit = 0;
+  // Nothing at all could be searched: the directory the search starts in
+  // could not be read, or no descriptor was left to read it.
+  bool NothingSearched = false;
   // The heap ran out: the list holds what was found until then.
   bool OutOfMemory = false;
   // The directory the search started in could not be entered again; the
@@ -46,6 +49,10 @@ struct TSearchProblems {
   // which are no wildcards here; a directory part that does not start at
   // a root, which is ignored ("SRC\", told to try the whole path).
   std::string PointMask;
+  // A mask that is a plain word, no wildcard and no point ("resolv"),
+  // which finds only a name that is exactly that word; told to try
+  // "*resolv*.*" for the names that hold it.
+  std::string PlainWord;
   bool Brackets = false;
   std::string IgnoredDir;
   std::string RootedMask;
@@ -56,7 +63,7 @@ struct TSearchProblems {
   bool Any() const {
     return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit || OutOfMemory ||
            !LostStartDir.empty() || LeadingBlank || TrailingBlank || !PointMask.empty() ||
-           Brackets || !IgnoredDir.empty() || !AllOfDir.empty();
+           !PlainWord.empty() || Brackets || !IgnoredDir.empty() || !AllOfDir.empty();
   }
 };
 

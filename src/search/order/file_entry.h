@@ -78,6 +78,9 @@ class TFileEntry : public tv::TObject {
   std::uint32_t MinuteKey() const { return time_ >> 5; }
   // Whether the entry lives in an arena (its list frees the memory).
   bool InArena() const { return inArena_; }
+  // Whether the entry is a directory (its Size is then 0).
+  bool IsDir() const { return isDir_; }
+  void SetDir(bool dir) { isDir_ = dir; }
 
   std::int64_t Size = 0;  // 64 bits: files of 2 GiB and more are common
 
@@ -91,6 +94,7 @@ class TFileEntry : public tv::TObject {
   std::uint32_t time_ = 0;
   std::uint16_t nameSize_ = 0;
   bool inArena_ = false;
+  bool isDir_ = false;  // in the padding: the entry does not grow
 };
 
 // The host path of the entry's file. Below the directory where the walk

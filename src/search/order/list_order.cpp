@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -41,13 +42,37 @@ bool OrderBefore(TListOrder order,
   return rankA < rankB;
 }
 
+bool ShownBefore(TListOrder order, const TFileEntry& a, const TFileEntry& b) {
+  switch (order) {
+    case TListOrder::Name:
+      break;
+    case TListOrder::Newest:
+      if (a.PackedTime() != b.PackedTime())
+        return a.PackedTime() > b.PackedTime();
+      break;
+    case TListOrder::Largest: {
+      std::int64_t sizeA = std::max<std::int64_t>(a.Size, 0);
+      std::int64_t sizeB = std::max<std::int64_t>(b.Size, 0);
+      if (sizeA != sizeB)
+        return sizeA > sizeB;
+      break;
+    }
+    case TListOrder::Directory:
+      if (int c = CompareDirs(a, b); c != 0)
+        return c < 0;
+      break;
+  }
+  return EntryBefore(a, b);
+}
+
 namespace {
 
 // Sorts the ranks 0 .. n-1 by their keys, smallest first, keeping ranks of
 // equal keys in their order: a radix sort a byte at a time from the
 // lowest, each pass stable, the passes where every key has the same byte
 // left out (the high bytes of sizes and ranks mostly are zero).
-std::vector<std::uint32_t> SortedRanks(const std::vector<std::uint64_t>& keys) {
+std::vector<std::uint32_t> SortedRanks(const std::vector<std::uint64_t>& keys,
+                                       const std::atomic<bool>* stop) {
   const size_t n = keys.size();
   std::vector<std::uint32_t> order(n), other(n);
   for (size_t i = 0; i < n; ++i)
@@ -59,6 +84,8 @@ std::vector<std::uint32_t> SortedRanks(const std::vector<std::uint64_t>& keys) {
     for (int b = 0; b < 8; ++b)
       ++counts[static_cast<size_t>(b)][(key >> (8 * b)) & 0xFF];
   for (int b = 0; b < 8; ++b) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed))
+      return order;
     auto& count = counts[static_cast<size_t>(b)];
     if (std::find(count.begin(), count.end(), static_cast<std::uint32_t>(n)) != count.end())
       continue;  // one byte for all
@@ -141,8 +168,9 @@ const void* PlaceOf(const TFileEntry* e) {
 
 }  // namespace
 
-std::vector<const TFileEntry*> TOrderedList::Ordered(std::vector<const TFileEntry*> entries,
-                                                     TListOrder order) {
+std::vector<const TFileEntry*> OrderedLines(std::vector<const TFileEntry*> entries,
+                                            TListOrder order,
+                                            const std::atomic<bool>* stop) {
   if (order == TListOrder::Name || entries.empty())
     return entries;
   // One number per entry says the order; entries of equal numbers keep
@@ -162,7 +190,9 @@ std::vector<const TFileEntry*> TOrderedList::Ordered(std::vector<const TFileEntr
     for (std::uint64_t& key : keys)
       key = rank[key];
   }
-  std::vector<std::uint32_t> ranks = SortedRanks(keys);
+  if (stop != nullptr && stop->load(std::memory_order_relaxed))
+    return {};
+  std::vector<std::uint32_t> ranks = SortedRanks(keys, stop);
   std::vector<const TFileEntry*> view(entries.size());
   for (size_t i = 0; i < ranks.size(); ++i)
     view[i] = entries[ranks[i]];
@@ -177,13 +207,13 @@ void TOrderedList::Reorder(const TFileCollection* list, TListOrder order) {
     int next = 0;
     list->ForEach([&](tv::TObject* item) { entries[next++] = static_cast<TFileEntry*>(item); });
   }
-  view_ = Ordered(std::move(entries), order);
+  view_ = OrderedLines(std::move(entries), order);
   list_ = list;
   order_ = order;
 }
 
 void TOrderedList::ReorderLines(std::vector<const TFileEntry*> lines, TListOrder order) {
-  view_ = Ordered(std::move(lines), order);
+  view_ = OrderedLines(std::move(lines), order);
   list_ = nullptr;
   order_ = order;
 }

@@ -6,6 +6,7 @@
 // view of it, made in one sort on integer keys (the entry's rank in the
 // list breaks every tie, so the result is the same each time).
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,10 +31,6 @@ class TOrderedList {
   int IndexOfListIndex(int listIndex) const;
 
  private:
-  // `entries`, in the list's own order, in `order`.
-  static std::vector<const TFileEntry*> Ordered(std::vector<const TFileEntry*> entries,
-                                                TListOrder order);
-
   const TFileCollection* list_ = nullptr;
   TListOrder order_ = TListOrder::Name;
   // Every entry in order_; empty for a list in its own order, which is
@@ -48,3 +45,17 @@ bool OrderBefore(TListOrder order,
                  std::uint32_t rankA,
                  const TFileEntry& b,
                  std::uint32_t rankB);
+
+// `entries`, given in the list's own order, in `order`: one sort on integer
+// keys, entries of equal keys kept in the order given. Once `stop` is set
+// it gives up soon and what it gives is not to be used. Throws
+// std::bad_alloc.
+std::vector<const TFileEntry*> OrderedLines(std::vector<const TFileEntry*> entries,
+                                            TListOrder order,
+                                            const std::atomic<bool>* stop = nullptr);
+
+// Whether `a` stands before `b` among lines of the list's own order put in
+// `order` by OrderedLines: by the order's key, then as in the list
+// (EntryBefore). Lines in `order` are sorted by it, so a line is found
+// among them by halving.
+bool ShownBefore(TListOrder order, const TFileEntry& a, const TFileEntry& b);

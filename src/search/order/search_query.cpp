@@ -144,6 +144,7 @@ void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
   std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
   TFileEntry* made =
       TFileEntry::Make(slot.arena, entry.Name(), slot.times.Pack(st.st_mtime), bytes, &dir.Place);
+  made->SetDir(S_ISDIR(st.st_mode));
   slot.run.Push(MakeSortRecord(made));
   // Only this thread writes its count.
   slot.found.store(slot.found.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -35,6 +38,24 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
+// The lines to write: a list's entries, or lines of their own.
+class TLinesToWrite {
+ public:
+  explicit TLinesToWrite(const TFileCollection* files) : files_(files) {}
+  explicit TLinesToWrite(std::span<const TFileEntry* const> lines) : lines_(lines) {}
+  int Count() const {
+    return files_ != nullptr ? files_->Count() : static_cast<int>(lines_.size());
+  }
+  const TFileEntry* At(int i) const {
+    return files_ != nullptr ? static_cast<const TFileEntry*>(files_->At(i))
+                             : lines_[static_cast<size_t>(i)];
+  }
+
+ private:
+  const TFileCollection* files_ = nullptr;
+  std::span<const TFileEntry* const> lines_;
+};
+
 // Entries that one thread puts in text at a time.
 constexpr int kBlock = 16384;
 // ...and at a time when the heap has no room for a block.
@@ -42,7 +63,7 @@ constexpr int kPiece = 64;
 
 // The records of entries [from, to) of `files`, appended to `out`; false
 // when the heap ran out on the way.
-bool FormatBlock(const TFileCollection& files,
+bool FormatBlock(const TLinesToWrite& files,
                  int from,
                  int to,
                  TListFormat format,
@@ -56,8 +77,8 @@ bool FormatBlock(const TFileCollection& files,
       if (i + kAhead < to)
         __builtin_prefetch(files.At(i + kAhead));
       if (i + kAhead / 2 < to)
-        __builtin_prefetch(static_cast<const TFileEntry*>(files.At(i + kAhead / 2))->Place());
-      AppendListRecord(out, *static_cast<const TFileEntry*>(files.At(i)), format, paths);
+        __builtin_prefetch(files.At(i + kAhead / 2)->Place());
+      AppendListRecord(out, *files.At(i), format, paths);
     }
     return true;
   } catch (const std::bad_alloc&) {
@@ -69,7 +90,7 @@ bool FormatBlock(const TFileCollection& files,
 // time: short of memory (a search that ran out leaves little), a whole
 // block may not fit. `text` is the block's slot, freed first.
 template <typename Write>
-bool WriteInPieces(const TFileCollection& files,
+bool WriteInPieces(const TLinesToWrite& files,
                    int b,
                    int count,
                    TListFormat format,
@@ -101,14 +122,14 @@ constexpr int kAheadPerThread = 2;
 // writing overlaps the formatting, and a thread that the machine runs late
 // holds up only its own block.
 template <typename Write>
-bool ForEachChunk(const TFileCollection* files,
+bool ForEachChunk(const TLinesToWrite& files,
+                  TThreadPool* pool,
                   TListFormat format,
-                  TThreadPool& pool,
                   std::string& error,
                   Write&& write) {
   if (format == TListFormat::kCsv && !write(CsvHeader()))
     return false;
-  int count = files ? files->Count() : 0;
+  int count = files.Count();
   int blocks = (count + kBlock - 1) / kBlock;
   if (blocks == 0)
     return true;
@@ -135,7 +156,7 @@ bool ForEachChunk(const TFileCollection* files,
   auto formatBlock = [&](int b, std::string& text) {
     int from = b * kBlock;
     text.clear();
-    return FormatBlock(*files, from, std::min(count, from + kBlock), format, text);
+    return FormatBlock(files, from, std::min(count, from + kBlock), format, text);
   };
   auto helper = [&] {
     std::unique_lock<std::mutex> hold(lock);
@@ -162,10 +183,22 @@ bool ForEachChunk(const TFileCollection* files,
     }
   };
 
-  TPoolJobs helpers(pool);
+  // The helpers run on the pool handed, else on one of the write's own.
+  std::unique_ptr<TThreadPool> own;
+  if (pool == nullptr) {
+    try {
+      own = std::make_unique<TThreadPool>(threads);
+      pool = own.get();
+    } catch (const std::bad_alloc&) {
+      threads = 0;
+    }
+  }
+  std::optional<TPoolJobs> helpers;
+  if (pool != nullptr)
+    helpers.emplace(*pool);
   // No thread to be had: this one formats what is left.
   int started = 0;
-  while (started < threads && helpers.Run(helper))
+  while (started < threads && helpers->Run(helper))
     ++started;
   bool ok = true;
   for (int b = 0; b < blocks && ok; ++b) {
@@ -184,7 +217,7 @@ bool ForEachChunk(const TFileCollection* files,
     if (!s.formatted && started > 0) {
       // Short of memory: the helpers take no more blocks, and what they
       // hold while they finish the ones they took is what the pieces need.
-      helpers.Wait();
+      helpers->Wait();
       started = 0;
       for (Slot& other : slot)
         if (other.block <= b || !other.formatted)
@@ -194,14 +227,15 @@ bool ForEachChunk(const TFileCollection* files,
     if (s.formatted)
       ok = write(std::string_view(s.text));
     else
-      ok = WriteInPieces(*files, b, count, format, s.text, error, write);
+      ok = WriteInPieces(files, b, count, format, s.text, error, write);
     hold.lock();
     written = b + 1;
     if (!ok)
       stop = true;
     changed.notify_all();
   }
-  helpers.Wait();
+  if (helpers)
+    helpers->Wait();
   return ok;
 }
 
@@ -241,25 +275,61 @@ void AppendListRecord(std::string& out,
   out += '\n';
 }
 
+namespace {
+
+bool Write(const TLinesToWrite& lines,
+           TListFormat format,
+           int fd,
+           std::string& error,
+           TThreadPool* pool) {
+  return ForEachChunk(lines, pool, format, error,
+                      [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
+}
+
+bool Save(const TLinesToWrite& lines,
+          TListFormat format,
+          const std::string& path,
+          std::string& error,
+          TThreadPool* pool) {
+  dos::TAtomicFile file;
+  if (!file.Open(path, error))
+    return false;
+  if (!ForEachChunk(lines, pool, format, error,
+                    [&](std::string_view bytes) { return file.Write(bytes, error); }))
+    return false;
+  return file.Commit(error);
+}
+
+}  // namespace
+
 bool WriteFileList(const TFileCollection* files,
                    TListFormat format,
-                   TThreadPool& pool,
                    int fd,
-                   std::string& error) {
-  return ForEachChunk(files, format, pool, error,
-                      [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
+                   std::string& error,
+                   TThreadPool* pool) {
+  return Write(TLinesToWrite(files), format, fd, error, pool);
+}
+
+bool WriteFileList(std::span<const TFileEntry* const> lines,
+                   TListFormat format,
+                   int fd,
+                   std::string& error,
+                   TThreadPool* pool) {
+  return Write(TLinesToWrite(lines), format, fd, error, pool);
 }
 
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
-                  TThreadPool& pool,
                   const std::string& path,
-                  std::string& error) {
-  dos::TAtomicFile file;
-  if (!file.Open(path, error))
-    return false;
-  if (!ForEachChunk(files, format, pool, error,
-                    [&](std::string_view bytes) { return file.Write(bytes, error); }))
-    return false;
-  return file.Commit(error);
+                  std::string& error,
+                  TThreadPool* pool) {
+  return Save(TLinesToWrite(files), format, path, error, pool);
+}
+
+bool SaveFileList(std::span<const TFileEntry* const> lines,
+                  TListFormat format,
+                  const std::string& path,
+                  std::string& error,
+                  TThreadPool* pool) {
+  return Save(TLinesToWrite(lines), format, path, error, pool);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,20 +29,32 @@ void AppendListRecord(std::string& out,
                       THostPathMaker& paths);
 
 // Writes every entry of `files` (none for null), in the list's order, to
-// the descriptor `fd`, the lines put in text by helpers on `pool` while
-// this thread writes. False with `error` saying why when a write fails.
+// the descriptor `fd`, the lines put in text by helpers on `pool` (null: a
+// pool of the write's own) while this thread writes. False with `error`
+// saying why when a write fails.
 bool WriteFileList(const TFileCollection* files,
                    TListFormat format,
-                   TThreadPool& pool,
                    int fd,
-                   std::string& error);
+                   std::string& error,
+                   TThreadPool* pool = nullptr);
+// The same for lines in the order given (a list shown in another order).
+bool WriteFileList(std::span<const TFileEntry* const> lines,
+                   TListFormat format,
+                   int fd,
+                   std::string& error,
+                   TThreadPool* pool = nullptr);
 
 // Saves the list at `path` in `format`: written whole to a new file and
-// renamed over `path`, so that a failure leaves what was there before;
-// helpers on `pool` as WriteFileList.
+// renamed over `path`, so that a failure leaves what was there before.
 // False with `error` saying why.
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
-                  TThreadPool& pool,
                   const std::string& path,
-                  std::string& error);
+                  std::string& error,
+                  TThreadPool* pool = nullptr);
+// The same for lines in the order given.
+bool SaveFileList(std::span<const TFileEntry* const> lines,
+                  TListFormat format,
+                  const std::string& path,
+                  std::string& error,
+                  TThreadPool* pool = nullptr);

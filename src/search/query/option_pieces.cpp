@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "dos/unique_fd.h"
@@ -56,6 +57,9 @@ class TTextPiece::TReader : public TQueryPiece::TOnThread {
     TTextMatcher::Result r = matcher_->Scan(fd, 0, *buffer_, true, &shared_->Stop, &shared_->Bytes);
     if (r.verdict == TTextMatcher::Verdict::Failed)
       shared_->Unread.Note(entry.Dir(), entry.Name(), r.Error);
+    else if (r.verdict == TTextMatcher::Verdict::LineTooLong)
+      // A line longer than a search may hold: too large to search.
+      shared_->Unread.Note(entry.Dir(), entry.Name(), EFBIG);
     return r.verdict == TTextMatcher::Verdict::Match;
   }
 

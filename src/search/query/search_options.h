@@ -45,6 +45,8 @@ struct TSearchOptions {
   TEntryKind Kind = TEntryKind::Both;
   // Whether directories whose names begin with a point are entered.
   bool Hidden = false;
+  // Whether the disk is walked even where an index holds the directory.
+  bool NoIndex = false;
   TListOrder Order = TListOrder::Name;
 
   // Whether anything but the names is asked for.

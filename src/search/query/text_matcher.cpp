@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "dos/heap.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -19,13 +22,29 @@
 
 namespace {
 
-// The prefilter's pieces are at least this long.
-constexpr int kMinAtom = 3;
-// The longest plain text looked for: its tail must fit the carry.
-constexpr size_t kMaxNeedle = TScanBuffer::kCarry / 2;
-// RE2's memory for one pattern's programs and its DFA cache: a pattern
-// beyond it is refused, a search never grows past it.
-constexpr int64_t kRegexMemory = 64 << 20;
+// The prefilter's pieces are at least this long: a single byte looked
+// for is still far faster than the expression.
+constexpr int kMinAtom = 1;
+// The longest plain text looked for.
+constexpr size_t kMaxNeedle = 32 * 1024;
+// RE2's memory for one pattern: its programs and its DFAs' caches. RE2
+// gives each DFA a share of it, and a DFA whose states outgrow its share
+// starts again, then gives up for RE2's NFA, whose cost for each byte
+// grows with the program (`.{1000}.{1000}.{1000}c` needs some 40 MB of
+// states: ten times slower without them). So a pattern gets a quarter of
+// the heap left, within these bounds; but the largest program accepted is
+// the one the least memory allows, whatever the heap.
+constexpr int64_t kLeastRegexMemory = 64 << 20;
+constexpr int64_t kMostRegexMemory = 512 << 20;
+// The largest program RE2 takes with the least memory: its forward
+// program gets two thirds of the memory, a quarter of that for
+// instructions of 8 bytes. Beyond it, RE2's own words.
+constexpr int kMostInstructions = static_cast<int>(kLeastRegexMemory * 2 / 3 / 4 / 8);
+constexpr const char* kTooLarge = "pattern too large - compile failed";
+// An expression's program times the bytes given to it at once: a search by
+// RE2's NFA costs about a nanosecond for each instruction and byte at worst,
+// so a call with this many lasts some tens of milliseconds.
+constexpr size_t kWorkAtOnce = size_t{1} << 25;
 
 char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -55,6 +74,11 @@ int Commonness(unsigned char c, bool fold) {
   if (c >= 0x80)
     return 60;
   return 100;
+}
+
+size_t AlignUp(size_t n) {
+  constexpr size_t kPage = 4096;
+  return (n + kPage - 1) / kPage * kPage;
 }
 
 bool EqualFolded(const char* text, const std::string& lowerNeedle) {
@@ -146,7 +170,7 @@ RE2::Options RegexOptions(const TTextQuery& query) {
   options.set_literal(!query.Regex);
   // A match stays within its line, as in grep.
   options.set_never_nl(true);
-  options.set_max_mem(kRegexMemory);
+  options.set_max_mem(std::clamp(dos::MemAvail() / 4, kLeastRegexMemory, kMostRegexMemory));
   return options;
 }
 
@@ -158,10 +182,58 @@ bool NamesNul(const std::string& pattern) {
 
 }  // namespace
 
-TScanBuffer::TScanBuffer()
-    : data_(static_cast<char*>(::operator new(kCarry + kBlock, std::align_val_t(kAlign)))) {}
+TScanBuffer::TScanBuffer(size_t block, size_t longestLine)
+    : block_(std::max<size_t>(block, 1)),
+      longestLine_(longestLine),
+      // Room for a needle's tail, or a line of half a block, before it.
+      usualFront_(block_ >= kAlign ? AlignUp(block_ / 2) : std::max<size_t>(block_ / 2, 1)),
+      size_(usualFront_ + block_),
+      data_(static_cast<char*>(::operator new(size_, std::align_val_t(kAlign)))) {}
+
 TScanBuffer::~TScanBuffer() {
   ::operator delete(data_, std::align_val_t(kAlign));
+}
+
+char* TScanBuffer::Place(const char* from, size_t keep) {
+  char* text = data_ + (from - data_);
+  if (keep <= usualFront_) {
+    std::memmove(Room() - keep, text, keep);
+    return Room() - keep;
+  }
+  // A long line grows where it is, block after block, each read to a page
+  // boundary when the blocks are whole pages; it is moved only when it
+  // begins (to the buffer's start) and when the buffer doubles.
+  if (text + keep + block_ <= End())
+    return text;
+  const size_t lead = AlignUp(keep) - keep;
+  if (lead + keep + block_ <= size_) {
+    std::memmove(data_ + lead, text, keep);
+    return data_ + lead;
+  }
+  size_t size = std::max(2 * size_, AlignUp(keep) + block_);
+  // A line never takes more than half the heap that is left.
+  if (static_cast<std::int64_t>(size) > dos::MemAvail() / 2)
+    return nullptr;
+  auto* data = static_cast<char*>(::operator new(size, std::align_val_t(kAlign), std::nothrow));
+  if (data == nullptr)
+    return nullptr;
+  std::memcpy(data + lead, text, keep);
+  ::operator delete(data_, std::align_val_t(kAlign));
+  data_ = data;
+  size_ = size;
+  return data_ + lead;
+}
+
+void TScanBuffer::Shrink() {
+  const size_t usual = usualFront_ + block_;
+  if (size_ == usual)
+    return;
+  auto* data = static_cast<char*>(::operator new(usual, std::align_val_t(kAlign), std::nothrow));
+  if (data == nullptr)
+    return;
+  ::operator delete(data_, std::align_val_t(kAlign));
+  data_ = data;
+  size_ = usual;
 }
 
 TTextMatcher::~TTextMatcher() = default;
@@ -204,27 +276,31 @@ std::unique_ptr<TTextMatcher> TTextMatcher::Make(const TTextQuery& query, std::s
   }
   // ^ and $ at every line's edges.
   std::string pattern = query.Regex ? "(?m)" + query.Text : query.Text;
-  m->re_ = std::make_unique<RE2>(pattern, RegexOptions(query));
-  if (!m->re_->ok()) {
+  const RE2::Options options = RegexOptions(query);
+  // The prefilter holds the expression it is made for: it is compiled once
+  // (a large one takes a while).
+  m->filter_ = std::make_unique<re2::FilteredRE2>(kMinAtom);
+  int id = 0;
+  if (m->filter_->Add(pattern, options, &id) != RE2::NoError) {
     // The error quotes the pattern: as the user gave it.
-    std::string why = m->re_->error();
+    std::string why = RE2(pattern, options).error();
     if (size_t at = why.find("(?m)"); query.Regex && at != std::string::npos)
       why.erase(at, 4);
     return fail(why);
   }
+  m->re_ = &m->filter_->GetRE2(id);
+  if (m->re_->ProgramSize() > kMostInstructions)
+    return fail(kTooLarge);
+  m->piece_ = std::max<size_t>(kWorkAtOnce / static_cast<size_t>(m->re_->ProgramSize()), 1);
   m->seeksNul_ = query.Regex ? NamesNul(query.Text) : query.Text.find('\0') != std::string::npos;
   if (query.Regex)
-    m->MakeFilter(pattern);
+    m->MakeFilter();
   return m;
 }
 
-void TTextMatcher::MakeFilter(const std::string& pattern) {
-  auto filter = std::make_unique<re2::FilteredRE2>(kMinAtom);
-  int id = 0;
-  if (filter->Add(pattern, RegexOptions(query_), &id) != RE2::NoError)
-    return;
+void TTextMatcher::MakeFilter() {
   std::vector<std::string> atoms;
-  filter->Compile(&atoms);
+  filter_->Compile(&atoms);
   // Without pieces every block goes to the expression anyway; many pieces
   // would cost a scan each; pieces beyond ASCII fold beyond the fast scan.
   if (atoms.empty() || atoms.size() > kMostAtoms)
@@ -247,7 +323,7 @@ void TTextMatcher::MakeFilter(const std::string& pattern) {
     for (size_t i = 0; i < scans.size(); ++i)
       if ((set & (1u << i)) != 0)
         found.push_back(static_cast<int>(i));
-    filter->AllPotentials(found, &potential);
+    filter_->AllPotentials(found, &potential);
     mayMatch_[set] = !potential.empty();
   }
   filtered_ = true;
@@ -323,26 +399,86 @@ bool TTextMatcher::FindPlain(std::string_view text, size_t from, size_t& at) con
   return false;
 }
 
-bool TTextMatcher::Find(std::string_view text, size_t from, size_t& at, size_t& length) const {
+TTextMatcher::Verdict TTextMatcher::FindInLines(std::string_view text,
+                                                size_t from,
+                                                size_t end,
+                                                const std::atomic<bool>* stop,
+                                                size_t& at,
+                                                size_t& length) const {
+  // Where each piece of the prefilter is next found, from `pos` on (npos:
+  // nowhere before `end`), so that each is looked for once over the text.
+  size_t next[kMostAtoms];
+  bool known[kMostAtoms] = {};
+  const bool needsAtom = filtered_ && !mayMatch_[0];
+  const re2::StringPiece context(text.data(), end);
+  size_t pos = from;
+  while (pos < end) {
+    if (needsAtom) {
+      // A line without any of the pieces cannot match: the search goes on
+      // from the line of the first piece found.
+      size_t first = std::string_view::npos;
+      for (size_t i = 0; i < atoms_.size(); ++i) {
+        if (!known[i] || (next[i] != std::string_view::npos && next[i] < pos)) {
+          size_t hit = 0;
+          next[i] =
+              atoms_[i]->FindPlain(text.substr(0, end), pos, hit) ? hit : std::string_view::npos;
+          known[i] = true;
+        }
+        first = std::min(first, next[i]);
+      }
+      if (first == std::string_view::npos)
+        return Verdict::NoMatch;
+      if (first > pos) {
+        const void* nl = memrchr(text.data() + pos, '\n', first - pos);
+        if (nl != nullptr)
+          pos = static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+      }
+    }
+    // Whole lines of about `piece_` bytes, one at least.
+    size_t to = end;
+    if (end - pos > piece_) {
+      const void* nl = std::memchr(text.data() + pos + piece_ - 1, '\n', end - (pos + piece_ - 1));
+      if (nl != nullptr)
+        to = static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+    }
+    // The line end that ends the piece is no place of its own: `$` sees it
+    // as what follows, and nothing begins after it.
+    const size_t stopAt = to > pos && text[to - 1] == '\n' ? to - 1 : to;
+    if (MayMatch(text.substr(0, to), pos)) {
+      // Whether there is a match first, by the DFA alone: the place costs
+      // more and is wanted once.
+      if (re_->Match(context, pos, stopAt, RE2::UNANCHORED, nullptr, 0)) {
+        re2::StringPiece match;
+        if (re_->Match(context, pos, stopAt, RE2::UNANCHORED, &match, 1)) {
+          at = static_cast<size_t>(match.data() - text.data());
+          length = match.size();
+          return Verdict::Match;
+        }
+      }
+    }
+    pos = to;
+    if (pos < end && stop != nullptr && stop->load(std::memory_order_relaxed))
+      return Verdict::Stopped;
+  }
+  return Verdict::NoMatch;
+}
+
+TTextMatcher::Verdict TTextMatcher::Find(std::string_view text,
+                                         size_t from,
+                                         const std::atomic<bool>* stop,
+                                         size_t& at,
+                                         size_t& length) const {
   if (from > text.size())
-    return false;
+    return Verdict::NoMatch;
   if (!re_) {
     length = needle_.size();
-    return FindPlain(text, from, at);
+    return FindPlain(text, from, at) ? Verdict::Match : Verdict::NoMatch;
   }
-  if (!MayMatch(text, from))
-    return false;
-  re2::StringPiece piece(text.data(), text.size());
-  // Whether there is a match first, by the DFA alone: the place costs
-  // more and is wanted once.
-  if (!re_->Match(piece, from, text.size(), RE2::UNANCHORED, nullptr, 0))
-    return false;
-  re2::StringPiece match;
-  if (!re_->Match(piece, from, text.size(), RE2::UNANCHORED, &match, 1))
-    return false;
-  at = static_cast<size_t>(match.data() - text.data());
-  length = match.size();
-  return true;
+  return FindInLines(text, from, text.size(), stop, at, length);
+}
+
+bool TTextMatcher::Find(std::string_view text, size_t from, size_t& at, size_t& length) const {
+  return Find(text, from, nullptr, at, length) == Verdict::Match;
 }
 
 TTextMatcher::Result TTextMatcher::Scan(int fd,
@@ -351,17 +487,28 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
                                         bool checkBinary,
                                         const std::atomic<bool>* stop,
                                         std::atomic<std::uint64_t>* bytesRead) const {
+  Result result = ScanBlocks(fd, from, buffer, checkBinary, stop, bytesRead);
+  // A long line's room goes with its file.
+  buffer.Shrink();
+  return result;
+}
+
+TTextMatcher::Result TTextMatcher::ScanBlocks(int fd,
+                                              std::uint64_t from,
+                                              TScanBuffer& buffer,
+                                              bool checkBinary,
+                                              const std::atomic<bool>* stop,
+                                              std::atomic<std::uint64_t>* bytesRead) const {
   Result result;
-  // Each block is read to the same place, `room`, whose start is aligned
-  // to a page: the kernel's copy into a destination that is not runs at a
-  // fraction of the speed on some processors. What a block keeps for the
-  // next is moved to just before it.
-  char* const room = buffer.data_ + TScanBuffer::kCarry;
+  const size_t block = buffer.Block();
   // The text searched is `have` bytes from `buf`, the file's bytes from
   // `start` on; a match may begin at `searchFrom` or later, what is before
   // is context. From the middle of a file one byte before is read as
-  // context.
-  char* buf = room;
+  // context. Each block is read just after what the last one kept: to the
+  // buffer's room, whose start is aligned to a page (the kernel's copy into
+  // a destination that is not runs at a fraction of the speed on some
+  // processors), unless a long line is being read whole.
+  char* buf = buffer.Room();
   std::uint64_t start = from > 0 ? from - 1 : 0;
   std::uint64_t next = start;
   size_t have = 0;
@@ -372,9 +519,10 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
       result.verdict = Verdict::Stopped;
       return result;
     }
+    char* into = buf + have;
     ssize_t got;
     do
-      got = pread(fd, room, TScanBuffer::kBlock, static_cast<off_t>(next));
+      got = pread(fd, into, block, static_cast<off_t>(next));
     while (got < 0 && errno == EINTR);
     if (got < 0) {
       result.verdict = Verdict::Failed;
@@ -384,7 +532,7 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
     size_t fresh = static_cast<size_t>(got);
     if (bytesRead != nullptr)
       bytesRead->fetch_add(fresh, std::memory_order_relaxed);
-    if (first && checkBinary && !seeksNul_ && std::memchr(room, '\0', fresh) != nullptr) {
+    if (first && checkBinary && !seeksNul_ && std::memchr(into, '\0', fresh) != nullptr) {
       result.verdict = Verdict::Binary;
       return result;
     }
@@ -392,40 +540,55 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
     next += fresh;
     have += fresh;
     // A regular file reads whole blocks until its end.
-    bool atEnd = fresh < TScanBuffer::kBlock;
-    // A regular expression looks at whole lines only, but at the end and
-    // in a line longer than the buffer.
+    const bool atEnd = fresh < block;
+    // A regular expression looks at whole lines only: up to the last line
+    // end, or to the end of the file.
     size_t end = have;
-    if (re_ && !atEnd && have > searchFrom) {
-      const void* nl = memrchr(buf + searchFrom, '\n', have - searchFrom);
-      if (nl != nullptr)
-        end = static_cast<size_t>(static_cast<const char*>(nl) - buf) + 1;
+    if (re_ && !atEnd) {
+      const void* nl =
+          have > searchFrom ? memrchr(buf + searchFrom, '\n', have - searchFrom) : nullptr;
+      end = nl != nullptr ? static_cast<size_t>(static_cast<const char*>(nl) - buf) + 1 : 0;
     }
     size_t at = 0;
     size_t length = 0;
-    if (end > searchFrom && Find(std::string_view(buf, end), searchFrom, at, length)) {
-      result.verdict = Verdict::Match;
-      result.Offset = start + at;
-      result.Length = length;
-      return result;
+    if (end > searchFrom) {
+      Verdict v = re_ ? FindInLines(std::string_view(buf, have), searchFrom, end, stop, at, length)
+                      : (FindPlain(std::string_view(buf, end), searchFrom, at)
+                             ? (length = needle_.size(), Verdict::Match)
+                             : Verdict::NoMatch);
+      if (v != Verdict::NoMatch) {
+        result.verdict = v;
+        result.Offset = start + at;
+        result.Length = length;
+        return result;
+      }
     }
     if (atEnd)
       return result;
     // What goes on to the next block: the bytes a match may still run
     // across, and one byte before them as context.
     size_t keep;
-    if (!re_)
+    if (!re_) {
       keep = std::min(have, needle_.size());
-    else if (end < have)
-      keep = have - end + 1;
-    else
-      keep = buf[have - 1] == '\n' ? 1 : TScanBuffer::kCarry;
-    keep = std::min({keep, have, TScanBuffer::kCarry});
-    std::memmove(room - keep, buf + (have - keep), keep);
-    buf = room - keep;
+    } else if (end > 0) {
+      keep = have - end + 1;  // the unfinished line and the line end before
+    } else {
+      keep = have;  // a line longer than what is held: all of it goes on
+      if (keep - searchFrom > buffer.LongestLine()) {
+        result.verdict = Verdict::LineTooLong;
+        return result;
+      }
+    }
+    char* kept = buffer.Place(buf + (have - keep), keep);
+    if (kept == nullptr) {
+      result.verdict = Verdict::LineTooLong;
+      return result;
+    }
+    buf = kept;
     start += have - keep;
+    if (keep < have || !re_)
+      searchFrom = keep > 0 && (re_ || keep == needle_.size()) ? 1 : 0;
     have = keep;
-    searchFrom = keep > 0 && (re_ || keep == needle_.size()) ? 1 : 0;
   }
 }
 

@@ -5,13 +5,19 @@
 //   the pattern  plain text (found by a scan for two of its bytes at once,
 //                then a compare, with or without case) or a regular
 //                expression (RE2: linear in the text on every pattern,
-//                no backtracking); a match never spans two lines;
+//                no backtracking); a match lies within one line, and the
+//                lines are the file's own, as grep sees them: the place
+//                after the last line end is no line;
 //   the scan     reads an open file in blocks into a buffer of the
 //                caller's (never the whole file), keeps the tail of a block
-//                that a match may run across (the last partial line, or a
-//                needle's length) in front of the next, and stops at the
-//                first match; a first block with a NUL byte marks a binary
-//                file, skipped unless the pattern holds a NUL itself.
+//                that a match may run across in front of the next (a
+//                needle's length, or the whole unfinished line), and stops
+//                at the first match; a first block with a NUL byte marks a
+//                binary file, skipped unless the pattern holds a NUL itself;
+//   the pieces   an expression goes to RE2 a few lines at a time, as many
+//                as its program's size allows for a short call, after the
+//                literal pieces every match holds were found in them, so
+//                that a stop is heard between two calls.
 // One matcher serves every thread of a search at once: it is not changed
 // after it is made. Each thread brings its own TScanBuffer.
 
@@ -26,6 +32,7 @@
 
 namespace re2 {
 class RE2;
+class FilteredRE2;
 }  // namespace re2
 
 // What the user asks for.
@@ -38,19 +45,39 @@ struct TTextQuery {
 // One thread's room for reading a file.
 class TScanBuffer {
  public:
-  TScanBuffer();
+  // What is read at once, and the longest line a regular expression is
+  // matched over: a longer one needs more memory than a search may take,
+  // and its file is told as not read.
+  static constexpr size_t kBlock = 128 * 1024;
+  static constexpr size_t kLongestLine = 64 << 20;
+
+  explicit TScanBuffer(size_t block = kBlock, size_t longestLine = kLongestLine);
   ~TScanBuffer();
   TScanBuffer(const TScanBuffer&) = delete;
   TScanBuffer& operator=(const TScanBuffer&) = delete;
 
-  // What is read at once, and the longest tail of a block kept for the
-  // next: a longer line is searched in pieces that overlap by this much.
-  static constexpr size_t kBlock = 128 * 1024;
-  static constexpr size_t kCarry = 64 * 1024;
+  size_t Block() const { return block_; }
+  size_t LongestLine() const { return longestLine_; }
 
  private:
   friend class TTextMatcher;
   static constexpr size_t kAlign = 4096;
+  // Places the `keep` bytes at `from` (in this buffer) where the next
+  // block goes right after them, with room for it, and gives where they
+  // begin now; null when a long line needs more memory than there is.
+  char* Place(const char* from, size_t keep);
+  // Back to the usual size after a long line.
+  void Shrink();
+  char* Room() const { return data_ + usualFront_; }
+  char* End() const { return data_ + size_; }
+
+  size_t block_;
+  size_t longestLine_;
+  // The bytes before the place the first block is read to (what a block
+  // keeps for the next goes there, but the start of a long line), and the
+  // whole size, more than usual while a long line is read.
+  size_t usualFront_;
+  size_t size_;
   char* data_;
 };
 
@@ -67,6 +94,9 @@ class TTextMatcher {
     Binary,  // a NUL in the first block, and the pattern holds none
     Failed,  // a read failed; errno in Result::Error
     Stopped,
+    // A line longer than the buffer's longest (or than the memory left)
+    // for a regular expression: the file could not be searched.
+    LineTooLong,
   };
   struct Result {
     Verdict verdict = Verdict::NoMatch;
@@ -78,8 +108,9 @@ class TTextMatcher {
 
   // Reads `fd` from byte `from` on (pread: the file offset is left as it
   // is) until the first match. `checkBinary`: whether a first block with a
-  // NUL ends the scan. `stop` is looked at before each block; `bytesRead`
-  // grows by what is read. Both may be null.
+  // NUL ends the scan. `stop` is looked at before each block and between
+  // the pieces of a block that go to the expression one after another;
+  // `bytesRead` grows by what is read. Both may be null.
   Result Scan(int fd,
               std::uint64_t from,
               TScanBuffer& buffer,
@@ -88,17 +119,41 @@ class TTextMatcher {
               std::atomic<std::uint64_t>* bytesRead = nullptr) const;
 
   // The first match in `text` at or after `from`, the bytes before `from`
-  // being context (a line's start, a word's edge). False when none.
+  // being context (a line's start, a word's edge); `text` ends where a
+  // file would, a line end at its end ending its last line. False when
+  // none.
   bool Find(std::string_view text, size_t from, size_t& at, size_t& length) const;
+  // The same, with a stop looked at between the pieces that go to the
+  // expression: Match, NoMatch or Stopped.
+  Verdict Find(std::string_view text,
+               size_t from,
+               const std::atomic<bool>* stop,
+               size_t& at,
+               size_t& length) const;
 
   // Whether a NUL in a file does not make it binary for this pattern.
   const TTextQuery& Query() const { return query_; }
 
  private:
   TTextMatcher() = default;
+  Result ScanBlocks(int fd,
+                    std::uint64_t from,
+                    TScanBuffer& buffer,
+                    bool checkBinary,
+                    const std::atomic<bool>* stop,
+                    std::atomic<std::uint64_t>* bytesRead) const;
   bool FindPlain(std::string_view text, size_t from, size_t& at) const;
+  // The first match of the expression in the whole lines of `text` from
+  // `from` to `end` (`end` just after a line end, or the end of the file
+  // at `text`'s end), the bytes around being context.
+  Verdict FindInLines(std::string_view text,
+                      size_t from,
+                      size_t end,
+                      const std::atomic<bool>* stop,
+                      size_t& at,
+                      size_t& length) const;
   // The prefilter for a regular expression, when it has literal pieces.
-  void MakeFilter(const std::string& pattern);
+  void MakeFilter();
   // Whether the prefilter lets `text` from `from` on go to the expression.
   bool MayMatch(std::string_view text, size_t from) const;
 
@@ -110,8 +165,9 @@ class TTextMatcher {
   size_t rare1_ = 0;
   size_t rare2_ = 0;
   // A regular expression, or plain text with letters beyond ASCII without
-  // case (RE2 folds them as Unicode does).
-  std::unique_ptr<re2::RE2> re_;
+  // case (RE2 folds them as Unicode does), held by its prefilter.
+  std::unique_ptr<re2::FilteredRE2> filter_;
+  const re2::RE2* re_ = nullptr;
   // The literal pieces a match of the expression must hold (RE2's
   // prefilter), each looked for by the fast scan: a block that lacks them
   // is not given to the expression at all.
@@ -122,6 +178,10 @@ class TTextMatcher {
   static constexpr size_t kMostAtoms = 4;
   bool filtered_ = false;
   bool mayMatch_[1u << kMostAtoms] = {};
+  // The bytes of lines that go to the expression at once: fewer for a
+  // larger program, whose slowest search (RE2's own when its DFA gives up)
+  // costs more for each byte.
+  size_t piece_ = 0;
   bool seeksNul_ = false;
 };
 

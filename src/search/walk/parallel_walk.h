@@ -42,24 +42,14 @@
 
 #include "search/walk/thread_pool.h"
 #include "search/walk/walk_descriptors.h"
+#include "search/walk/walk_source.h"
 #include "search/walk/walk_visitor.h"
 
 namespace dos {
 struct DirEntry;
 }
 
-// File systems the walk does not enter, as the caller found them mounted:
-// pseudo file systems (proc, sysfs...), known by their devices, and
-// automount points, known by their names before they are opened (opening
-// one for reading would mount what it stands for) and then by their
-// devices.
-struct TSkippedDevices {
-  std::vector<dev_t> Pseudo;
-  std::vector<dev_t> AutomountDevs;
-  std::vector<std::string> AutomountNames;
-};
-
-class TParallelWalk {
+class TParallelWalk : public TWalkSource {
  public:
   struct Options {
     // Threads to read with; 0: one per core, at most
@@ -83,35 +73,30 @@ class TParallelWalk {
 
   // `visitor` must outlive the walk.
   TParallelWalk(TWalkVisitor& visitor, Options options);
-  ~TParallelWalk();
+  ~TParallelWalk() override;
   TParallelWalk(const TParallelWalk&) = delete;
   TParallelWalk& operator=(const TParallelWalk&) = delete;
 
   // Starts walking the directory open as `dirFd` (the walk owns it from
   // now on; it must be open for reading). Throws std::bad_alloc when there
   // is no memory to start.
-  void Start(int dirFd);
+  void Start(int dirFd) override;
   // Asks every thread to stop soon; what was found stays.
-  void Stop();
-  bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+  void Stop() override;
+  bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
   // Whether every thread has finished (its ThreadDone returned).
-  bool Done() const;
+  bool Done() const override;
   // Waits at most `ms` milliseconds for Done.
-  void WaitDone(int ms);
+  void WaitDone(int ms) override;
   // The threads that walk (after Start): fewer than asked for when the
   // descriptors free do not allow more.
-  int Threads() const { return static_cast<int>(workers_.size()); }
+  int Threads() const override { return static_cast<int>(workers_.size()); }
 
   // How a walk ended, beside what its visitor was told.
-  struct Result {
-    // The process's limit on open files when it left too few descriptors
-    // to walk at all; 0 when it did not.
-    int DescriptorLimit = 0;
-    bool OutOfMemory = false;
-  };
+  using Result = TWalkEnd;
   // Waits for the threads and gives back every descriptor. The
   // directories the visitor was shown stay valid until the walk goes.
-  Result Finish();
+  Result Finish() override;
 
  private:
   struct Dir;

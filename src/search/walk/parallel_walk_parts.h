@@ -23,6 +23,7 @@ struct TParallelWalk::Dir : TWalkDir {
     depth_ = parent != nullptr ? parent->Depth() + 1 : 0;
     rank_ = rank;
   }
+  void SetSelf(const struct stat* self) { self_ = self; }
   // Its parent, as the walk changes it (Parent() is the visitor's view).
   Dir* Up() const { return static_cast<Dir*>(parent_); }
   // What its subdirectories are opened through while some wait to be:

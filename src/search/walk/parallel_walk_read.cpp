@@ -91,7 +91,9 @@ bool TParallelWalk::Opened(Worker& worker, Dir* dir, int at) {
   if (dir->Up() != nullptr && self.st_dev != dir->Up()->Dev && OnPseudoFileSystem(self.st_dev))
     return false;
   dir->Dev = self.st_dev;
+  dir->SetSelf(&self);
   dir->Data = visitor_.OpenedDir(*dir, worker.index);
+  dir->SetSelf(nullptr);
   return true;
 }
 

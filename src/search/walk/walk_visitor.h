@@ -27,6 +27,9 @@ class TWalkDir {
   // Its rank among its parent's subdirectories in the order the host
   // lists them: a pre-order walk meets them so.
   std::uint32_t Rank() const { return rank_; }
+  // Its own stat, made before it is listed (identity and change times);
+  // valid during OpenedDir only.
+  const struct stat& Self() const { return *self_; }
 
   // The visitor's own record of the directory, as OpenedDir gave it.
   void* Data = nullptr;
@@ -37,6 +40,7 @@ class TWalkDir {
   std::uint16_t nameSize_ = 0;
   std::uint32_t depth_ = 0;
   std::uint32_t rank_ = 0;
+  const struct stat* self_ = nullptr;
 };
 
 // One entry of a directory being read.

@@ -215,18 +215,34 @@ void TProgram::GetEvent(TEvent& event) {
   }
 }
 
-void TProgram::EndInnermostModal() {
-  TView* focused = this;
-  while (auto* group = dynamic_cast<TGroup*>(focused)) {
+TView* TProgram::InnermostModal() const {
+  const TView* focused = this;
+  while (auto* group = dynamic_cast<const TGroup*>(focused)) {
     if (!group->Current)
       break;
     focused = group->Current;
   }
-  TView* modal = focused->TopView();
-  if (!modal || modal == this)
+  TView* modal = const_cast<TView*>(focused)->TopView();
+  return modal ? modal : const_cast<TProgram*>(this);
+}
+
+bool TProgram::ModalViewRuns() const {
+  return InnermostModal() != this;
+}
+
+void TProgram::EndInnermostModal() {
+  TView* modal = InnermostModal();
+  if (modal == this)
     EndModal(cmQuit);
   else
     modal->EndModal(cmCancel);
+}
+
+void TProgram::LeaveModalViews(const TEvent& event) {
+  TView* modal = InnermostModal();
+  if (modal != this)
+    modal->EndModal(cmCancel);
+  PutEvent(event);
 }
 
 void TProgram::PutEvent(const TEvent& event) {

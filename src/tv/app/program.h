@@ -74,6 +74,13 @@ class TProgram : public TGroup {
   uint16_t ExecuteDialog(TView* dialog);
   // Draws the whole screen again, sending every cell to the display.
   void Redraw();
+  // Ends the modal view that runs innermost (with cmCancel) and puts
+  // `event` back, so that the view below gets it next, and so on down to
+  // the program itself: a command of the program's own, given inside a
+  // dialog or a window above one, closes them first (cmQuit ends all).
+  void LeaveModalViews(const TEvent& event);
+  // Whether a view other than the program runs modally now.
+  bool ModalViewRuns() const;
 
   // How long an empty poll may wait: until just after the next second of the
   // wall clock, so idle work such as a clock keeps time without busy polling.
@@ -83,6 +90,8 @@ class TProgram : public TGroup {
   // Ends the modal view that runs innermost: the program itself (with
   // cmQuit) when no other does, else that view with cmCancel.
   void EndInnermostModal();
+  // The modal view that runs innermost: the program when no other does.
+  TView* InnermostModal() const;
 
   // The services are on from the start of the construction to the end of
   // the destruction, also when building the program fails half way.

@@ -78,17 +78,72 @@ TPalette TStatusLine::GetPalette() const {
 
 const std::vector<TStatusItem>& TStatusLine::Items() const {
   static const std::vector<TStatusItem> kNone;
-  return items_ ? *items_ : kNone;
+  return def_ ? def_->items : kNone;
 }
 
 void TStatusLine::FindItems() {
-  items_ = nullptr;
+  def_ = nullptr;
   for (const TStatusDef& def : defs_) {
     if (helpCtx_ >= def.min && helpCtx_ <= def.max) {
-      items_ = &def.items;
+      def_ = &def;
       return;
     }
   }
+}
+
+std::vector<TStatusLine::TPlace> TStatusLine::Places() const {
+  std::vector<TPlace> places;
+  std::vector<const TStatusItem*> shown;
+  for (const TStatusItem& item : Items())
+    if (!item.text.empty())
+      shown.push_back(&item);
+  // The first `most` items; fewer than all, the last one after them.
+  auto layOut = [&](int gap, size_t most) {
+    places.clear();
+    std::vector<const TStatusItem*> some(shown.begin(), shown.begin() + static_cast<long>(most));
+    if (most < shown.size())
+      some.push_back(shown.back());
+    int x = 1;
+    for (const TStatusItem* itemPtr : some) {
+      const TStatusItem& item = *itemPtr;
+      int width = CStrLen(item.text);
+      // Two blanks apart, each item a blank either side; or one apart.
+      if (gap == 2)
+        places.push_back({&item, x, x + width + 2, x + 1});
+      else
+        places.push_back({&item, x, x + width, x});
+      x += width + gap;
+    }
+    return places.empty() ? 1 : places.back().to;
+  };
+  int end = layOut(2, shown.size());
+  if (!def_ || !def_->fit)
+    return places;
+  // The room up to the views over the line's end, and the hint's whole
+  // width after a bar.
+  int room = Size.x - 1 - HintMargin;
+  if (!hint_.empty())
+    room -= CStrLen(hint_) + 2;
+  if (end <= room)
+    return places;
+  for (size_t most = shown.size();; --most) {
+    // One blank apart, a hint's bar stands one after the last key.
+    end = layOut(1, most) + (hint_.empty() || places.empty() ? 0 : 1);
+    if (end <= room)
+      return places;
+    if (most == 0) {
+      places.clear();
+      return places;
+    }
+  }
+}
+
+int TStatusLine::HintStart() const {
+  std::vector<TPlace> places = Places();
+  if (places.empty())
+    return 1;
+  bool tight = places.back().text == places.back().from;
+  return places.back().to + (tight ? 1 : 0);
 }
 
 void TStatusLine::Draw() {
@@ -100,19 +155,15 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   uint16_t select = GetColor(0x0604);
   TDrawBuffer b;
   b.MoveChar(0, ' ', static_cast<uint8_t>(normal), Size.x);
-  int x = 1;
-  for (const TStatusItem& item : Items()) {
-    if (item.text.empty())
+  for (const TPlace& place : Places()) {
+    int width = CStrLen(place.item->text);
+    if (place.text + width >= Size.x)
       continue;
-    int width = CStrLen(item.text);
-    if (x + width < Size.x) {
-      uint16_t color = &item == selected ? select : normal;
-      b.MoveChar(x, ' ', static_cast<uint8_t>(color), 1);
-      b.MoveCStr(x + 1, item.text, color);
-      b.MoveChar(x + width + 1, ' ', static_cast<uint8_t>(color), 1);
-    }
-    x += width + 2;
+    uint16_t color = place.item == selected ? select : normal;
+    b.MoveChar(place.from, ' ', static_cast<uint8_t>(color), place.to - place.from);
+    b.MoveCStr(place.text, place.item->text, color);
   }
+  int x = HintStart();
   int room = Size.x - 1 - HintMargin - (x + 2);
   if (!hint_.empty() && room > 0) {
     b.MoveStr(x, "\u2502 ", static_cast<uint8_t>(normal));
@@ -127,15 +178,9 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
 const TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
   if (mouse.y != 0)
     return nullptr;
-  int x = 1;
-  for (const TStatusItem& item : Items()) {
-    if (item.text.empty())
-      continue;
-    int width = CStrLen(item.text) + 2;
-    if (mouse.x >= x && mouse.x < x + width)
-      return &item;
-    x += width;
-  }
+  for (const TPlace& place : Places())
+    if (mouse.x >= place.from && mouse.x < place.to)
+      return place.item;
   return nullptr;
 }
 
@@ -171,8 +216,14 @@ void TStatusLine::HandleEvent(TEvent& event) {
           DrawSelect(item);
         }
       } while (MouseEvent(event, evMouseMove | evMouseAuto));
-      if (item && item->command)
+      if (item && item->command) {
         PutMessage(evCommand, item->command);
+      } else if (item && item->keyCode) {
+        TEvent key;
+        key.what = evKeyDown;
+        key.keyDown.keyCode = item->keyCode;
+        PutEvent(key);
+      }
       ClearEvent(event);
       DrawView();
       break;
@@ -199,7 +250,7 @@ void TStatusLine::HandleEvent(TEvent& event) {
 void TStatusLine::Update() {
   TView* top = TopView();
   uint16_t h = top ? top->GetHelpCtx() : hcNoContext;
-  if (h != helpCtx_ || !items_) {
+  if (h != helpCtx_ || !def_) {
     helpCtx_ = h;
     FindItems();
     DrawView();

@@ -8,17 +8,24 @@
 
 namespace tv {
 
+// A key of the status line. With a command, the key gives the command
+// and so does a click on the item. Without one the item only names a key
+// that the views take as it comes, and a click on it gives that key.
 struct TStatusItem {
   std::string text;  // with the key between ~ marks; empty: a key without text
   uint16_t keyCode = 0;
   uint16_t command = 0;
 };
 
-// The keys shown while the help context lies in [min, max].
+// The keys shown while the help context lies in [min, max]. Keys that fit
+// give way where the line is short: one blank between them instead of two,
+// then the ones before the last go from the end, then the last (their keys
+// still work), also to leave a hint its room.
 struct TStatusDef {
   uint16_t min = 0;
   uint16_t max = 0xFFFF;
   std::vector<TStatusItem> items;
+  bool fit = false;
 };
 
 // The bottom line: keys that give commands, by click or by their key.
@@ -33,6 +40,15 @@ class TStatusLine : public TView {
   void Update();
 
   const std::vector<TStatusItem>& Items() const;
+  // Where each shown item stands: its first cell, one past its last, and
+  // where its text starts.
+  struct TPlace {
+    const TStatusItem* item;
+    int from, to, text;
+  };
+  std::vector<TPlace> Places() const;
+  // Where the hint's bar stands: past the last item shown.
+  int HintStart() const;
 
   // A line of text after the keys, beyond a bar, for what the program is
   // doing ("~Esc~" marks a key as the items do); "" takes it away. With
@@ -55,7 +71,7 @@ class TStatusLine : public TView {
   void ShowHint(std::string hint, bool untilInput, bool plain);
 
   std::vector<TStatusDef> defs_;
-  const std::vector<TStatusItem>* items_ = nullptr;
+  const TStatusDef* def_ = nullptr;
   uint16_t helpCtx_ = 0xFFFF;
   std::string hint_;
   bool hintUntilInput_ = false;

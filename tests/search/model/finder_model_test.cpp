@@ -20,7 +20,9 @@
 #include "search/model/file_search.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_entry.h"
+#include "search/order/list_order.h"
 #include "search/order/live_list.h"
+#include "search/query/name_filter.h"
 #include "support/entry_lines.h"
 #include "support/slow_walk.h"
 #include "support/temp_tree.h"
@@ -305,6 +307,72 @@ TEST_P(LiveModelTest, EachRefreshIsSortedAndKeepsItsLinesAndTheEndIsTheWholeSort
       last = at;
     }
   }
+}
+
+// A filter and an order chosen before the search: at each refresh the lines
+// shown are the ones so far that pass, in that order; at the end, the
+// whole list's that pass, as a reference makes them from the whole search.
+TEST_P(LiveModelTest, AFilterAndAnOrderHoldForTheLinesAsTheyComeAndAtTheEnd) {
+  TSearchResult reference = RunFileSearch("C:\\*.TXT");
+  const std::string typed = "OWN1 t?t";
+  TNameFilter filter(typed);
+  std::vector<std::string> expected;
+  {
+    std::vector<const TFileEntry*> passing;
+    for (int i = 0; i < reference.Files->Count(); ++i) {
+      const auto* e = static_cast<const TFileEntry*>(reference.Files->At(i));
+      if (filter.Matches(e->Name()))
+        passing.push_back(e);
+    }
+    std::stable_sort(passing.begin(), passing.end(), [](const TFileEntry* a, const TFileEntry* b) {
+      return a->PackedTime() > b->PackedTime();
+    });
+    for (const TFileEntry* e : passing)
+      expected.push_back(std::string(e->Name()) + " " + e->Dir());
+  }
+  // own1, own10-own19 and own100-own119.
+  ASSERT_EQ(expected.size(), 31u);
+
+  TFinderModel model(options);
+  model.SetOrder(TListOrder::Newest);
+  model.SetFilter(typed);
+  struct TWatch : TFinderModel::TWatcher {
+    TFinderModel* model = nullptr;
+    const TNameFilter* filter = nullptr;
+    int runningWithLines = 0;
+    void FinderChanged(unsigned what) override {
+      if (!(what & (TFinderModel::kLines | TFinderModel::kShown)))
+        return;
+      if (model->Running() && model->Count() > 0)
+        ++runningWithLines;
+      for (int i = 0; i < model->Count(); ++i) {
+        EXPECT_TRUE(filter->Matches(model->At(i).Name())) << model->At(i).Name();
+        if (i > 0) {
+          EXPECT_TRUE(ShownBefore(TListOrder::Newest, model->At(i - 1), model->At(i)));
+        }
+        EXPECT_EQ(model->IndexOf(model->At(i)), i);
+      }
+      EXPECT_LE(static_cast<std::uint64_t>(model->Count()), model->Total());
+    }
+  } watch;
+  watch.model = &model;
+  watch.filter = &filter;
+  model.Watch(&watch);
+  model.Search("C:\\*.TXT");
+  ServeToTheEnd(model);
+  model.WaitShown();
+  model.Unwatch(&watch);
+  EXPECT_GE(watch.runningWithLines, 1);
+  std::vector<std::string> shown;
+  for (int i = 0; i < model.Count(); ++i)
+    shown.push_back(std::string(model.At(i).Name()) + " " + model.At(i).Dir());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(model.Total(), reference.Count);
+  // The filter cleared: the whole list in the order chosen.
+  model.SetFilter("");
+  model.WaitShown();
+  EXPECT_EQ(model.Count(), reference.Files->Count());
+  EXPECT_EQ(model.At(0).Name(), "own119.txt");
 }
 
 // At each end told: the lines shown, and whether the list is there.

@@ -116,12 +116,14 @@ TEST_F(SearchProblemsTest, TheCommandLineSaysEachAsATool) {
        [](TSearchProblems& p) {
          p.TrailingBlank = true;
          p.PointMask = "README*";
+         p.PlainWord = "resolv";
          p.Brackets = true;
        },
        "",
        {"nothing was found, and the mask ends with a blank: blanks count as part of the mask",
         "nothing was found: README* finds only names without a point; try README*.* for names "
         "with one",
+        "no file is named resolv; *resolv*.* finds names that hold it",
         "nothing was found: [ and ] are no wildcards here but match themselves; use ? for one "
         "character, or several masks separated by ;"}},
       {"nothing at all", [](TSearchProblems&) {}, "", {}},
@@ -194,6 +196,27 @@ TEST_F(SearchProblemsTest, AMaskOfADirectoryAloneIsToldHowToListItAll) {
               "nothing was found: the mask names a directory but no files in it; to list all of "
               "them: work/*.*")
         << given;
+}
+
+// A plain word that finds nothing is told how to find the names that hold
+// it; a word with a wildcard or a point, or one that finds its file, is not.
+TEST_F(SearchProblemsTest, APlainWordThatFindsNothingIsToldOfTheNamesThatHoldIt) {
+  tree.File("work/resolv.conf");
+  tree.File("work/hosts");
+  const struct {
+    const char* mask;
+    std::string text;
+  } cases[] = {
+      {"C:\\work\\resolv", "No file is named resolv; *resolv*.* finds names that hold it."},
+      {"C:\\work\\RESOLV;nope", "No file is named RESOLV; *RESOLV*.* finds names that hold it."},
+      {"C:\\work\\hosts", ""},     // found: nothing to say
+      {"C:\\work\\resolv.c", ""},  // a point: a name and its extension
+      {"C:\\work\\resol?", ""},    // a wildcard
+  };
+  for (const auto& c : cases) {
+    TSearchResult result = RunFileSearch(c.mask);
+    EXPECT_EQ(SearchProblemsText(result.Problems), c.text) << c.mask;
+  }
 }
 
 }  // namespace

@@ -20,18 +20,11 @@
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "search/output/list_writer.h"
-#include "search/walk/thread_pool.h"
 #include "support/file_entries.h"
 #include "support/temp_tree.h"
 #include "support/unprivileged.h"
 
 namespace {
-
-// The helpers' threads.
-TThreadPool& Pool() {
-  static TThreadPool pool;
-  return pool;
-}
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,7 +52,7 @@ class ListWriterTest : public ::testing::Test {
 
   std::string Saved(TListFormat format) {
     std::string path = tree.Path("list.out"), error;
-    EXPECT_TRUE(SaveFileList(result.Files.get(), format, Pool(), path, error)) << error;
+    EXPECT_TRUE(SaveFileList(result.Files.get(), format, path, error)) << error;
     return Contents(path);
   }
 
@@ -98,23 +91,23 @@ TEST_F(ListWriterTest, ADirectoryWithACommaIsQuotedToo) {
   TSearchResult found = RunFileSearch("C:\\*.c");
   ASSERT_EQ(found.Count, 1);
   std::string path = tree.Path("out.csv"), error;
-  ASSERT_TRUE(SaveFileList(found.Files.get(), TListFormat::kCsv, Pool(), path, error)) << error;
+  ASSERT_TRUE(SaveFileList(found.Files.get(), TListFormat::kCsv, path, error)) << error;
   EXPECT_EQ(Contents(path),
             "name,modified,size,directory\nf.c,2021-03-04T05:06:08,0,\"" + root + "/x,y\"\n");
 }
 
 TEST_F(ListWriterTest, AnEmptyListIsAnEmptyFileOrAHeader) {
   std::string path = tree.Path("empty"), error;
-  ASSERT_TRUE(SaveFileList(nullptr, TListFormat::kLines, Pool(), path, error));
+  ASSERT_TRUE(SaveFileList(nullptr, TListFormat::kLines, path, error));
   EXPECT_EQ(Contents(path), "");
-  ASSERT_TRUE(SaveFileList(nullptr, TListFormat::kCsv, Pool(), path, error));
+  ASSERT_TRUE(SaveFileList(nullptr, TListFormat::kCsv, path, error));
   EXPECT_EQ(Contents(path), "name,modified,size,directory\n");
 }
 
 TEST_F(ListWriterTest, ASaveReplacesTheOldFileWhole) {
   std::string path = tree.Path("list.out"), error;
   std::ofstream(path) << std::string(100000, 'x');
-  ASSERT_TRUE(SaveFileList(result.Files.get(), TListFormat::kLines, Pool(), path, error));
+  ASSERT_TRUE(SaveFileList(result.Files.get(), TListFormat::kLines, path, error));
   EXPECT_EQ(Contents(path).substr(0, root.size() + 9), root + "/a,b.txt\n");
   EXPECT_EQ(Contents(path).find('x' + std::string(10, 'x')), std::string::npos);
 }
@@ -126,7 +119,7 @@ TEST_F(ListWriterTest, AFailedSaveSaysWhyAndLeavesTheOldFile) {
   chmod(tree.Root().c_str(), 0555);
   std::string seen = RunUnprivileged([&] {
     std::string error;
-    bool saved = SaveFileList(result.Files.get(), TListFormat::kLines, Pool(), path, error);
+    bool saved = SaveFileList(result.Files.get(), TListFormat::kLines, path, error);
     return std::string(saved ? "saved" : "not saved") + "; " + error + "; " + Contents(path);
   });
   chmod(tree.Root().c_str(), 0755);
@@ -137,8 +130,7 @@ TEST_F(ListWriterTest, AFailedRenameSaysWhyAndLeavesNoNewFileBehind) {
   tree.Dir("adir");
   tree.File("adir/inside", "kept");
   std::string error;
-  EXPECT_FALSE(
-      SaveFileList(result.Files.get(), TListFormat::kLines, Pool(), tree.Path("adir"), error));
+  EXPECT_FALSE(SaveFileList(result.Files.get(), TListFormat::kLines, tree.Path("adir"), error));
   EXPECT_EQ(error, "Is a directory");
   EXPECT_EQ(Contents(tree.Path("adir/inside")), "kept");
   // Only the tree's own entries are left in its root.
@@ -155,7 +147,7 @@ TEST_F(ListWriterTest, WritingToADescriptorThatFailsSaysWhy) {
   int fd = open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
   std::string error;
-  EXPECT_FALSE(WriteFileList(result.Files.get(), TListFormat::kLines, Pool(), fd, error));
+  EXPECT_FALSE(WriteFileList(result.Files.get(), TListFormat::kLines, fd, error));
   EXPECT_EQ(error, "No space left on device");
   close(fd);
 }
@@ -178,7 +170,7 @@ TEST(ListWriter, ALongListComesOutWholeInItsOrder) {
   std::string expected;
   FillLongList(files, expected);
   std::string path = tree.Path("long.txt"), error;
-  ASSERT_TRUE(SaveFileList(&files, TListFormat::kLines, Pool(), path, error)) << error;
+  ASSERT_TRUE(SaveFileList(&files, TListFormat::kLines, path, error)) << error;
   EXPECT_TRUE(Contents(path) == expected);
   EXPECT_EQ(Contents(path).size(), expected.size());
 }
@@ -191,7 +183,7 @@ TEST(ListWriter, AWriteThatFailsStopsALongListWhileBlocksAreStillBeingMade) {
   FillLongList(files, expected);
   int fd = open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
-  EXPECT_FALSE(WriteFileList(&files, TListFormat::kLines, Pool(), fd, error));
+  EXPECT_FALSE(WriteFileList(&files, TListFormat::kLines, fd, error));
   EXPECT_EQ(error, "No space left on device");
   close(fd);
 }
@@ -213,7 +205,7 @@ TEST(ListWriter, AListGoesOutWholeOnALittleHeapLeft) {
   ASSERT_GE(fd, 0);
   const std::int64_t limit = dos::HeapLimit();
   dos::SetHeapLimit(dos::HeapHeld() + (64 << 10));
-  bool written = WriteFileList(&files, TListFormat::kLines, Pool(), fd, error);
+  bool written = WriteFileList(&files, TListFormat::kLines, fd, error);
   dos::SetHeapLimit(limit);
   close(fd);
   EXPECT_TRUE(written) << error;

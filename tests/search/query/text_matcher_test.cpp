@@ -6,13 +6,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <regex>
@@ -25,7 +26,10 @@
 
 namespace {
 
-constexpr size_t kBlock = TScanBuffer::kBlock;
+// Small blocks, so that a few hundred bytes cross several of them; and a
+// longest line a test can pass.
+constexpr size_t kBlock = 64;
+constexpr size_t kLongest = 1 << 16;
 
 std::unique_ptr<TTextMatcher> Make(const std::string& text, bool matchCase, bool regex) {
   std::string error;
@@ -49,7 +53,8 @@ long long Reference(const std::string& content, const TTextQuery& q) {
   auto flags = std::regex::ECMAScript | (q.MatchCase ? std::regex::flag_type() : std::regex::icase);
   std::regex re(q.Text, flags);
   size_t lineStart = 0;
-  while (lineStart <= content.size()) {
+  // The place after the last line end is no line.
+  while (lineStart < content.size()) {
     size_t nl = content.find('\n', lineStart);
     size_t lineEnd = nl == std::string::npos ? content.size() : nl;
     std::smatch m;
@@ -76,7 +81,8 @@ class TextMatcherTest : public ::testing::Test {
     close(fd);
     if (r.verdict == TTextMatcher::Verdict::Match) {
       // A match stops the read: no more than the block that ends its line.
-      EXPECT_LE(read.load(), r.Offset + r.Length + 2 * kBlock);
+      size_t lineEnd = std::min(content.find('\n', r.Offset + r.Length), content.size());
+      EXPECT_LE(read.load(), lineEnd + 1 + kBlock);
       return static_cast<long long>(r.Offset);
     }
     EXPECT_NE(r.verdict, TTextMatcher::Verdict::Failed);
@@ -87,7 +93,7 @@ class TextMatcherTest : public ::testing::Test {
   }
 
   TempTree tree_;
-  TScanBuffer buffer_;
+  TScanBuffer buffer_{kBlock, kLongest};
 };
 
 TEST_F(TextMatcherTest, FindsTheTextWhereverItLiesAgainstTheReference) {
@@ -183,6 +189,163 @@ TEST_F(TextMatcherTest, StormAgreesWithTheReference) {
           << needle << " " << round;
     }
   }
+}
+
+// Whether `grep -E` finds `pattern` in the file at `path`: the reference
+// for what a line is.
+bool GrepFinds(const std::string& pattern, const std::string& path, bool matchCase) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<std::string> args = {"grep", "-E", "-q", "-e", pattern, path};
+  if (!matchCase)
+    args.insert(args.begin() + 1, "-i");
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char locale[] = "LC_ALL=C.UTF-8";
+  char* env[] = {locale, nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), env);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << "grep";
+  int status = 0;
+  if (spawned == 0)
+    waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "grep " << pattern;
+  return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A regular expression sees the file's lines and nothing else: no empty
+// line after the last line end, no line end where a block ends inside a
+// line, and the whole of a line however long, wherever the blocks fall.
+// `grep -E` is the reference.
+TEST_F(TextMatcherTest, ARegularExpressionSeesTheLinesGrepSees) {
+  const size_t b = kBlock;
+  // Longer than a block and than what a block keeps in front of the next.
+  const std::string longLine(200 * b, 'x');
+  const struct {
+    std::string content;
+    const char* pattern;
+  } cases[] = {
+      {"a\nb\n", "^$"},
+      {"a\nb\n", "^\\s*$"},
+      {"a\nb\n", "^b$"},
+      {"a\n\nb", "^$"},
+      {"\n", "^$"},
+      {"", "^$"},
+      {"a", "a$"},
+      // A block boundary just after a line's end, and inside the next.
+      {std::string(b - 1, 'a') + "\n" + std::string(100, 'b'), "^$"},
+      {"a\n" + std::string(2 * b, 'b'), "^$"},
+      {"a\n" + std::string(2 * b, 'b'), "^b+$"},
+      // A block that ends inside a line ends no line.
+      {std::string(b - 3, 'x') + "foo" + "bar\n", "foo$"},
+      {std::string(b - 3, 'x') + "foo" + "bar\n", "^x+foobar$"},
+      {std::string(b - 3, 'x') + "foo" + "bar\n", "^bar"},
+      // A match longer than the blocks, in a line that crosses them.
+      {std::string(4000, 'q') + "\n" + longLine + "y\n", "^x+y$"},
+      {"q\nq\n" + longLine + "y", "^x+y$"},
+      {longLine + "\n" + longLine, "^x+$"},
+      {longLine + "\n" + longLine + "y", "x{5}y$"},
+  };
+  for (const auto& c : cases) {
+    tree_.File("grep", c.content);
+    bool grep = GrepFinds(c.pattern, tree_.Path("grep"), true);
+    auto m = Make(c.pattern, true, true);
+    EXPECT_EQ(ScanFile(c.content, *m) >= 0, grep)
+        << c.pattern << " over " << c.content.size() << " bytes: " << c.content.substr(0, 20);
+  }
+}
+
+// A fixed-seed storm of short lines, empty ones and long ones over
+// blocks of several sizes, for expressions held by a line's edges: the
+// scan and `grep -E` agree on every file.
+TEST_F(TextMatcherTest, AnchoredExpressionsAgreeWithGrepWhereverTheBlocksFall) {
+  std::mt19937 rng(29);
+  const char* patterns[] = {"^$", "^\\s*$", "b$", "^b", "^a*b$", "ab+a", "^[ab]{3}$", "\\bba\\b"};
+  for (int round = 0; round < 40; ++round) {
+    std::string content;
+    for (int line = static_cast<int>(rng() % 12); line > 0; --line) {
+      // Mostly `a`, now and then a `b` or a blank; some lines empty, some
+      // far longer than a block.
+      size_t n = rng() % 4 == 0 ? 0 : rng() % 5 == 0 ? kBlock * (1 + rng() % 4) : rng() % 9;
+      for (size_t i = 0; i < n; ++i)
+        content += "aaaaaab "[rng() % 8];
+      content += '\n';
+    }
+    if (rng() % 3 == 0 && !content.empty())
+      content.pop_back();  // a last line without its end
+    tree_.File("grep", content);
+    for (const char* p : patterns) {
+      const bool grep = GrepFinds(p, tree_.Path("grep"), true);
+      auto m = Make(p, true, true);
+      for (size_t block : {size_t{3}, size_t{7}, kBlock}) {
+        TScanBuffer buffer(block, kLongest);
+        int fd = open(tree_.Path("grep").c_str(), O_RDONLY);
+        TTextMatcher::Result r = m->Scan(fd, 0, buffer, true);
+        close(fd);
+        ASSERT_EQ(r.verdict == TTextMatcher::Verdict::Match, grep)
+            << p << " round " << round << " block " << block << " over\n"
+            << content;
+      }
+    }
+  }
+}
+
+// A line is searched whole however many blocks it takes, up to the
+// longest the buffer allows; a longer one leaves the file unsearched,
+// which is said, rather than searched in part.
+TEST_F(TextMatcherTest, ALineLongerThanTheLongestIsToldAndNeverSearchedInPart) {
+  const size_t longest = 4096;
+  TScanBuffer buffer(kBlock, longest);
+  auto m = Make("^x+y$", true, true);
+  const struct {
+    size_t line;
+    TTextMatcher::Verdict verdict;
+  } cases[] = {
+      {longest - 2, TTextMatcher::Verdict::Match},
+      {longest + kBlock * 3, TTextMatcher::Verdict::LineTooLong},
+  };
+  for (const auto& c : cases) {
+    tree_.File("long", "q\n" + std::string(c.line, 'x') + "y\n");
+    int fd = open(tree_.Path("long").c_str(), O_RDONLY);
+    TTextMatcher::Result r = m->Scan(fd, 0, buffer, true);
+    EXPECT_EQ(r.verdict, c.verdict) << c.line;
+    // The buffer is back to its size: the next file is searched as usual.
+    r = m->Scan(fd, c.line + 2, buffer, true);
+    EXPECT_EQ(r.verdict, TTextMatcher::Verdict::NoMatch) << c.line;
+    close(fd);
+  }
+  // Plain text has no lines to hold.
+  tree_.File("long", std::string(longest * 4, 'x') + "y\n");
+  int fd = open(tree_.Path("long").c_str(), O_RDONLY);
+  EXPECT_EQ(Make("xy", true, false)->Scan(fd, 0, buffer, true).verdict,
+            TTextMatcher::Verdict::Match);
+  close(fd);
+}
+
+// An expression with a large program goes to RE2 a few lines at a time,
+// and a stop is heard between two of them, before the block's end; one
+// with a small program takes the block at once.
+TEST_F(TextMatcherTest, AStopIsHeardBetweenTheLinesOfALargeExpression) {
+  std::string text;
+  // Each line holds the expression's literal piece, too early to match.
+  for (int i = 0; i < 200; ++i)
+    text += "c" + std::string(3000, 'a') + "\n";
+  text += std::string(3000, 'a') + "c\n";
+  const std::atomic<bool> stop{true};
+  const std::atomic<bool> go{false};
+  size_t at = 0, length = 0;
+  auto large = Make(".{1000}.{1000}.{1000}c", true, true);
+  EXPECT_EQ(large->Find(text, 0, &stop, at, length), TTextMatcher::Verdict::Stopped);
+  EXPECT_EQ(large->Find(text, 0, &go, at, length), TTextMatcher::Verdict::Match);
+  EXPECT_EQ(at, text.size() - 3002);
+  auto small = Make("a{3}c", true, true);
+  EXPECT_EQ(small->Find(text, 0, &stop, at, length), TTextMatcher::Verdict::Match);
+  EXPECT_EQ(at, text.size() - 5);
 }
 
 TEST_F(TextMatcherTest, FindsInMemoryAtEveryPlaceOfTheFastPath) {
@@ -319,17 +482,19 @@ TEST_F(TextMatcherTest, FromTheMiddleOfAFileTheBytesBeforeAreContext) {
 // long line of `a`: RE2 decides each in time linear in the text. The bound
 // is far beyond what a linear scan needs and far below what backtracking
 // would.
-TEST_F(TextMatcherTest, HostilePatternsFinishWithinABound) {
+// Patterns that take a backtracking engine exponential time on a long line
+// of their first letter: here they are refused nothing and find nothing. A
+// backtracking engine would not end within the test run's own time limit;
+// how fast they run is the text benchmark's question.
+TEST_F(TextMatcherTest, HostilePatternsFindNothingInALongLine) {
   std::string line(200000, 'a');
   const char* hostile[] = {"(a*)*b",  "(a|a)*b",    "(a|aa)+c",
                            "(a+)+$x", "(.*a){20}b", "(a?){30}a{30}b"};
-  auto start = std::chrono::steady_clock::now();
   for (const char* p : hostile) {
     auto m = Make(p, true, true);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(ScanFile(line, *m), -1) << p;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(TextMatcherTest, APatternThatDoesNotParseSaysWhy) {

@@ -120,3 +120,111 @@ TEST(StatusLineHint, AnyHintFitsItsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of keys that fit: two blanks apart where there is room, one
+// where not, then the last ones go; a hint takes its room from them.
+TEST(StatusLineFit, KeysGiveWayToTheWidthAndToAHint) {
+  testing_support::HeadlessDrivers drivers({80, 5});
+  TApplication app;
+  const std::vector<TStatusItem> keys = {{"~F1~ Help", kbF1, 0},
+                                         {"~F3~ View", kbF3, 0},
+                                         {"~Ctrl+S~ Order", kbCtrlS, 0},
+                                         {"~Alt-X~ Exit", kbAltX, cmQuit},
+                                         {"", kbF10, cmMenu}};
+  struct Case {
+    int width;
+    int margin;
+    const char* hint;
+    std::string row;
+  };
+  for (const Case& c : std::vector<Case>{
+           // 1 + 9 + 9 + 14 + 12 = 45 columns with two blanks apart.
+           {60, 0, "", "  F1 Help  F3 View  Ctrl+S Order  Alt-X Exit "},
+           {46, 0, "", "  F1 Help  F3 View  Ctrl+S Order  Alt-X Exit "},
+           // Short of one: one blank apart, 41 columns.
+           {45, 0, "", " F1 Help F3 View Ctrl+S Order Alt-X Exit"},
+           {50, 9, "", " F1 Help F3 View Ctrl+S Order Alt-X Exit"},
+           // Shorter still: the keys before the last go, then the last.
+           {40, 0, "", " F1 Help F3 View Alt-X Exit"},
+           {28, 0, "", " F1 Help F3 View Alt-X Exit"},
+           {27, 0, "", " F1 Help Alt-X Exit"},
+           {19, 0, "", " Alt-X Exit"},
+           {11, 0, "", ""},
+           // A hint whole after the keys that leave it room.
+           {60, 0, "Searching: 12 found", " F1 Help F3 View Alt-X Exit \u2502 Searching: 12 found"},
+           {40, 0, "Searching: 12 found", " Alt-X Exit \u2502 Searching: 12 found"},
+           {34, 0, "Searching: 12 found", " Alt-X Exit \u2502 Searching: 12 found"},
+           {33, 0, "Searching: 12 found", " \u2502 Searching: 12 found"},
+       }) {
+    TStatusLine line(TRect(0, 0, c.width, 1), {TStatusDef{0, 0xFFFF, keys, true}});
+    line.HintMargin = c.margin;
+    line.SetHint(c.hint);
+    std::string drawn;
+    for (const TStatusLine::TPlace& place : line.Places()) {
+      std::string text;
+      for (char ch : place.item->text)
+        if (ch != '~')
+          text += ch;
+      drawn.resize(static_cast<size_t>(place.text), ' ');
+      drawn += text;
+      if (place.to > place.text + CStrLen(place.item->text))
+        drawn += ' ';
+    }
+    if (*c.hint) {
+      drawn.resize(static_cast<size_t>(line.HintStart()), ' ');
+      drawn += std::string("\u2502 ") + c.hint;
+    }
+    EXPECT_EQ(drawn, c.row) << c.width << " columns, margin " << c.margin << ", " << c.hint;
+    // What shows ends before the margin and the last column.
+    int end = *c.hint                 ? line.HintStart() + 2 + CStrLen(c.hint)
+              : line.Places().empty() ? 1
+                                      : line.Places().back().to;
+    EXPECT_LE(end, c.width - 1 - c.margin) << c.width;
+  }
+}
+
+// The line drawn on the screen, and a click on a key that names a key
+// only gives that key.
+TEST(StatusLineFit, DrawsItsPlacesAndAClickOnAKeyGivesTheKey) {
+  testing_support::HeadlessDrivers drivers({40, 5});
+  TApplication app;
+  auto* line = new TStatusLine(TRect(0, 4, 40, 5), {TStatusDef{0,
+                                                               0xFFFF,
+                                                               {{"~F1~ Help", kbF1, 0},
+                                                                {"~F3~ View", kbF3, 0},
+                                                                {"~Ctrl+S~ Order", kbCtrlS, 0},
+                                                                {"~Alt-X~ Exit", kbAltX, cmQuit}},
+                                                               true}});
+  TStatusLine* old = TProgram::StatusLine;
+  app.Remove(old);
+  delete old;
+  app.Insert(line);
+  TProgram::StatusLine = line;
+  line->DrawView();
+  EXPECT_EQ(drivers.display.Text(0, 4, 40), " F1 Help F3 View Alt-X Exit             ");
+  // F3's key: a click on its text gives kbF3 as a key, not a command.
+  TEvent click;
+  click.what = evMouseDown;
+  click.mouse.where = {11, 4};
+  drivers.input.PushMouse(evMouseUp, {11, 4});
+  line->HandleEvent(click);
+  TEvent next;
+  app.GetEvent(next);
+  EXPECT_EQ(next.what, evKeyDown);
+  EXPECT_EQ(next.keyDown.keyCode, kbF3);
+  // Its key typed passes as a key.
+  TEvent key;
+  key.what = evKeyDown;
+  key.keyDown.keyCode = kbF3;
+  line->HandleEvent(key);
+  EXPECT_EQ(key.what, evKeyDown);
+  // Alt+X, shown or not, gives its command.
+  key.keyDown.keyCode = kbAltX;
+  line->HandleEvent(key);
+  EXPECT_EQ(key.what, evCommand);
+  EXPECT_EQ(key.message.command, cmQuit);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The index checked against the disk, at scale, each figure against its
+// yardstick in the same run (one run of each in turn, warm cache, best and
+// median of five), as the user waits for the list on the (headless)
+// screen. The tree: 1,000,000 files in 10,000 directories, one in a
+// hundred a .TXT (the "1m" tree of 1%, made once under /tmp and kept), or
+// ten times as many files (10m, under /var/tmp or QUARVEL_BENCH_10M).
+//
+//   build   quarvel's index of the tree against plocate's updatedb of it:
+//           at most 1.0 times its time; the file at most 8 bytes an entry
+//           larger than plocate's database;
+//   mask    *.TXT (1%), the whole list checked against the disk: at most
+//           0.5 times `plocate '*.TXT'` and 0.2 times the walk; its first
+//           lines on the screen within 30 ms;
+//   all     *.* (every file): at most 0.7 times the walk.
+//
+// Each figure line ends with the target and "met" or "NOT met".
+// Usage: index_bench [1m|10m]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/scale_tree.h"
+#include "dos/drives.h"
+#include "search/index/index_place.h"
+#include "search/model/file_search.h"
+#include "search/model/index_refresh.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace bench;
+
+const char* Verdict(double value, double target) {
+  return value <= target ? "met" : "NOT met";
+}
+
+// Runs a command with its output thrown away; its exit status.
+int Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (rc != 0)
+    return -1;
+  waitpid(pid, &status, 0);
+  return WEXITSTATUS(status);
+}
+
+std::uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+struct Pair {
+  Stats ours{}, theirs{};
+};
+
+// `ours` and `theirs` in turn, five times, after one of each to warm up.
+Pair Alternate(const std::function<void()>& ours, const std::function<void()>& theirs) {
+  ours();
+  theirs();
+  std::vector<double> a, b;
+  for (int round = 0; round < 5; ++round) {
+    auto t0 = Clock::now();
+    theirs();
+    auto t1 = Clock::now();
+    ours();
+    auto t2 = Clock::now();
+    b.push_back(Seconds(t0, t1));
+    a.push_back(Seconds(t1, t2));
+  }
+  return {Of(a), Of(b)};
+}
+
+void Print(const char* what, const char* ours, const char* theirs, const Pair& p, double target) {
+  double best = p.ours.best / p.theirs.best, median = p.ours.median / p.theirs.median;
+  std::printf(
+      "%-5s %s best %.3f s median %.3f s; %s best %.3f s median %.3f s; "
+      "ratio best %.2f median %.2f (target %.2f: %s)\n",
+      what, ours, p.ours.best, p.ours.median, theirs, p.theirs.best, p.theirs.median, best, median,
+      target, Verdict(median, target));
+}
+
+// The search of `mask` on the finder's screen; `noIndex` walks the disk.
+// The seconds until the first line is on the screen go to `first`.
+double SearchOnScreen(Finder& finder, const std::string& mask, bool noIndex, double* first) {
+  finder.Drop();
+  TSearchOptions options;
+  options.NoIndex = noIndex;
+  finder.list->Model().SetSearchOptions(options);
+  Clock::time_point begun = Clock::now();
+  Clock::time_point shown{};
+  finder.input.OnEmpty = [&] {
+    if (shown == Clock::time_point{} && finder.list->Range > 0)
+      shown = Clock::now();
+  };
+  finder.Search(mask);
+  Clock::time_point done = Clock::now();
+  finder.input.OnEmpty = nullptr;
+  if (first != nullptr)
+    *first = Seconds(begun, shown == Clock::time_point{} ? done : shown);
+  return Seconds(begun, done);
+}
+
+void Measure(const Tree& tree) {
+  MakeTree(tree);
+  std::string cache = "/tmp/quarvel-bench-index-cache";
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  std::string folder = IndexFolder();
+  std::string db = cache + "/plocate.db";
+  mkdir(cache.c_str(), 0700);
+
+  // Building: ours against updatedb, over the same tree.
+  TIndexRefreshed done;
+  Pair build = Alternate(
+      [&] {
+        done = {};
+        if (!RefreshIndex(folder, tree.root, done))
+          std::fprintf(stderr, "index: %s\n", done.Error.c_str());
+      },
+      [&] {
+        Run({"updatedb", "-l", "0", "-U", tree.root, "-o", db});
+      });
+  Print("build", "index", "updatedb", build, 1.0);
+  std::uint64_t ours = FileSize(IndexFileFor(folder, tree.root)), theirs = FileSize(db);
+  double entries = static_cast<double>(done.Entries);
+  std::printf(
+      "size  index %llu bytes (%.2f an entry), plocate %llu bytes (%.2f an entry); "
+      "%.2f bytes an entry more (target 8: %s); %llu directories, %llu names\n",
+      static_cast<unsigned long long>(ours), static_cast<double>(ours) / entries,
+      static_cast<unsigned long long>(theirs), static_cast<double>(theirs) / entries,
+      (static_cast<double>(ours) - static_cast<double>(theirs)) / entries,
+      Verdict((static_cast<double>(ours) - static_cast<double>(theirs)) / entries, 8),
+      static_cast<unsigned long long>(done.Dirs), static_cast<unsigned long long>(done.Entries));
+
+  // The tree was made before the index, long enough ago that its
+  // directories' times are trusted: nothing is read afresh.
+  Finder finder;
+  std::string mask = "C:" + tree.root + "/*.TXT";
+  for (char& c : mask)
+    if (c == '/')
+      c = '\\';
+  std::string all = mask.substr(0, mask.size() - 5) + "*.*";
+  std::vector<double> firsts;
+  Pair viaPlocate = Alternate(
+      [&] {
+        double first = 0;
+        SearchOnScreen(finder, mask, false, &first);
+        firsts.push_back(first);
+      },
+      [&] {
+        Run({"plocate", "-d", db, "*.TXT"});
+      });
+  std::printf("mask  %d found\n", finder.list->Range);
+  Print("mask", "index", "plocate", viaPlocate, 0.5);
+  std::vector<double> walkFirsts;
+  Pair viaWalk = Alternate([&] { SearchOnScreen(finder, mask, false, nullptr); },
+                           [&] {
+                             double first = 0;
+                             SearchOnScreen(finder, mask, true, &first);
+                             walkFirsts.push_back(first);
+                           });
+  Print("mask", "index", "walk", viaWalk, 0.2);
+  Stats first = Of(firsts), walkFirst = Of(walkFirsts);
+  std::printf(
+      "first lines on the screen: index best %.1f ms median %.1f ms (target 30: %s); "
+      "walk best %.1f ms median %.1f ms\n",
+      1000 * first.best, 1000 * first.median, Verdict(1000 * first.median, 30),
+      1000 * walkFirst.best, 1000 * walkFirst.median);
+  // The same without the screen: the list made in memory, as --list has it.
+  TSearchOptions walkOnly;
+  walkOnly.NoIndex = true;
+  Pair inMemory =
+      Alternate([&] { RunFileSearch(mask); }, [&] { RunFileSearch(mask, {}, {}, walkOnly); });
+  Print("list", "index", "walk", inMemory, 0.2);
+  Pair allWalk = Alternate([&] { SearchOnScreen(finder, all, false, nullptr); },
+                           [&] { SearchOnScreen(finder, all, true, nullptr); });
+  std::printf("all   %d found\n", finder.list->Range);
+  Print("all", "index", "walk", allWalk, 0.7);
+  finder.Drop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string which = argc > 1 ? argv[1] : "1m";
+  if (which == "10m") {
+    Tree ten = TenMillionTree();
+    ten.root += "-1pct";
+    ten.matchEvery = 100;
+    Measure(ten);
+  } else {
+    Measure({"1m-1pct", ScaleTreesDir() + "/1m-1pct", 10000, 1000000, 100});
+  }
+  return 0;
+}

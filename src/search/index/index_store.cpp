@@ -1,0 +1,151 @@
+#include "search/index/index_store.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dos/unique_fd.h"
+
+std::uint64_t IndexChecksum(const void* data, std::uint64_t size, std::uint64_t seed) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::uint64_t hash = seed ^ 0xcbf29ce484222325ull;
+  std::uint64_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    hash = (hash ^ word) * 0x100000001b3ull;
+    hash ^= hash >> 29;
+  }
+  for (; i < size; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  return hash;
+}
+
+TIndexStore::~TIndexStore() {
+  if (map_ != nullptr)
+    munmap(const_cast<void*>(map_), size_);
+}
+
+std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
+                                                     TOpened& opened,
+                                                     std::string& why) {
+  dos::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    opened = errno == ENOENT ? TOpened::Missing : TOpened::Unreadable;
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    opened = TOpened::Unreadable;
+    why = "not a regular file";
+    return nullptr;
+  }
+  // An index decides which names a search sees: only the user's own, and
+  // one no one else may write, is followed.
+  if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    opened = TOpened::Unreadable;
+    why = "not the user's own, or writable by others";
+    return nullptr;
+  }
+  opened = TOpened::Damaged;
+  why = "damaged";
+  auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size < sizeof(TIndexHeader))
+    return nullptr;
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.Get(), 0);
+  if (map == MAP_FAILED) {
+    opened = TOpened::Unreadable;
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  std::shared_ptr<TIndexStore> store(new TIndexStore);
+  store->map_ = map;
+  store->size_ = size;
+  store->ino_ = st.st_ino;
+  const auto* base = static_cast<const char*>(map);
+  const auto* h = reinterpret_cast<const TIndexHeader*>(base);
+  store->header_ = h;
+  if (std::memcmp(h->Magic, kIndexMagic, sizeof kIndexMagic) != 0)
+    return nullptr;
+  if (h->Version > kIndexVersion) {
+    opened = TOpened::Newer;
+    why = "made by a newer version of Quarvel";
+    return nullptr;
+  }
+  if (h->Version != kIndexVersion || h->HeaderSize != sizeof(TIndexHeader) || h->FileSize != size)
+    return nullptr;
+  // Each part within the file, in order, none overlapping.
+  std::uint64_t rootEnd = sizeof(TIndexHeader) + h->RootSize;
+  if (h->RootSize > 4096 || rootEnd > size || h->DirCount == 0 || h->DirCount >= kIndexNone)
+    return nullptr;
+  if (h->NamesOffset < rootEnd || h->NamesSize > size || h->NamesOffset > size - h->NamesSize)
+    return nullptr;
+  if (h->DirsOffset % alignof(TIndexDirRecord) != 0 ||
+      h->DirsOffset < h->NamesOffset + h->NamesSize ||
+      h->DirCount > (size - h->DirsOffset) / sizeof(TIndexDirRecord))
+    return nullptr;
+  TIndexHeader copy = *h;
+  copy.Check = 0;
+  std::uint64_t check = IndexChecksum(&copy, sizeof copy, 0);
+  check = IndexChecksum(base + sizeof(TIndexHeader), h->RootSize, check);
+  check = IndexChecksum(base + h->DirsOffset, h->DirCount * sizeof(TIndexDirRecord), check);
+  if (check != h->Check)
+    return nullptr;
+  store->root_.assign(base + sizeof(TIndexHeader), h->RootSize);
+  store->dirs_ = reinterpret_cast<const TIndexDirRecord*>(base + h->DirsOffset);
+  store->dirCount_ = static_cast<std::uint32_t>(h->DirCount);
+  store->names_ = base + h->NamesOffset;
+  // Every record within bounds, so that no reader needs to look again:
+  // names inside the names and ended by a null, children after their
+  // parent (no directory is its own ancestor), a name inside the
+  // parent's names.
+  for (std::uint32_t i = 0; i < store->dirCount_; ++i) {
+    const TIndexDirRecord& d = store->dirs_[i];
+    if (d.NamesOffset > h->NamesSize || d.NamesSize > h->NamesSize - d.NamesOffset)
+      return nullptr;
+    if (d.ChildCount > 0 && (d.FirstChild <= i || d.FirstChild > store->dirCount_ ||
+                             d.ChildCount > store->dirCount_ - d.FirstChild))
+      return nullptr;
+    for (std::uint32_t c = 0; c < d.ChildCount; ++c) {
+      const TIndexDirRecord& child = store->dirs_[d.FirstChild + c];
+      if (child.NameAt >= d.NamesSize)
+        return nullptr;
+    }
+  }
+  opened = TOpened::Ok;
+  why.clear();
+  return store;
+}
+
+std::string_view TIndexStore::NameOf(std::uint32_t parent, const TIndexDirRecord& dir) const {
+  const TIndexDirRecord& p = dirs_[parent];
+  TIndexNames names(Names(p).substr(dir.NameAt));
+  std::string_view name;
+  unsigned char type = 0;
+  return names.Next(name, type) ? name : std::string_view();
+}
+
+std::uint32_t TIndexStore::Child(std::uint32_t dir, std::string_view name) const {
+  const TIndexDirRecord& d = dirs_[dir];
+  for (std::uint32_t c = d.FirstChild; c < d.FirstChild + d.ChildCount; ++c)
+    if (NameOf(dir, dirs_[c]) == name)
+      return c;
+  return kIndexNone;
+}
+
+std::uint32_t TIndexStore::Find(std::string_view rel) const {
+  std::uint32_t at = 0;
+  while (!rel.empty() && at != kIndexNone) {
+    size_t slash = rel.find('/');
+    std::string_view name = rel.substr(0, slash);
+    rel = slash == std::string_view::npos ? std::string_view() : rel.substr(slash + 1);
+    if (!name.empty())
+      at = Child(at, name);
+  }
+  return at;
+}

@@ -1,0 +1,271 @@
+// The index file: a refresh killed at any moment leaves an index that
+// opens and answers exactly; readers go on while another refreshes; a
+// file that is missing, unreadable, damaged or from a newer version is
+// told and the disk walked, nothing lost.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "search/index/index_format.h"
+#include "search/index/index_place.h"
+#include "search/index/index_writer.h"
+#include "search/model/file_search.h"
+#include "search/model/index_refresh.h"
+#include "support/index_search.h"
+#include "support/scoped_env.h"
+#include "support/temp_tree.h"
+#include "support/unprivileged.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+
+void MakeTree(TempTree& t, int dirs) {
+  t.Dir("TOP");
+  for (int d = 0; d < dirs; ++d) {
+    std::string dir = "TOP/D" + std::to_string(d);
+    t.Dir(dir);
+    for (int f = 0; f < 30; ++f)
+      t.File(dir + "/F" + std::to_string(f) + (f % 3 == 0 ? ".TXT" : ".c"), "x");
+  }
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+int Leftovers(const std::string& folder) {
+  int n = 0;
+  std::string command = "ls -a '" + folder + "' | grep -c '\\.new$' > '" + folder + ".count'";
+  if (std::system(command.c_str()) < 0)
+    return -1;
+  std::ifstream in(folder + ".count");
+  in >> n;
+  unlink((folder + ".count").c_str());
+  return n;
+}
+
+TEST(IndexFile, ARefreshKilledAtAnyMomentLeavesAnIndexThatAnswersExactly) {
+  TempTree tree;
+  MakeTree(tree, 60);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  std::mt19937 rng(28);
+  int changed = 0;
+  for (int round = 0; round < 12; ++round) {
+    // The tree changes between refreshes, so that old and new differ.
+    tree.File("TOP/D" + std::to_string(round) + "/NEW" + std::to_string(round) + ".TXT");
+    ++changed;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        TIndexRefreshed again;
+        RefreshIndex(folder, tree.Root(), again, 2, 0);
+      }
+    }
+    // Anywhere from before the walk to the middle of the writing.
+    usleep(std::uniform_int_distribution<unsigned>(0, 40000)(rng));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    TIndexStore::TOpened opened;
+    std::string why;
+    EXPECT_NE(TIndexStore::Open(file, opened, why), nullptr) << "round " << round << ": " << why;
+    WaitForNextClockStep(folder);
+    tree.MountAsC();
+    ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+    TListed walked = SearchHere("*.TXT", false, 2);
+    TListed indexed = SearchHere("*.TXT", false, 2, file, "TOP");
+    EXPECT_EQ(Text(indexed), Text(walked)) << "round " << round;
+    dos::MountDrives({});
+  }
+  EXPECT_EQ(changed, 12);
+  // What the killed refreshes left beside the index goes with the next.
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  EXPECT_EQ(Leftovers(folder), 0);
+  RemoveFolder(folder);
+}
+
+TEST(IndexFile, ReadersGoOnWhileAnotherRefreshes) {
+  TempTree tree;
+  MakeTree(tree, 30);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  WaitForNextClockStep(folder);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  TListed walked = SearchHere("*.*", false, 2);
+  std::atomic<bool> refreshing{true};
+  std::atomic<int> refreshes{0};
+  std::thread refresher([&] {
+    for (int i = 0; i < 15; ++i) {
+      TIndexRefreshed again;
+      if (RefreshIndex(folder, tree.Root(), again, 2, 0))
+        ++refreshes;
+    }
+    refreshing = false;
+  });
+  int reads = 0;
+  std::string first;
+  while (refreshing || reads == 0) {
+    TListed indexed = SearchHere("*.*", false, 2, file, "TOP");
+    if (!(indexed == walked) && first.empty())
+      first = Text(indexed);
+    ++reads;
+  }
+  refresher.join();
+  EXPECT_EQ(first, "");
+  EXPECT_EQ(refreshes.load(), 15);
+  EXPECT_GT(reads, 0);
+  RemoveFolder(folder);
+}
+
+TEST(IndexFile, AWritingStoppedPartWayLeavesTheOldIndexAndNothingBesideIt) {
+  TempTree tree;
+  MakeTree(tree, 5);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  TIndexStore::TOpened opened;
+  std::string why;
+  std::shared_ptr<const TIndexStore> store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  TIndexListing changed;
+  changed.Path = "TOP";
+  AppendIndexName(changed.Names, "ONLY.TXT", DT_REG);
+  changed.EntryCount = 1;
+  std::atomic<bool> cancel{true};
+  std::string error;
+  EXPECT_FALSE(WriteIndex(file, tree.Root(), 0, store.get(), {&changed}, error, &cancel));
+  EXPECT_EQ(error, "stopped");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Leftovers(folder), 0);
+  // Not stopped, the same update replaces it.
+  cancel = false;
+  EXPECT_TRUE(WriteIndex(file, tree.Root(), 0, store.get(), {&changed}, error, &cancel)) << error;
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  RemoveFolder(folder);
+}
+
+// How an index file is spoiled, and what the search says of it.
+struct Spoiled {
+  const char* what;
+  std::function<void(const std::string& file)> spoil;
+  const char* told;  // in the problem; "" for nothing told
+};
+
+void Overwrite(const std::string& file, long at, const std::string& bytes) {
+  FILE* f = std::fopen(file.c_str(), "r+b");
+  std::fseek(f, at, at < 0 ? SEEK_END : SEEK_SET);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+const Spoiled kSpoiled[] = {
+    {"missing", [](const std::string& f) { unlink(f.c_str()); }, ""},
+    {"unreadable", [](const std::string& f) { chmod(f.c_str(), 0); }, "Permission denied"},
+    {"a byte of a directory's record changed",
+     [](const std::string& f) { Overwrite(f, -20, "\x7f"); }, "damaged"},
+    {"cut short", [](const std::string& f) { truncate(f.c_str(), 200); }, "damaged"},
+    {"no index at all", [](const std::string& f) { std::ofstream(f) << "hello\n"; }, "damaged"},
+    {"from a newer version", [](const std::string& f) { Overwrite(f, 8, "\x09"); },
+     "newer version"},
+    {"writable by others", [](const std::string& f) { chmod(f.c_str(), 0622); },
+     "writable by others"},
+};
+
+TEST(IndexFile, AnIndexThatCannotBeUsedIsToldAndTheDiskWalked) {
+  std::string result = RunUnprivileged([] {
+    std::string failures;
+    for (const Spoiled& c : kSpoiled) {
+      TempTree tree;
+      MakeTree(tree, 4);
+      ScopedEnv cache("XDG_CACHE_HOME", tree.Root() + "-cache");
+      std::string folder = IndexFolder();
+      TIndexRefreshed done;
+      if (!RefreshIndex(folder, tree.Root(), done, 2, 0))
+        return std::string("no index: ") + done.Error;
+      std::string file = IndexFileFor(folder, tree.Root());
+      WaitForNextClockStep(folder);
+      tree.File("TOP/D1/SINCE.TXT");
+      c.spoil(file);
+      tree.MountAsC();
+      TSearchOptions walk;
+      walk.NoIndex = true;
+      TSearchResult expected = RunFileSearch("C:\\TOP\\*.TXT", {}, {}, walk);
+      TSearchResult got = RunFileSearch("C:\\TOP\\*.TXT");
+      std::string lines = Text({EntryLines(*got.Files, EntryForm::Exact), "", 0});
+      if (lines != Text({EntryLines(*expected.Files, EntryForm::Exact), "", 0}) ||
+          expected.Count != 41)
+        failures += std::string(c.what) + ": another list\n";
+      if (got.FromIndex)
+        failures += std::string(c.what) + ": from the index\n";
+      bool told = got.IndexProblem.find(c.told) != std::string::npos;
+      if (std::string(c.told).empty() ? !got.IndexProblem.empty() : !told)
+        failures += std::string(c.what) + ": told '" + got.IndexProblem + "'\n";
+      dos::MountDrives({});
+      chmod(file.c_str(), 0600);
+      std::string command = "rm -rf '" + tree.Root() + "-cache'";
+      if (std::system(command.c_str()) != 0)
+        failures += "rm failed\n";
+    }
+    return failures;
+  });
+  EXPECT_EQ(result, "");
+}
+
+TEST(IndexFile, OnlyASearchAtOrBelowAnIndexedDirectoryUsesIt) {
+  TempTree tree;
+  MakeTree(tree, 3);
+  tree.Dir("OTHER");
+  tree.File("OTHER/O.TXT");
+  ScopedEnv cache("XDG_CACHE_HOME", tree.Root() + "-cache");
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(IndexFolder(), tree.Path("TOP"), done, 2, 0)) << done.Error;
+  tree.MountAsC();
+  struct Case {
+    const char* mask;
+    bool fromIndex;
+    int count;
+  } cases[] = {
+      {"C:\\TOP\\*.TXT", true, 30},
+      {"C:\\TOP\\D1\\*.TXT", true, 10},
+      {"C:\\OTHER\\*.TXT", false, 1},
+      {"C:\\*.TXT", false, 31},
+  };
+  for (const Case& c : cases) {
+    TSearchResult got = RunFileSearch(c.mask);
+    EXPECT_EQ(got.FromIndex, c.fromIndex) << c.mask;
+    EXPECT_EQ(got.Count, c.count) << c.mask;
+    EXPECT_EQ(got.IndexProblem, "") << c.mask;
+    TSearchOptions walk;
+    walk.NoIndex = true;
+    EXPECT_FALSE(RunFileSearch(c.mask, {}, {}, walk).FromIndex) << c.mask;
+  }
+  dos::MountDrives({});
+  RemoveFolder(tree.Root() + "-cache");
+}
+
+}  // namespace
