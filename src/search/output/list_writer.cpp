@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -116,6 +117,28 @@ bool WriteInPieces(const TLinesToWrite& files,
 // to keep the threads busy while a block goes out, little enough memory.
 constexpr int kAheadPerThread = 2;
 
+// Starts up to `threads` helpers on `pool`, else on a pool of the write's
+// own (`own`); how many started.
+int StartHelpers(TThreadPool* pool,
+                 int threads,
+                 const std::function<void()>& helper,
+                 std::unique_ptr<TThreadPool>& own,
+                 std::optional<TPoolJobs>& helpers) {
+  if (pool == nullptr) {
+    try {
+      own = std::make_unique<TThreadPool>(threads);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    pool = own.get();
+  }
+  helpers.emplace(*pool);
+  int started = 0;
+  while (started < threads && helpers->Run(helper))
+    ++started;
+  return started;
+}
+
 // Calls `write` with the list's records in their order, a block at a time.
 // Helper threads put the blocks in text, each taking the next block not yet
 // taken, while this thread writes out the finished ones in order: the
@@ -183,23 +206,10 @@ bool ForEachChunk(const TLinesToWrite& files,
     }
   };
 
-  // The helpers run on the pool handed, else on one of the write's own.
   std::unique_ptr<TThreadPool> own;
-  if (pool == nullptr) {
-    try {
-      own = std::make_unique<TThreadPool>(threads);
-      pool = own.get();
-    } catch (const std::bad_alloc&) {
-      threads = 0;
-    }
-  }
   std::optional<TPoolJobs> helpers;
-  if (pool != nullptr)
-    helpers.emplace(*pool);
   // No thread to be had: this one formats what is left.
-  int started = 0;
-  while (started < threads && helpers->Run(helper))
-    ++started;
+  int started = StartHelpers(pool, threads, helper, own, helpers);
   bool ok = true;
   for (int b = 0; b < blocks && ok; ++b) {
     Slot& s = slot[static_cast<size_t>(b % slots)];
