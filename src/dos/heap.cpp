@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace dos {
@@ -58,9 +59,17 @@ struct SanitizerHeap {
   using DeleteAligned = void (*)(void*, std::align_val_t) noexcept;
   using DeleteSizedAligned = void (*)(void*, std::size_t, std::align_val_t) noexcept;
 
+  // Only the sanitizer's own: where its runtime is linked into the
+  // program, the next operator new is the C++ library's, which would call
+  // the replacement below again.
   template <typename Function>
   static Function Find(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    void* found = dlsym(RTLD_NEXT, name);
+    Dl_info info{};
+    if (found == nullptr || dladdr(found, &info) == 0 || info.dli_fname == nullptr ||
+        std::strstr(info.dli_fname, "asan") == nullptr)
+      return nullptr;
+    return reinterpret_cast<Function>(found);
   }
 
   New newOne = Find<New>("_ZnwmRKSt9nothrow_t");
