@@ -10,6 +10,7 @@
 
 #include "dialogs/ask_yes_no.h"
 #include "search/model/finder_model.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 #include "search/output/list_writer.h"
 #include "search/query/search_mask.h"
@@ -126,7 +127,7 @@ void SaveListAs(TFinderModel& model) {
   bool saved = false;
   int count = model.Count();
   if (model.ShowsWholeList()) {
-    saved = SaveFileList(model.List(), format, path, error);
+    saved = SaveFileList(model.List(), format, path, error, &SearchThreads());
   } else {
     std::vector<const TFileEntry*> lines;
     try {
@@ -135,7 +136,7 @@ void SaveListAs(TFinderModel& model) {
       Tell("Not enough memory to save the list.");
       return;
     }
-    saved = SaveFileList(lines, format, path, error);
+    saved = SaveFileList(lines, format, path, error, &SearchThreads());
   }
   if (!saved) {
     Tell("Cannot save the list in " + name + ": " + error + ".");

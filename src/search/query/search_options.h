@@ -88,9 +88,8 @@ inline constexpr int kMostDays = 100000;
 inline constexpr int kDaysDigits = 6;
 bool ParseDays(std::string_view text, int& days);
 
-bool ParseOrder(std::string_view text, TListOrder& order);
 // "name", "newest", "size", "dir": what --order takes.
-const char* OrderWord(TListOrder order);
+bool ParseOrder(std::string_view text, TListOrder& order);
 // "by name", "newest first", "largest first", "by directory": what the
 // title says.
 const char* OrderText(TListOrder order);
