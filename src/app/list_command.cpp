@@ -14,6 +14,7 @@
 #include "search/model/file_search.h"
 #include "search/model/index_update.h"
 #include "search/model/search_problems.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "search/order/list_order.h"
@@ -51,7 +52,7 @@ bool WriteListInOrder(const TFileCollection& files,
                       std::string& error) {
   noRoom = false;
   if (order == TListOrder::Name)
-    return WriteFileList(&files, format, fd, error);
+    return WriteFileList(&files, format, fd, error, &SearchThreads());
   std::vector<const TFileEntry*> lines;
   try {
     lines.resize(static_cast<size_t>(files.Count()));
@@ -62,7 +63,7 @@ bool WriteListInOrder(const TFileCollection& files,
     noRoom = true;
     return true;
   }
-  return WriteFileList(lines, format, fd, error);
+  return WriteFileList(lines, format, fd, error, &SearchThreads());
 }
 
 int RunListCommand(const TCommandLine& line) {

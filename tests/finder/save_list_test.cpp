@@ -21,6 +21,7 @@
 #include "search/order/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
+#include "support/order_words.h"
 #include "support/scoped_env.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"

@@ -18,6 +18,7 @@
 #include "search/index/index_place.h"
 #include "search/model/background_free.h"
 #include "search/model/index_update.h"
+#include "search/model/search_threads.h"
 #include "search/order/sort_run.h"
 #include "search/query/option_pieces.h"
 #include "search/query/search_mask.h"
@@ -150,6 +151,8 @@ void TFileSearch::Start() {
     if (walked_)
       query_->OnWalked(std::move(walked_));
     options_.Skip = SkippedDevicesNow();
+    if (options_.Pool == nullptr)
+      options_.Pool = &SearchThreads();
     StartSource();
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "search/order/kept_lines.h"
+#include "search/walk/thread_pool.h"
 
 class TFileEntry;
 struct TEntryDir;
@@ -160,7 +161,7 @@ class TLiveList {
   // What the walk handed on since the last refresh, a slot for each
   // walking thread (threads past the slots share them), each under its own
   // lock.
-  static constexpr size_t kSlots = 16;
+  static constexpr size_t kSlots = TThreadPool::kMostWalkers;
   struct alignas(64) Slot {
     std::mutex Mutex;
     std::vector<std::vector<Fresh>> Chunks;

@@ -26,6 +26,9 @@ struct TSearchQuery::Dir {
 };
 
 struct alignas(64) TSearchQuery::Slot {
+  // Each piece's part on this thread (ForThread), null where the piece
+  // itself serves.
+  std::vector<std::unique_ptr<TQueryPiece::TOnThread>> pieces;
   TEntryArena arena;
   TSortRun run;
   dos::HostTimePacker times;
@@ -76,7 +79,11 @@ void TSearchQuery::Prepare(int threads) {
   runs.reserve(static_cast<size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     slots_.push_back(std::make_unique<Slot>());
-    runs.push_back(&slots_.back()->run);
+    Slot& slot = *slots_.back();
+    slot.pieces.reserve(pieces_.size());
+    for (const auto& piece : pieces_)
+      slot.pieces.push_back(piece->ForThread());
+    runs.push_back(&slot.run);
   }
   // The live list likely sorts every line: the run's blocks wait for the
   // end.
@@ -129,10 +136,12 @@ unsigned TSearchQuery::Visit(TWalkEntry& entry) {
 }
 
 void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
-  for (const auto& piece : pieces_)
-    if (!piece->ByStat(entry, st))
-      return;
   Slot& slot = *slots_[static_cast<size_t>(entry.Thread())];
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    TQueryPiece::TOnThread* own = slot.pieces[i].get();
+    if (!(own != nullptr ? own->ByStat(entry, st) : pieces_[i]->ByStat(entry, st)))
+      return;
+  }
   auto& dir = *static_cast<Dir*>(entry.Dir().Data);
   std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
   TFileEntry* made =

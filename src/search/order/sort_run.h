@@ -132,9 +132,6 @@ class TFinalSort {
   // finds no room to take a block.
   void TakeInto(TFileCollection& list);
   bool OutOfMemory() const { return outOfMemory_.load(std::memory_order_relaxed); }
-  // Notes that the heap ran out before the sort: the merge then goes in
-  // one share, which gives back memory before it takes any.
-  void NoteOutOfMemory() { outOfMemory_.store(true, std::memory_order_relaxed); }
 
  private:
   using Block = std::vector<tv::TObject*>;
@@ -145,7 +142,8 @@ class TFinalSort {
   };
   struct Share;
 
-  // The last of a stage's threads does the stage's single work; the
+  // A barrier for each stage, with a completion step: the last of the
+  // stage's threads to arrive runs `last`, the stage's single work; the
   // others wait for it when `wait`.
   void Arrive(int stage, void (TFinalSort::*last)(), bool wait);
   void RankAll();
@@ -167,7 +165,8 @@ class TFinalSort {
 
   std::mutex mutex_;
   std::condition_variable next_;
-  // Each stage: the threads come, the last one works, all go on.
+  // Each stage's barrier: the threads that arrived, whether its completion
+  // step runs, and whether it has passed.
   int arrived_[4] = {0, 0, 0, 0};
   bool working_[4] = {false, false, false, false};
   bool passed_[4] = {false, false, false, false};

@@ -7,6 +7,7 @@
 class TFileCollection;
 class TFileEntry;
 class THostPathMaker;
+class TThreadPool;
 
 // The forms in which a list of found files goes to other programs.
 enum class TListFormat {
@@ -36,13 +37,20 @@ void AppendListRecord(std::string& out,
                       THostPathMaker& paths);
 
 // Writes every entry of `files` (none for null), in the list's order, to
-// the descriptor `fd`. False with `error` saying why when a write fails.
-bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error);
+// the descriptor `fd`, the lines put in text by helpers on `pool` (null: a
+// pool of the write's own) while this thread writes. False with `error`
+// saying why when a write fails.
+bool WriteFileList(const TFileCollection* files,
+                   TListFormat format,
+                   int fd,
+                   std::string& error,
+                   TThreadPool* pool = nullptr);
 // The same for lines in the order given (a list shown in another order).
 bool WriteFileList(std::span<const TFileEntry* const> lines,
                    TListFormat format,
                    int fd,
-                   std::string& error);
+                   std::string& error,
+                   TThreadPool* pool = nullptr);
 
 // Saves the list at `path` in `format`: written whole to a new file and
 // renamed over `path`, so that a failure leaves what was there before.
@@ -50,9 +58,11 @@ bool WriteFileList(std::span<const TFileEntry* const> lines,
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
                   const std::string& path,
-                  std::string& error);
+                  std::string& error,
+                  TThreadPool* pool = nullptr);
 // The same for lines in the order given.
 bool SaveFileList(std::span<const TFileEntry* const> lines,
                   TListFormat format,
                   const std::string& path,
-                  std::string& error);
+                  std::string& error,
+                  TThreadPool* pool = nullptr);

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,34 +94,37 @@ class TDatePiece : public TQueryPiece {
   TTimeBounds bounds_;
 };
 
-// Regular files that hold the text, read by the thread that took them; a
-// file that cannot be read is left out and counted.
+// Regular files that hold the text, read by the thread that took them into
+// a buffer of that thread's own (ForThread); a file that cannot be read is
+// left out and counted.
 class TTextPiece : public TQueryPiece {
  public:
   explicit TTextPiece(std::shared_ptr<const TTextMatcher> matcher);
   ~TTextPiece() override;
 
+  std::unique_ptr<TOnThread> ForThread() const override;
   bool ByName(TWalkEntry& entry) const override;
-  bool ByStat(TWalkEntry& entry, const struct stat& st) const override;
   int FilesOpened() const override { return 1; }
   TNeeds ByStatNeeds() const override { return TNeeds::OpenFile; }
 
   // Asks the reads to stop at their next block.
-  void Stop() { stop_.store(true, std::memory_order_relaxed); }
+  void Stop() { shared_->Stop.store(true, std::memory_order_relaxed); }
   // The bytes read so far; any thread may ask.
-  std::uint64_t BytesRead() const { return bytes_.load(std::memory_order_relaxed); }
+  std::uint64_t BytesRead() const { return shared_->Bytes.load(std::memory_order_relaxed); }
   // The files that could not be read, the first in walk order; once the
   // walk is over.
-  const TWalkFailures& Unread() const { return unread_; }
+  const TWalkFailures& Unread() const { return shared_->Unread; }
 
  private:
-  // The thread's buffer; null for a thread beyond the usual count.
-  TScanBuffer* Buffer(int thread) const;
+  class TReader;
+  // What the readers of every thread add to and look at, each part safe
+  // across threads.
+  struct TShared {
+    std::atomic<bool> Stop{false};
+    std::atomic<std::uint64_t> Bytes{0};
+    TWalkFailures Unread;
+  };
 
   std::shared_ptr<const TTextMatcher> matcher_;
-  // One per walking thread, made and used by that thread alone.
-  mutable std::vector<std::unique_ptr<TScanBuffer>> buffers_;
-  mutable std::atomic<bool> stop_{false};
-  mutable std::atomic<std::uint64_t> bytes_{0};
-  mutable TWalkFailures unread_;
+  std::shared_ptr<TShared> shared_;
 };

@@ -17,11 +17,17 @@
 //     keeps room for them;
 //   - MatchesNothing lets a search that cannot list anything walk nothing;
 //   - ByStatNeeds says what ByStat looks at: nothing, the stat, or the file
-//     itself, open (entry.File(), when the walk stat'ed it by opening it).
-// Pieces are shared by the walking threads: their calls must not change
-// the piece (const), or must be safe across threads.
+//     itself, open (entry.File(), when the walk stat'ed it by opening it);
+//   - ForThread makes what a piece changes as it looks at entries (a
+//     buffer to read files into, say) for one walking thread, as a builder
+//     makes each thread its own visitor: the query asks every piece once
+//     for each thread before the walk, and that thread's ByStat goes to it.
+// Pieces are shared by the walking threads and never change (const); what
+// a thread's part adds to for all (a count, a stop) is made safe across
+// threads where it is kept.
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 #include "search/walk/walk_visitor.h"
@@ -30,7 +36,17 @@ class TQueryPiece {
  public:
   enum class TNeeds { Nothing, Stat, OpenFile };
 
+  // A piece's part on one walking thread, used by that thread alone.
+  class TOnThread {
+   public:
+    virtual ~TOnThread() = default;
+    virtual bool ByStat(TWalkEntry& entry, const struct stat& st) = 0;
+  };
+
   virtual ~TQueryPiece() = default;
+  // Null where ByStat needs nothing of its own on a thread: the piece's
+  // own ByStat serves every thread then. May throw std::bad_alloc.
+  virtual std::unique_ptr<TOnThread> ForThread() const { return nullptr; }
   virtual bool ByName(TWalkEntry& entry) const = 0;
   virtual bool ByStat(TWalkEntry& /*entry*/, const struct stat& /*st*/) const { return true; }
   virtual bool Enters(TWalkEntry& /*entry*/) const { return true; }

@@ -296,10 +296,6 @@ bool ParseOrder(std::string_view text, TListOrder& order) {
   return false;
 }
 
-const char* OrderWord(TListOrder order) {
-  return kOrderWords[static_cast<int>(order)];
-}
-
 const char* OrderText(TListOrder order) {
   return kOrderTexts[static_cast<int>(order)];
 }

@@ -107,9 +107,8 @@ bool ParseLeaveOut(std::string_view text, std::string& masks, std::string& why);
 // A count of levels, 0 to 100000: "2".
 bool ParseDepth(std::string_view text, int& depth);
 
-bool ParseOrder(std::string_view text, TListOrder& order);
 // "name", "newest", "size", "dir": what --order takes.
-const char* OrderWord(TListOrder order);
+bool ParseOrder(std::string_view text, TListOrder& order);
 // "by name", "newest first", "largest first", "by directory": what the
 // title says.
 const char* OrderText(TListOrder order);
