@@ -1,19 +1,22 @@
 # Two commands: `make run` builds and starts Quarvel, `make test` builds and
 # runs every test. Both first install what a fresh Debian machine lacks.
+# `make check` is the developers' quick loop: the sanitized build's tests
+# alone.
 
 JOBS ?= $(shell nproc)
 BUILD := build
 TEST_BUILD := build/test
 TSAN_BUILD := build/tsan
 FUZZ_BUILD := build/fuzz
-# The test programs that run threads: the search's, and the finder's, whose
-# screen thread stops workers that are still running.
-TSAN_SUITES := search_tests;finder_tests
+# The test programs that start threads: the heap's accounting from several
+# threads at once, the search's, and the finder's, whose screen thread
+# stops workers that are still running.
+TSAN_SUITES := dos_tests;search_tests;finder_tests
 # Seconds each fuzz target runs in `make test` (both at once).
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test build build-tests deps test-deps bench clean format format-check layer-check \
-	install tidy fuzz
+.PHONY: run test check build build-tests build-check deps test-deps bench clean format \
+	format-check layer-check install tidy fuzz
 
 # What the program's build needs; the tests, the format check and the
 # benchmarks need more (test-deps).
@@ -37,10 +40,13 @@ build: deps
 run: build
 	@./$(BUILD)/bin/quarvel
 
-build-tests: build test-deps
+# The sanitized build of every unit and screen test.
+build-check: test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUARVEL_SANITIZE=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
+
+build-tests: build build-check
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUARVEL_TSAN=ON -DQUARVEL_TESTS=ON -DQUARVEL_WERROR=ON \
@@ -61,6 +67,12 @@ test: format-check layer-check build-tests tidy
 	@# the finder's.
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
+
+# The edit-and-test loop: the unit and screen tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the layer check; `make test` remains
+# the whole check.
+check: layer-check build-check
+	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # clang-tidy over src/ with the checks of .clang-tidy, every finding fatal,
 # on the compile commands of the optimised build.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
                                  line, error);
   bool listing = line.Action == TCommandLine::TAction::kList;
   if (!parsed) {
-    std::fprintf(stderr, "quarvel: %s (try --help)\n", error.c_str());
+    std::fprintf(stderr, "quarvel: %s (try --help)\n", dos::Printable(error).c_str());
     return listing ? 2 : 1;
   }
   if (line.Action == TCommandLine::TAction::kHelp) {
-    std::fputs(HelpUsageText().c_str(), stdout);
+    std::vector<std::string> usage = CommandLineUsage();
+    std::fputs(HelpUsageText(HelpBlocks(), usage).c_str(), stdout);
     return 0;
   }
   if (line.Action == TCommandLine::TAction::kVersion) {
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
   // The finder opens on the command line's mask: it must fit its mask line.
   static std::string startMask;
   if (line.HasMask && !CommandLineMask(line.Mask, TFindDialog::kMaskMax, startMask, error)) {
-    std::fprintf(stderr, "quarvel: %s\n", error.c_str());
+    std::fprintf(stderr, "quarvel: %s\n", dos::Printable(error).c_str());
     return 1;
   }
   // Printing to a file past the file-size limit fails with EFBIG, which

@@ -4,7 +4,11 @@
 #
 #   awk -v out=cpp -v dest=help_data.cpp -f tools/gen_help.awk doc/help.txt
 #   awk -v out=man -v version=1.2.3 -v date=2026-01-31 -v dest=quarvel.1 \
-#       -f tools/gen_help.awk doc/help.txt
+#       -v synopsis=synopsis.txt -f tools/gen_help.awk doc/help.txt
+#
+# A bare @synopsis takes the man page's SYNOPSIS from the file `synopsis`,
+# one way to call the program a line (made from the command line's option
+# table); the C++ table leaves it empty, and the program fills it in.
 #
 # Without dest the output goes to standard output.
 #
@@ -75,7 +79,7 @@ BEGIN {
   if (line ~ /^@name /) {
     close_open()
     add("name", "mu", "", rest_of(line))
-  } else if (line ~ /^@synopsis /) {
+  } else if (line ~ /^@synopsis( |$)/) {
     close_open()
     add("synopsis", "mu", "", rest_of(line))
   } else if (line ~ /^@section( |$)/) {
@@ -197,7 +201,32 @@ function roff(s, r, i, c, bold) {
   return r
 }
 
-function emit_man(i, in_literal, words, rest) {
+# One way to call the program: its name in bold, then its options in bold
+# and their values in roman; an option in brackets is never broken from
+# its value ("[--kind file|dir]").
+function synopsis_form(form, words, rest, r, i, c, depth) {
+  rest = form
+  words = rest
+  sub(/ .*/, "", words)
+  sub(/^[^ ]+ */, "", rest)
+  gsub(/--?[a-z0-9][a-z0-9-]*/, "`&`", rest)
+  rest = roff(rest)
+  r = ""
+  depth = 0
+  for (i = 1; i <= length(rest); i++) {
+    c = substr(rest, i, 1)
+    if (c == "[")
+      depth++
+    else if (c == "]")
+      depth--
+    r = r (c == " " && depth > 0 ? "\\ " : c)
+  }
+  print ".B " words > dest
+  if (r != "")
+    print r > dest
+}
+
+function emit_man(i, in_literal, forms, form, got) {
   print ".\\\" Made by tools/gen_help.awk from doc/help.txt: edit that file instead." > dest
   printf ".TH QUARVEL 1 \"%s\" \"quarvel %s\" \"User Commands\"\n", date, version > dest
   # Names and paths read better unhyphenated and unstretched.
@@ -217,14 +246,21 @@ function emit_man(i, in_literal, words, rest) {
       print "quarvel \\- " roff(text[i]) > dest
     } else if (kind[i] == "synopsis") {
       print ".SH SYNOPSIS" > dest
-      rest = text[i]
-      words = rest
-      sub(/ .*/, "", words)
-      sub(/^[^ ]+ */, "", rest)
-      gsub(/--?[a-z]+/, "`&`", rest)
-      print ".B " words > dest
-      if (rest != "")
-        print roff(rest) > dest
+      if (text[i] != "") {
+        synopsis_form(text[i])
+      } else {
+        if (synopsis == "")
+          fail("a bare @synopsis needs -v synopsis=FILE")
+        forms = 0
+        while ((got = (getline form < synopsis)) > 0) {
+          if (forms++)
+            print ".br" > dest
+          synopsis_form(form)
+        }
+        if (got < 0 || forms == 0)
+          fail("no ways to call the program in " synopsis)
+        close(synopsis)
+      }
     } else if (kind[i] == "section") {
       if (text[i] != "")
         print ".SH " roff(toupper(plain(text[i]))) > dest

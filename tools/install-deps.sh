@@ -14,6 +14,9 @@ if [[ ${1:-} == --tests ]]; then
   # clang-tidy checks the sources; clang with its runtime builds the fuzz
   # targets (libFuzzer).
   packages+=(clang-tidy clang libclang-rt-dev)
+  # The shells whose completions are made and installed: each loads its file
+  # in the tests.
+  packages+=(bash-completion zsh fish)
   # The index's benchmark measures itself against plocate and its updatedb.
   packages+=(plocate)
 fi

@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "dos/current_dir.h"
 #include "dos/drives.h"
@@ -28,61 +30,76 @@ std::string SetAction(TCommandLine& line, TAction action) {
   return {};
 }
 
+// Each rule's value name (or its words) and its few words for the shells
+// follow its parser.
 const TOptionRule kRules[] = {
     {"--help", 'h', false, false,
-     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kHelp); }},
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kHelp); },
+     nullptr, "print the usage and exit", true},
     {"--version", 0, false, false,
-     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kVersion); }},
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kVersion); },
+     nullptr, "print the version and exit", true},
     {"--list", 0, false, false,
-     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kList); }},
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kList); },
+     nullptr, "print the host paths found, without the screen", false, "[--] MASK"},
     // The index checked against the disk.
     {"--index", 0, false, false,
-     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kIndex); }},
+     [](TCommandLine& line, const std::string&) { return SetAction(line, TAction::kIndex); },
+     nullptr, "build or refresh the index of each directory", false, "[DIR...]"},
     {"--forget", 0, false, false,
      [](TCommandLine& line, const std::string&) {
        line.Forget = true;
        return std::string();
-     }},
+     },
+     nullptr, "remove the index of each directory", false, nullptr, "--index"},
     {"--no-index", 0, false, false,
      [](TCommandLine& line, const std::string&) {
        line.Search.NoIndex = true;
        return std::string();
-     }},
+     },
+     nullptr, "walk the disk even where an index holds it", false, nullptr, "screen --list"},
     {nullptr, '0', false, true,
      [](TCommandLine& line, const std::string&) {
        line.NulSeparated = true;
        return std::string();
-     }},
+     },
+     nullptr, "end each path with a NUL byte"},
     // What Find with options asks for.
     {"--containing", 0, true, true,
      [](TCommandLine& line, const std::string& text) {
        line.Search.Containing.Text = text;
        return text.empty() ? std::string("no text to look for") : std::string();
-     }},
+     },
+     "TEXT", "only files that hold the text"},
     {"--regex", 0, false, true,
      [](TCommandLine& line, const std::string&) {
        line.Search.Containing.Regex = true;
        return std::string();
-     }},
+     },
+     nullptr, "the text is a regular expression"},
     {"--match-case", 0, false, true,
      [](TCommandLine& line, const std::string&) {
        line.Search.Containing.MatchCase = true;
        return std::string();
-     }},
+     },
+     nullptr, "letters of the text match in their case"},
     {"--min-size", 0, true, true,
      [](TCommandLine& line, const std::string& size) {
        return ParseSize(size, line.Search.MinSize) ? std::string() : NoSize(size);
-     }},
+     },
+     "SIZE", "files of at least so many bytes (K, M, G)"},
     {"--max-size", 0, true, true,
      [](TCommandLine& line, const std::string& size) {
        return ParseSize(size, line.Search.MaxSize) ? std::string() : NoSize(size);
-     }},
+     },
+     "SIZE", "files of at most so many bytes (K, M, G)"},
     {"--changed-within", 0, true, true,
      [](TCommandLine& line, const std::string& days) {
        return ParseDays(days, line.Search.WithinDays)
                   ? std::string()
                   : "'" + days + "' is no number of days from 1 to 100000";
-     }},
+     },
+     "DAYS", "changed within so many days"},
     {"--kind", 0, true, true,
      [](TCommandLine& line, const std::string& kind) {
        if (kind == "file")
@@ -92,18 +109,40 @@ const TOptionRule kRules[] = {
        else
          return "'" + kind + "' is neither file nor dir";
        return std::string();
-     }},
+     },
+     "file|dir", "files only or directories only"},
     {"--hidden", 0, false, true,
      [](TCommandLine& line, const std::string&) {
        line.Search.Hidden = true;
        return std::string();
-     }},
+     },
+     nullptr, "search below hidden directories too"},
+    {"--exclude", 0, true, true,
+     [](TCommandLine& line, const std::string& masks) {
+       std::string why;
+       return ParseLeaveOut(masks, line.Search.LeaveOut, why) ? std::string() : why;
+     },
+     "MASKS", "leave out directories of these names"},
+    {"--max-depth", 0, true, true,
+     [](TCommandLine& line, const std::string& depth) {
+       return ParseDepth(depth, line.Search.MaxDepth)
+                  ? std::string()
+                  : "'" + depth + "' is no number of levels from 0 to 100000";
+     },
+     "N", "enter at most N levels below the start"},
+    {"--one-file-system", 0, false, true,
+     [](TCommandLine& line, const std::string&) {
+       line.Search.OneFileSystem = true;
+       return std::string();
+     },
+     nullptr, "stay on the start's file system"},
     {"--order", 0, true, true,
      [](TCommandLine& line, const std::string& order) {
        return ParseOrder(order, line.Search.Order)
                   ? std::string()
                   : "'" + order + "' is none of name, newest, size and dir";
-     }},
+     },
+     "name|newest|size|dir", "the order of the list"},
 };
 
 std::string NameOf(const TOptionRule& rule) {
@@ -178,6 +217,51 @@ std::span<const TOptionRule> CommandLineRules() {
   return kRules;
 }
 
+namespace {
+
+// Whether `rule` shows in the usage's way to call the program that `way`
+// starts ("--list"; "screen" for the program's screen).
+bool GoesWith(const TOptionRule& rule, std::string_view way) {
+  if (rule.ListOnly)
+    return way == "--list";
+  for (std::string_view with = rule.With ? rule.With : ""; !with.empty();) {
+    size_t end = std::min(with.find(' '), with.size());
+    if (with.substr(0, end) == way)
+      return true;
+    with.remove_prefix(std::min(end + 1, with.size()));
+  }
+  return false;
+}
+
+// " [--kind file|dir]" for each option that goes with `way`.
+std::string OptionsOf(std::string_view way) {
+  std::string text;
+  for (const TOptionRule& rule : kRules)
+    if (GoesWith(rule, way))
+      text += " [" + NameOf(rule) + (rule.Value ? std::string(" ") + rule.Value : "") + "]";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineUsage() {
+  std::vector<std::string> forms{"quarvel" + OptionsOf("screen") + " [MASK]"};
+  std::string alone;
+  for (const TOptionRule& way : kRules) {
+    if (way.Alone) {
+      if (way.Short)
+        alone += std::string(alone.empty() ? "" : " | ") + '-' + way.Short;
+      if (way.Long)
+        alone += std::string(alone.empty() ? "" : " | ") + way.Long;
+    } else if (way.Operands) {
+      // A way of its own (--list), with the options that go with it.
+      forms.push_back("quarvel " + NameOf(way) + OptionsOf(NameOf(way)) + " " + way.Operands);
+    }
+  }
+  forms.push_back("quarvel " + alone);
+  return forms;
+}
+
 bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std::string& error) {
   bool optionsEnded = false;
   std::string listOnly;  // the first option given that needs --list
@@ -249,6 +333,11 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
     error = "--list needs a mask";
     return false;
   }
+  // Blanks and ";" alone name nothing to look for.
+  if (line.Action == TAction::kList && line.Mask.find_first_not_of(" ;") == std::string::npos) {
+    error = "--list needs a mask, and '" + line.Mask + "' is empty";
+    return false;
+  }
   return CheckSearchOptions(line.Search, error);
 }
 
@@ -277,8 +366,11 @@ bool CommandLineMask(const std::string& given,
                      std::string& mask,
                      std::string& error) {
   mask = given;
-  if (given.find('/') != std::string::npos && !dos::HasDrive(given)) {
-    size_t slash = given.rfind('/');
+  // Only the first mask says where the search starts: a slash in a later
+  // one ("*.txt;C:/sub/*.c") belongs to a directory part that is ignored.
+  std::string_view first = std::string_view(given).substr(0, given.find(';'));
+  if (first.find('/') != std::string_view::npos && !dos::HasDrive(given)) {
+    size_t slash = first.rfind('/');
     std::string dir = given.substr(0, slash);
     std::string real = RealDir(slash == 0 ? "/" : dir);
     if (real.empty()) {

@@ -20,8 +20,9 @@ struct TCommandLine {
   // --list -0: the paths end in NUL bytes instead of line ends.
   bool NulSeparated = false;
   // --containing, --regex, --match-case, --min-size, --max-size,
-  // --changed-within, --kind, --hidden, --order: what Find with options
-  // asks, with the same meaning.
+  // --changed-within, --kind, --hidden, --exclude, --max-depth,
+  // --one-file-system, --order: what Find with options asks, with the same
+  // meaning.
   TSearchOptions Search;
   // --index [--forget] [DIR...]: the directories to index (or to forget
   // the index of); none for the current drive's root.
@@ -30,7 +31,9 @@ struct TCommandLine {
 };
 
 // One option. A new option is one more rule in the table (and a field of
-// TCommandLine for what it sets); the parser needs no change.
+// TCommandLine for what it sets); the parser, the usage that --help and
+// the man page show and the shell completions made at build time need no
+// change.
 struct TOptionRule {
   const char* Long;  // "--list"; nullptr when it has only a short name
   char Short;        // '0' for -0; 0 when it has only a long name
@@ -39,10 +42,31 @@ struct TOptionRule {
   // Records the option in `line`; "" when it is fine, else why `value`
   // cannot be used (a few words, without the option's name).
   std::string (*Apply)(TCommandLine& line, const std::string& value);
+  // What the value is, as the usage names it: "SIZE"; or the words it may
+  // be, between bars: "file|dir". nullptr when it takes none.
+  const char* Value = nullptr;
+  // What it does, in a few words, for the shells' completions.
+  const char* Brief = nullptr;
+  // It prints and exits, whatever else is given (--help, --version): the
+  // usage shows it on a line of its own.
+  bool Alone = false;
+  // It is a way to call the program of its own (--list), which the usage
+  // shows on a line of its own with these operands: "[--] MASK".
+  const char* Operands = nullptr;
+  // The ways it goes with beside --list's (its options are ListOnly): the
+  // options of those that start one ("--index"), "screen" for the screen's,
+  // separated by blanks.
+  const char* With = nullptr;
 };
 
 // The rules the parser goes by.
 std::span<const TOptionRule> CommandLineRules();
+
+// The ways to call the program, one a line, as the usage and the man
+// page's synopsis show them: the screen's ("quarvel [MASK]"), then each
+// option that is a way of its own (--list) with the options that go with
+// it, then the options that print and exit.
+std::vector<std::string> CommandLineUsage();
 
 // Reads the arguments after the program's name. False when they cannot be
 // used; `error` then says why in one line (without the program's name).
@@ -55,10 +79,12 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
 // sizes must leave room. False with `error` saying why.
 bool CheckSearchOptions(const TSearchOptions& options, std::string& error);
 
-// The DOS mask for a mask given on the command line. A mask that holds a
-// slash and names no drive is a host path ("/etc/*.conf", "src/*.c"): its
-// directory (made absolute against the working directory) must exist and
-// lie on a mounted drive, and becomes that drive's DOS path. A mask longer
+// The DOS mask for a mask given on the command line. One whose first mask
+// (before any ";") holds a slash and names no drive is a host path
+// ("/etc/*.conf", "src/*.c;*.h"): its directory (made absolute against
+// the working directory) must exist and lie on a mounted drive, and
+// becomes that drive's DOS path; the later masks' directories are ignored,
+// as in the mask line. A mask longer
 // than `maxLength` characters (what the finder's mask line or the search
 // take) is met by changing into its directory first and giving back the
 // pattern alone. False with `error` saying why when the mask cannot be used.

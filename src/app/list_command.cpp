@@ -10,9 +10,11 @@
 
 #include "app/command_line.h"
 #include "dos/path.h"
+#include "dos/settings.h"
 #include "search/model/file_search.h"
 #include "search/model/index_update.h"
 #include "search/model/search_problems.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "search/order/list_order.h"
@@ -23,15 +25,18 @@ namespace {
 // The search takes masks of up to 79 characters.
 constexpr int kSearchMaskMax = 79;
 
+// Names in a message may hold control bytes (an escape sequence in a
+// directory's name): they reach the terminal as "?".
 void Complain(const std::string& text) {
-  std::fprintf(stderr, "quarvel: %s\n", text.c_str());
+  std::fprintf(stderr, "quarvel: %s\n", dos::Printable(text).c_str());
 }
 
 // The directory part of a mask given as a host path ("src" of
 // "src/*.c"), which is how a failure to search it is told; "" for a DOS
 // mask, whose own DOS path is told.
 std::string GivenHostDir(const std::string& given) {
-  size_t slash = given.rfind('/');
+  // The first mask's, as CommandLineMask reads it.
+  size_t slash = given.substr(0, given.find(';')).rfind('/');
   if (slash == std::string::npos || dos::HasDrive(given))
     return "";
   return slash == 0 ? "/" : given.substr(0, slash);
@@ -47,7 +52,7 @@ bool WriteListInOrder(const TFileCollection& files,
                       std::string& error) {
   noRoom = false;
   if (order == TListOrder::Name)
-    return WriteFileList(&files, format, fd, error);
+    return WriteFileList(&files, format, fd, error, &SearchThreads());
   std::vector<const TFileEntry*> lines;
   try {
     lines.resize(static_cast<size_t>(files.Count()));
@@ -58,7 +63,7 @@ bool WriteListInOrder(const TFileCollection& files,
     noRoom = true;
     return true;
   }
-  return WriteFileList(lines, format, fd, error);
+  return WriteFileList(lines, format, fd, error, &SearchThreads());
 }
 
 int RunListCommand(const TCommandLine& line) {
@@ -99,5 +104,6 @@ int RunListCommand(const TCommandLine& line) {
   const TSearchProblems& p = result.Problems;
   if (!p.StartDir.empty() || p.NothingSearched || p.OutOfMemory)
     return 2;
-  return result.Count > 0 ? 0 : 1;
+  // "." and ".." alone are no files found: none was printed.
+  return ListRecordCount(result.Files.get()) > 0 ? 0 : 1;
 }

@@ -22,13 +22,54 @@ void Fill(std::vector<THelpLine>& lines, const std::string& text, int indent, in
     lines.push_back({std::string(indent, ' ') + l.text});
 }
 
+// The ways to call the program after "Usage: ", each filled to `width`
+// with its later lines under its first option; a bracketed option with
+// its value ("[--kind file|dir]") is never broken.
+void Usage(std::vector<THelpLine>& lines, std::span<const std::string> forms, int width) {
+  const std::string first = "Usage: ";
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const std::string& form = forms[i];
+    std::vector<std::string> words;
+    int depth = 0;
+    for (char c : form) {
+      if (c == ' ' && depth == 0) {
+        words.emplace_back();
+        continue;
+      }
+      if (words.empty())
+        words.emplace_back();
+      depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+      words.back() += c;
+    }
+    std::string line = i == 0 ? first : std::string(first.size(), ' ');
+    // Later lines of a form start under its second word.
+    std::string under(first.size() + (words.empty() ? 0 : words[0].size() + 1), ' ');
+    bool fresh = true;
+    for (const std::string& word : words) {
+      if (word.empty())
+        continue;
+      if (!fresh && tv::TextWidth(line) + 1 + tv::TextWidth(word) > width) {
+        lines.push_back({line});
+        line = under;
+        fresh = true;
+      }
+      line += (fresh ? "" : " ") + word;
+      fresh = false;
+    }
+    lines.push_back({tv::CutToWidth(line, width)});
+  }
+}
+
 }  // namespace
 
 std::span<const THelpBlock> HelpBlocks() {
   return {kHelpBlocks, kHelpBlockCount};
 }
 
-std::vector<THelpLine> LayOutHelp(std::span<const THelpBlock> blocks, uint8_t where, int width) {
+std::vector<THelpLine> LayOutHelp(std::span<const THelpBlock> blocks,
+                                  uint8_t where,
+                                  int width,
+                                  std::span<const std::string> usage) {
   std::vector<THelpLine> lines;
   if (width <= 0)
     return lines;
@@ -55,7 +96,10 @@ std::vector<THelpLine> LayOutHelp(std::span<const THelpBlock> blocks, uint8_t wh
         break;
       case THelpKind::kSynopsis:
         // Right below the name, as one would write them by hand.
-        lines.push_back({tv::CutToWidth("Usage: " + text, width)});
+        if (!usage.empty())
+          Usage(lines, usage, width);
+        else if (!text.empty())
+          lines.push_back({tv::CutToWidth("Usage: " + text, width)});
         break;
       case THelpKind::kSection:
       case THelpKind::kSubsection:
@@ -91,9 +135,9 @@ std::vector<THelpLine> LayOutHelp(std::span<const THelpBlock> blocks, uint8_t wh
   return lines;
 }
 
-std::string HelpUsageText(std::span<const THelpBlock> blocks) {
+std::string HelpUsageText(std::span<const THelpBlock> blocks, std::span<const std::string> usage) {
   std::string out;
-  for (const THelpLine& line : LayOutHelp(blocks, kHelpUsage, kUsageWidth)) {
+  for (const THelpLine& line : LayOutHelp(blocks, kHelpUsage, kUsageWidth, usage)) {
     out += line.Text;
     if (line.Heading)
       out += ':';

@@ -47,8 +47,14 @@ struct THelpLine {
 
 // The blocks meant for `where` in lines of at most `width` cells: headings
 // after a blank line, paragraphs filled, items with their terms in a column
-// of their own (a longer term stands on a line of its own).
-std::vector<THelpLine> LayOutHelp(std::span<const THelpBlock> blocks, uint8_t where, int width);
+// of their own (a longer term stands on a line of its own). The synopsis
+// shows the ways to call the program in `usage` ("quarvel [MASK]", one
+// each, as the command line's table makes them), else its own text.
+std::vector<THelpLine> LayOutHelp(std::span<const THelpBlock> blocks,
+                                  uint8_t where,
+                                  int width,
+                                  std::span<const std::string> usage = {});
 
 // What `--help` prints: the usage and the summary, in lines of 79 cells.
-std::string HelpUsageText(std::span<const THelpBlock> blocks = HelpBlocks());
+std::string HelpUsageText(std::span<const THelpBlock> blocks = HelpBlocks(),
+                          std::span<const std::string> usage = {});

@@ -56,7 +56,6 @@ class Printer {
   bool EndPrintout();
 
   const std::string& Device() const { return device_; }
-  const PrinterDestination& Destination() const { return destination_; }
   // How long a command may leave its input unread, or take to finish once
   // its input is closed, before the device counts as not ready.
   void SetNotReadyTimeoutMs(int ms) { timeoutMs_ = ms; }

@@ -10,17 +10,6 @@ namespace dos {
 
 namespace {
 
-// Control bytes shown as "?", so that a report stays one line and reaches
-// the terminal as plain text.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    out += byte < 32 || byte == 127 ? '?' : c;
-  }
-  return out;
-}
-
 // "1M", "256K": a size as QUARVEL_HEAP would give it.
 std::string SizeText(std::int64_t bytes) {
   if (bytes % (1 << 20) == 0)
@@ -35,6 +24,15 @@ std::string Quoted(std::string_view text) {
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    out += byte < 32 || byte == 127 ? '?' : c;
+  }
+  return out;
+}
 
 std::optional<std::string> CheckDrivesSetting(const char* value) {
   if (value == nullptr)

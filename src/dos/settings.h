@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -17,5 +18,10 @@ std::optional<std::string> CheckSettings();
 // The same checks on given values (nullptr: not set).
 std::optional<std::string> CheckDrivesSetting(const char* value);
 std::optional<std::string> CheckHeapSetting(const char* value);
+
+// `text` with each control byte shown as "?", so that a report stays one
+// line and reaches the terminal as plain text, whatever a name it quotes
+// holds.
+std::string Printable(std::string_view text);
 
 }  // namespace dos

@@ -14,7 +14,8 @@ std::string DefaultFinderStatePath();
 
 // Reads the state from `path` and keeps it there from now on; "" keeps it
 // in this run only. Only a regular file is read, opened without waiting
-// (a FIFO put there cannot hold the program up), and only its first bytes.
+// (a FIFO put there cannot hold the program up), and only its first bytes;
+// only our own regular file there, or none, is ever replaced.
 void UseFinderStateFile(const std::string& path);
 
 // Whether the last finder was closed zoomed.

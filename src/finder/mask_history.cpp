@@ -1,16 +1,10 @@
 #include "finder/mask_history.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
-#include "dos/atomic_file.h"
-#include "dos/unique_fd.h"
+#include "dos/state_file.h"
 #include "finder/find_dialog.h"
 #include "tv/core/history_list.h"
 #include "tv/core/text.h"
@@ -39,51 +33,17 @@ bool IsMask(std::string_view line) {
   return tv::TextWidth(line) <= 2 * TFindDialog::kMaskMax;
 }
 
-// What stands at the history's place.
+// What stands at the history's place, and the masks it holds.
 struct TMaskFile {
-  enum class TState {
-    Missing,  // nothing there: a file may be made
-    Ours,     // our own regular file, read whole
-    Other,    // a link, a pipe, a device, another user's file, one larger
-              // than a history or one that cannot be read: never replaced
-  };
-  TState State = TState::Missing;
+  dos::TStateFile::TState State = dos::TStateFile::TState::Missing;
   std::vector<std::string> Masks;
 };
 
-// Reads the file without following a link and without waiting: a pipe or a
-// terminal is opened and let go at once, never read.
 TMaskFile ReadMaskFile(const std::string& path) {
   TMaskFile file;
-  dos::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  if (!fd.Valid()) {
-    if (errno != ENOENT)
-      file.State = TMaskFile::TState::Other;
-    return file;
-  }
-  struct stat st {};
-  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-    file.State = TMaskFile::TState::Other;
-    return file;
-  }
-  // One byte past the most that is read tells a file too large.
-  std::string text(kMaxFileBytes + 1, '\0');
-  size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = read(fd.Get(), text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      file.State = TMaskFile::TState::Other;
-      return file;
-    }
-    if (n == 0)
-      break;
-    got += static_cast<size_t>(n);
-  }
-  // A file larger than a history still offers its first masks for the run.
-  file.State = got > kMaxFileBytes ? TMaskFile::TState::Other : TMaskFile::TState::Ours;
-  text.resize(std::min(got, kMaxFileBytes));
+  dos::TStateFile read = dos::ReadStateFile(path, kMaxFileBytes);
+  file.State = read.State;
+  const std::string& text = read.Text;
   // Only whole lines: one cut off at the end was torn or is cut here.
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos &&
                               file.Masks.size() < static_cast<size_t>(tv::kHistoryMax);
@@ -113,17 +73,6 @@ size_t RecentCount(const std::vector<std::string>& items, const std::vector<std:
   return k;
 }
 
-// Makes `dir` and the directories above it that are missing.
-bool MakeDirs(const std::string& dir) {
-  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    std::string part = dir.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-      return false;
-    if (slash == std::string::npos)
-      return true;
-  }
-}
-
 }  // namespace
 
 std::string DefaultMaskHistoryPath() {
@@ -143,7 +92,7 @@ void UseMaskHistoryFile(const std::string& path) {
   if (path.empty())
     return;
   TMaskFile file = ReadMaskFile(path);
-  gWritable = file.State != TMaskFile::TState::Other;
+  gWritable = file.State != dos::TStateFile::TState::Other;
   gLoaded = file.Masks;
   tv::HistorySet(kMaskHistoryId, gLoaded);
 }
@@ -151,13 +100,10 @@ void UseMaskHistoryFile(const std::string& path) {
 bool SaveMaskHistory() {
   if (gPath.empty() || !gWritable)
     return false;
-  size_t slash = gPath.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirs(gPath.substr(0, slash)))
-    return false;
   // Another program may have written the file since: its masks stay, after
   // the ones this run searched since.
   TMaskFile now = ReadMaskFile(gPath);
-  if (now.State == TMaskFile::TState::Other)
+  if (now.State == dos::TStateFile::TState::Other)
     return false;
   const std::vector<std::string>& items = tv::HistoryItems(kMaskHistoryId);
   std::vector<std::string> merged(items.begin(),
@@ -168,10 +114,7 @@ bool SaveMaskHistory() {
   for (const std::string& mask : tv::HistoryItems(kMaskHistoryId))
     if (IsMask(mask))
       text += mask + '\n';
-  dos::TAtomicFile file;
-  std::string error;
-  if (!file.Open(gPath, error, dos::TAtomicFile::TReplace::OwnFileOnly) ||
-      !file.Write(text, error) || !file.Commit(error))
+  if (!dos::WriteStateFile(gPath, text))
     return false;
   gLoaded = tv::HistoryItems(kMaskHistoryId);
   return true;

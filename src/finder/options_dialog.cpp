@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #include "finder/find_dialog.h"
 #include "search/model/finder_model.h"
@@ -41,9 +42,11 @@ TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o
   Options |= ofCentered;
   Masks = AddLine(*this, TRect(16, 1, 59, 2), kMasksMax, "File ~m~asks:", TRect(2, 1, 15, 2));
   Masks->SetData(masks);
-  Text = AddLine(*this, TRect(16, 2, 59, 3), kTextMax, "Con~t~aining:", TRect(2, 2, 15, 3));
+  LeaveOut = AddLine(*this, TRect(16, 2, 59, 3), kMasksMax, "L~e~ave out:", TRect(2, 2, 15, 3));
+  LeaveOut->SetData(o.LeaveOut);
+  Text = AddLine(*this, TRect(16, 3, 59, 4), kTextMax, "Con~t~aining:", TRect(2, 3, 15, 4));
   Text->SetData(o.Containing.Text);
-  TextFlags = new TCheckBoxes(TRect(16, 3, 59, 5), {"Match ~c~ase", "~R~egular expression"});
+  TextFlags = new TCheckBoxes(TRect(16, 4, 59, 6), {"Match ~c~ase", "~R~egular expression"});
   TextFlags->Value = (o.Containing.MatchCase ? 1u : 0u) | (o.Containing.Regex ? 2u : 0u);
   Insert(TextFlags);
 
@@ -71,12 +74,19 @@ TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o
   Kind->Value = static_cast<uint32_t>(o.Kind);
   Insert(Kind);
   Insert(new TLabel(TRect(2, 11, 8, 12), "~K~ind:", Kind));
+  // On the row above the kind's, so that the checks beside it keep theirs.
+  OneFileSystem = new TCheckBoxes(TRect(36, 10, 60, 11), {"One ~f~ile system"});
+  OneFileSystem->Value = o.OneFileSystem ? 1u : 0u;
+  Insert(OneFileSystem);
   Hidden = new TCheckBoxes(TRect(36, 11, 60, 12), {"Enter ~h~idden dirs"});
   Hidden->Value = o.Hidden ? 1u : 0u;
   Insert(Hidden);
   NoIndex = new TCheckBoxes(TRect(36, 12, 60, 13), {"Skip the i~n~dex"});
   NoIndex->Value = o.NoIndex ? 1u : 0u;
   Insert(NoIndex);
+  Depth = AddLine(*this, TRect(18, 14, 26, 15), 6, "De~p~th at most:", TRect(2, 14, 17, 15));
+  Depth->SetData(o.MaxDepth >= 0 ? std::to_string(o.MaxDepth) : std::string());
+  Insert(new TStaticText(TRect(27, 14, 34, 15), "levels"));
 
   Insert(new TButton(TRect(36, 13, 48, 15), "~S~earch", cmOK, bfDefault));
   Insert(new TButton(TRect(49, 13, 60, 15), "Cancel", cmCancel, bfNormal));
@@ -126,8 +136,18 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
   }
   if (o.FromDay && o.ToDay && *o.FromDay > *o.ToDay)
     return fail(ToDay, "The second date is before the first: nothing could be found.");
+  // Blanks and ";" alone leave nothing out.
+  if (LeaveOut->Data.find_first_not_of(" ;") != std::string::npos) {
+    std::string error;
+    if (!ParseLeaveOut(LeaveOut->Data, o.LeaveOut, error))
+      return fail(LeaveOut, "Leave out: " + error + ".");
+  }
+  if (!Depth->Data.empty() && !ParseDepth(Depth->Data, o.MaxDepth))
+    return fail(Depth,
+                "Depth at most takes a number of levels, as in 2 (0: the start directory alone).");
   o.Kind = static_cast<TEntryKind>(Kind->Value);
   o.Hidden = (Hidden->Value & 1u) != 0;
+  o.OneFileSystem = (OneFileSystem->Value & 1u) != 0;
   o.NoIndex = (NoIndex->Value & 1u) != 0;
   masks = Masks->Data;
   options = o;

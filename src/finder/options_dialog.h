@@ -13,9 +13,10 @@ class TCheckBoxes;
 class TRadioButtons;
 }  // namespace tv
 
-// Find with options: the masks, the text inside files (with case and
-// regular expression), the size, the date, the kind and whether hidden
-// directories are entered. Search checks every field and says which one
+// Find with options: the masks, the directories left out, the text inside
+// files (with case and regular expression), the size, the date, the kind,
+// whether hidden directories are entered, whether the search stays on one
+// file system, and how deep it goes. Search checks every field and says which one
 // is wrong; the dialog stays open until they are right or it is cancelled.
 class TOptionsDialog : public tv::TDialog {
  public:
@@ -28,6 +29,7 @@ class TOptionsDialog : public tv::TDialog {
   bool Read(std::string& masks, TSearchOptions& options, std::string& why);
 
   tv::TInputLine* Masks = nullptr;
+  tv::TInputLine* LeaveOut = nullptr;
   tv::TInputLine* Text = nullptr;
   tv::TCheckBoxes* TextFlags = nullptr;  // match case, regular expression
   tv::TInputLine* MinSize = nullptr;
@@ -37,6 +39,8 @@ class TOptionsDialog : public tv::TDialog {
   tv::TInputLine* ToDay = nullptr;
   tv::TRadioButtons* Kind = nullptr;  // both, files, directories
   tv::TCheckBoxes* Hidden = nullptr;
+  tv::TCheckBoxes* OneFileSystem = nullptr;
+  tv::TInputLine* Depth = nullptr;
   // Walk the disk even where an index holds the directory.
   tv::TCheckBoxes* NoIndex = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "dialogs/ask_yes_no.h"
 #include "search/model/finder_model.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 #include "search/output/list_writer.h"
 #include "search/query/search_mask.h"
@@ -124,9 +125,11 @@ void SaveListAs(TFinderModel& model) {
   model.WaitShown();
   std::string error;
   bool saved = false;
-  int count = model.Count();
+  // Its "." and ".." are not saved, nor counted.
+  int count = 0;
   if (model.ShowsWholeList()) {
-    saved = SaveFileList(model.List(), format, path, error);
+    saved = SaveFileList(model.List(), format, path, error, &SearchThreads());
+    count = ListRecordCount(model.List());
   } else {
     std::vector<const TFileEntry*> lines;
     try {
@@ -135,7 +138,8 @@ void SaveListAs(TFinderModel& model) {
       Tell("Not enough memory to save the list.");
       return;
     }
-    saved = SaveFileList(lines, format, path, error);
+    saved = SaveFileList(lines, format, path, error, &SearchThreads());
+    count = ListRecordCount(lines);
   }
   if (!saved) {
     Tell("Cannot save the list in " + name + ": " + error + ".");

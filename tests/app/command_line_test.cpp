@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "dialogs/help_text.h"
 #include "dos/current_dir.h"
 #include "dos/drives.h"
 #include "support/temp_tree.h"
@@ -44,6 +45,9 @@ TEST(ParseCommandLine, TellsWhatTheArgumentsAskFor) {
       {{"--list=yes", "*.c"}, TAction::kScreen, "", false, "--list takes no value"},
       {{"--lis", "*.c"}, TAction::kScreen, "", false, "unknown option '--lis'"},
       {{"a", "b"}, TAction::kScreen, "a", false, "more than one mask: 'a' and 'b'"},
+      // A mask that names nothing to look for is no mask.
+      {{"--list", ""}, TAction::kList, "", false, "--list needs a mask, and '' is empty"},
+      {{"--list", " ; "}, TAction::kList, "", false, "--list needs a mask, and ' ; ' is empty"},
   };
   for (const ParseCase& c : cases) {
     std::string joined;
@@ -122,6 +126,27 @@ TEST(ParseCommandLine, TakesTheSearchOptionsWithList) {
        "",
        TListOrder::Name},
       {{"--list", "*", "--order"}, "--order needs a value", "", TListOrder::Name},
+      {{"--list", "*", "--exclude", "build; .git", "--exclude=node_modules"},
+       "",
+       "without build;.git;node_modules",
+       TListOrder::Name},
+      {{"--list", "*", "--exclude", "src/build"},
+       "--exclude: 'src/build' is a path: give directory names, as in build;.git",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--exclude", " ; "},
+       "--exclude: no directory names to leave out",
+       "",
+       TListOrder::Name},
+      {{"--list", "*", "--max-depth", "0", "--one-file-system"},
+       "",
+       "depth 0, one file system",
+       TListOrder::Name},
+      {{"--list", "*", "--max-depth=-1"},
+       "--max-depth: '-1' is no number of levels from 0 to 100000",
+       "",
+       TListOrder::Name},
+      {{"*", "--one-file-system"}, "--one-file-system goes with --list", "", TListOrder::Name},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -136,6 +161,65 @@ TEST(ParseCommandLine, TakesTheSearchOptionsWithList) {
     EXPECT_EQ(line.Search.Summary(), c.summary) << joined;
     EXPECT_EQ(line.Search.Order, c.order) << joined;
   }
+}
+
+// The words the usage and the completions offer for a value are the ones
+// the parser takes, and no other word is.
+TEST(CommandLineRules, EveryWordAValueIsSaidToTakeIsTakenAndNoOther) {
+  int offered = 0;
+  for (const TOptionRule& rule : CommandLineRules()) {
+    if (rule.Value == nullptr || std::string(rule.Value).find('|') == std::string::npos)
+      continue;
+    std::string words = rule.Value;
+    for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+      end = words.find('|', start);
+      std::string word = words.substr(start, end - start);
+      TCommandLine line;
+      std::string error;
+      std::vector<const char*> args = {"--list", "*", rule.Long, word.c_str()};
+      EXPECT_TRUE(ParseCommandLine(args, line, error)) << rule.Long << " " << word << ": " << error;
+      ++offered;
+    }
+    TCommandLine line;
+    std::string error;
+    std::vector<const char*> args = {"--list", "*", rule.Long, "other"};
+    EXPECT_FALSE(ParseCommandLine(args, line, error)) << rule.Long;
+  }
+  EXPECT_EQ(offered, 6);  // --kind's two and --order's four
+}
+
+// --help's usage comes from the table: every option is in it, each on the
+// line of the way to call the program it goes with, its value named as the
+// table names it.
+TEST(CommandLineRules, TheUsageShowsEveryOptionOfTheTable) {
+  std::vector<std::string> forms = CommandLineUsage();
+  ASSERT_EQ(forms.size(), 4u);
+  EXPECT_EQ(forms[0], "quarvel [--no-index] [MASK]");
+  EXPECT_TRUE(forms[1].starts_with("quarvel --list [--no-index] [-0] [--containing TEXT] "))
+      << forms[1];
+  EXPECT_TRUE(forms[1].ends_with(" [--order name|newest|size|dir] [--] MASK")) << forms[1];
+  EXPECT_EQ(forms[2], "quarvel --index [--forget] [DIR...]");
+  EXPECT_EQ(forms[3], "quarvel -h | --help | --version");
+  for (const TOptionRule& rule : CommandLineRules()) {
+    std::string name = rule.Long ? rule.Long : std::string{'-', rule.Short};
+    if (rule.ListOnly) {
+      std::string shown = "[" + name + (rule.Value ? std::string(" ") + rule.Value : "") + "]";
+      EXPECT_NE(forms[1].find(shown), std::string::npos) << shown;
+    }
+    bool anywhere = false;
+    for (const std::string& form : forms)
+      anywhere = anywhere || (" " + form + " ").find(" " + name + " ") != std::string::npos ||
+                 form.find("[" + name) != std::string::npos;
+    EXPECT_TRUE(anywhere) << name;
+  }
+  std::string usage = HelpUsageText(HelpBlocks(), forms);
+  EXPECT_NE(usage.find("\nUsage: quarvel [--no-index] [MASK]\n       quarvel --list [--no-index]"),
+            std::string::npos)
+      << usage;
+  for (const char* option : {"--exclude MASKS", "--max-depth N", "--one-file-system"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(usage.substr(start, end - start).size(), 79u);
 }
 
 TEST(ParseCommandLine, TakesTheIndexsDirectoriesAndItsSwitches) {
@@ -202,6 +286,11 @@ TEST_F(CommandLineMaskTest, AHostPathBecomesTheDosPathOfTheDriveThatHoldsIt) {
       {"*.conf", "*.conf"},  // a DOS mask stays as it is
       {"C:/etc/*.conf", "C:/etc/*.conf"},
       {"\\etc\\*.conf", "\\etc\\*.conf"},
+      // Only the first mask says where the search starts; a later one's
+      // directory is ignored, slash or not, as in the mask line.
+      {"*.txt;C:/sub/x/*.c", "*.txt;C:/sub/x/*.c"},
+      {"*.txt;/sub/*.c", "*.txt;/sub/*.c"},
+      {tree.Path("etc/*.conf;x/*.h"), "C:\\etc\\*.conf;x/*.h"},
   };
   for (const auto& c : cases) {
     std::string mask, error;

@@ -14,6 +14,7 @@
 #include "dos/heap.h"
 #include "search/order/file_collection.h"
 #include "support/file_entries.h"
+#include "support/order_words.h"
 
 namespace {
 

@@ -118,12 +118,34 @@ TEST(HelpText, TheWindowNamesTheKeysTheMaskRulesTheDrivesAndTheEnvironment) {
     EXPECT_NE(window.find(text), std::string::npos) << text;
 }
 
+// The ways to call the program, as the command line's table gives them:
+// each starts a line, a long one goes on under its first option, and a
+// bracketed option stays with its value.
+TEST(HelpLayout, UsageShowsEachWayToCallOnItsOwnLinesUnderTheSynopsis) {
+  const std::string forms[] = {
+      "quarvel [MASK]",
+      "quarvel --list [-0] [--containing TEXT] [--regex] [--min-size SIZE] [--max-size SIZE] "
+      "[--kind file|dir] [--order name|newest|size|dir] [--] MASK",
+      "quarvel -h | --help",
+  };
+  EXPECT_EQ(HelpUsageText(std::span(kSample).first(2), forms),
+            "quarvel - finds files\n"
+            "Usage: quarvel [MASK]\n"
+            "       quarvel --list [-0] [--containing TEXT] [--regex] [--min-size SIZE]\n"
+            "               [--max-size SIZE] [--kind file|dir]\n"
+            "               [--order name|newest|size|dir] [--] MASK\n"
+            "       quarvel -h | --help\n");
+  // Without them, the synopsis' own text.
+  EXPECT_EQ(HelpUsageText(std::span(kSample).first(2)),
+            "quarvel - finds files\n"
+            "Usage: quarvel [-h]\n");
+}
+
 TEST(HelpText, UsageNamesTheOptionsKeysAndEnvironmentButLeavesTheMasksToTheWindow) {
   std::string usage = HelpUsageText();
   EXPECT_EQ(usage.rfind("quarvel - ", 0), 0u);
-  for (const char* text :
-       {"Usage: quarvel [MASK] | --list [-0] [--] MASK", "-h, --help", "--version", "F1", "Alt+F3",
-        "QUARVEL_DRIVES", "QUARVEL_HEAP", "QUARVEL_LPT1", "COMSPEC", "VISUAL, EDITOR"})
+  for (const char* text : {"-h, --help", "--version", "F1", "Alt+F3", "QUARVEL_DRIVES",
+                           "QUARVEL_HEAP", "QUARVEL_LPT1", "COMSPEC", "VISUAL, EDITOR"})
     EXPECT_NE(usage.find(text), std::string::npos) << text;
   EXPECT_EQ(usage.find("README*.*"), std::string::npos);
   for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)

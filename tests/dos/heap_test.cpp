@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <memory>
@@ -141,6 +142,48 @@ TEST_F(HeapTest, SetMemTopIsAccepted) {
   std::int64_t before = dos::MemAvail();
   dos::SetMemTop(nullptr);
   EXPECT_EQ(dos::MemAvail(), before);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks given back otherwise than they were made: faults that the
+// address sanitizer must still catch, though the heap's accounting
+// replaces operator new and delete. Apart, so that the compiler does not
+// see the fault and refuse it.
+[[gnu::noinline]] void DeleteOne(char* block) {
+  delete block;
+}
+[[gnu::noinline]] void DeleteArray(char* block) {
+  delete[] block;
+}
+[[gnu::noinline]] void DeleteSized(void* block, std::size_t size) {
+  ::operator delete(block, size);
+}
+
+struct Mismatch {
+  const char* what;
+  void (*fault)();
+  const char* report;
+};
+#endif
+
+TEST(HeapMismatch, TheAddressSanitizerStillCatchesABlockGivenBackOtherwiseThanItWasMade) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "built without the address sanitizer";
+#else
+  const Mismatch cases[] = {
+      {"new[] then delete", [] { DeleteOne(new char[8]); }, "alloc-dealloc-mismatch"},
+      {"new then delete[]", [] { DeleteArray(new char); }, "alloc-dealloc-mismatch"},
+      {"malloc then delete", [] { DeleteOne(static_cast<char*>(std::malloc(8))); },
+       "alloc-dealloc-mismatch"},
+      {"32 bytes given back as 16", [] { DeleteSized(::operator new(32), 16); },
+       "new-delete-type-mismatch"},
+  };
+  for (const Mismatch& c : cases)
+    EXPECT_DEATH(c.fault(), c.report) << c.what;
+  // And a block given back as it was made is no fault.
+  DeleteArray(new char[8]);
+  DeleteSized(::operator new(32), 32);
+#endif
 }
 
 }  // namespace

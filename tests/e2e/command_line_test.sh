@@ -49,6 +49,16 @@ check_contains "an unknown option with --list: 2" "$out" "code=2"
 check_contains "  and why" "$out" "unknown option '--bogus'"
 out=$("$QUARVEL_BIN" --list 2>&1; echo "code=$?")
 check_contains "--list needs a mask" "$out" "code=2"
+check "an empty mask is refused, said plainly: 2" "$("$QUARVEL_BIN" --list '' 2>&1; echo "code=$?")" \
+  "quarvel: --list needs a mask, and '' is empty (try --help)
+code=2"
+# The first mask says where the search starts; a later one's directory is
+# ignored, as in the mask line.
+check "a slash in a later mask" "$("$QUARVEL_BIN" --list '*.c;C:/docs/x/*.TXT' 2>&1; echo "code=$?")" \
+  "$("$QUARVEL_BIN" --list '*.c;*.TXT'; echo "code=$?")"
+check "  lists both" "$("$QUARVEL_BIN" --list 'src/*.c;C:/docs/*.zz;/x/*.c' 2>&1; echo "code=$?")" \
+  "$tree/src/main.c
+code=0"
 out=$("$QUARVEL_BIN" --list '*.c' 2>&1 >/dev/full; echo "code=$?")
 check_contains "a full output: 2" "$out" "code=2"
 check_contains "  and why" "$out" "No space left on device"

@@ -51,7 +51,8 @@ e2e_wait_for "# Records:    1"
 for _ in $(seq 40); do [[ -s $E2E_TMP/args ]] && break; sleep 0.05; done
 check "a quoted editor got its argument and the file" "$(tr '\n' ' ' <"$E2E_TMP/args")" \
   "--wait $tree/notes.txt "
-check_contains "nothing said after a plain end" "$(e2e_row 24)" "Alt-X Exit    "
+check "nothing said after a plain end" "$(e2e_row 24 | cut -c1-68)" \
+  " F1 Help F2 Save F3 View F4 Edit Ctrl+S Order Ctrl+K Copy Alt-X Exit"
 
 editor fails 'exit 3'
 edit "$E2E_TMP/fails"

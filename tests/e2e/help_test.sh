@@ -12,7 +12,9 @@ check_contains "--help ends with 0" "$help" "code=0"
 check "-h is --help" "$("$QUARVEL_BIN" -h; echo "code=$?")" "$help"
 check "--help starts with the summary" "${help%%$'\n'*}" \
   "quarvel - a full-screen, text-mode file finder for the terminal"
-for word in "Usage: quarvel [MASK] | --list [-0] [--] MASK" F1 F10 Alt+X Alt+F3 F3 F4 \
+for word in "Usage: quarvel [--no-index] [MASK]" "quarvel --list [--no-index] [-0] [--containing TEXT]" \
+  "[--exclude MASKS] [--max-depth N]" "[--one-file-system]" "quarvel -h | --help | --version" \
+  F1 F10 Alt+X Alt+F3 F3 F4 \
   QUARVEL_DRIVES QUARVEL_HEAP QUARVEL_LPT1 COMSPEC "VISUAL, EDITOR"; do
   check_contains "--help names $word" "$help" "$word"
 done

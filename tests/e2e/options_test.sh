@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Find with options: Alt+F7 opens the dialog, a text search lists the files
 # that hold the text (under several masks), the title names the options,
-# F3 opens the viewer at the first match, marked, and Ctrl+S changes the
-# list's order.
+# F3 opens the viewer at the first match, marked, Ctrl+S changes the
+# list's order, and a directory left out is not searched.
 source "$(dirname "$0")/lib.sh"
 
 tree=$E2E_TMP/tree
@@ -25,9 +25,12 @@ check_contains "the masks" "$screen" "File masks:   *.txt"
 check_contains "the text with its check boxes" "$screen" "[ ] Match case"
 check_contains "the kind" "$screen" "(*) Files and directories"
 check_contains "hidden directories" "$screen" "[ ] Enter hidden dirs"
+check_contains "directories left out" "$screen" "Leave out:  "
+check_contains "one file system" "$screen" "[ ] One file system"
+check_contains "the depth" "$screen" "Depth at most:"
 
 e2e_type '*.c;*.h'
-e2e_keys Tab
+e2e_keys M-t
 e2e_type 'ssl_ctx'
 e2e_keys Enter
 e2e_wait_for "# Records:    2"
@@ -62,5 +65,17 @@ check_contains "the masks are kept" "$(e2e_screen)" "File masks:   *.c;*.h"
 e2e_keys M-h Enter
 e2e_wait_for "# Records:    3"
 check_contains "and the hidden file is found" "$(e2e_screen)" 'C:\WORK\.hidden\'
+
+# Directories left out by name: sub is neither listed nor entered.
+e2e_keys Escape
+e2e_wait_gone "# Records:"
+e2e_keys M-F7
+e2e_wait_for "Find with options"
+e2e_keys M-e
+e2e_type 'sub'
+e2e_keys Enter
+e2e_wait_for "# Records:    2"
+check_contains "the title names it" "$(e2e_row 5)" 'hidden, without sub'
+check "c.h is not found" "$(e2e_screen | grep -c 'c\.h')" "0"
 
 e2e_finish

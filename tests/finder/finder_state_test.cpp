@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,21 @@ TEST_F(FinderStateTest, AFifoInItsPlaceIsNotWaitedOn) {
   // Opened for reading without a writer, a FIFO would wait for one.
   UseFinderStateFile(path);
   EXPECT_FALSE(FinderZoomed());
+}
+
+TEST_F(FinderStateTest, ALinkInItsPlaceIsNeitherReadNorReplaced) {
+  std::string target = tree.Path("elsewhere");
+  std::ofstream(target, std::ios::binary) << "zoomed\n";
+  std::string path = tree.Path("finder");
+  ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+  SetFinderZoomed(false);
+  UseFinderStateFile(path);
+  EXPECT_FALSE(FinderZoomed());
+  EXPECT_FALSE(SetFinderZoomed(true));
+  EXPECT_EQ(Contents(target), "zoomed\n");
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(FinderStateTest, ItsPlaceIsBesideTheMaskHistory) {

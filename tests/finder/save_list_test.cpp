@@ -21,6 +21,7 @@
 #include "search/order/file_collection.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
+#include "support/order_words.h"
 #include "support/scoped_env.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
@@ -92,6 +93,28 @@ TEST_F(SaveListTest, EachFormFromItsButton) {
   // The status line says how many went where.
   EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in"), std::string::npos)
       << drivers.display.Row(24);
+}
+
+// The screen's list shows "." and ".." of a directory; the saved list and
+// the count the status line gives hold the files alone, whether the list is
+// saved as it stands or in another order.
+TEST_F(SaveListTest, DotAndDotDotAreNeitherSavedNorCounted) {
+  auto files = std::make_unique<TFileCollection>(10, 10);
+  files->Insert(MakeEntry("b.txt", "C:\\docs\\", 12).release());
+  files->Insert(MakeEntry("a.txt", "C:\\", 3).release());
+  files->Insert(MakeEntry(".", "C:\\docs\\", 0).release());
+  files->Insert(MakeEntry("..", "C:\\docs\\", 0).release());
+  model.TakeList(std::move(files));
+  ASSERT_EQ(model.Count(), 4);
+  for (TListOrder order : {TListOrder::Name, TListOrder::Largest}) {
+    model.SetOrder(order);
+    std::string path = tree.Path("dots" + std::to_string(static_cast<int>(order)));
+    Save(path, kbAltL);
+    std::string a = tree.Path("a.txt") + "\n", b = tree.Path("docs/b.txt") + "\n";
+    EXPECT_EQ(Contents(path), order == TListOrder::Name ? a + b : b + a) << OrderWord(order);
+    EXPECT_NE(drivers.display.Row(24).find("Saved 2 files in"), std::string::npos)
+        << OrderWord(order) << ": " << drivers.display.Row(24);
+  }
 }
 
 TEST_F(SaveListTest, AFileIsReplacedOnlyAfterAYes) {

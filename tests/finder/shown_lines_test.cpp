@@ -25,6 +25,7 @@
 #include "search/order/file_entry.h"
 #include "support/file_entries.h"
 #include "support/headless_app.h"
+#include "support/order_words.h"
 #include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/views/desktop.h"

@@ -28,7 +28,9 @@ for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "HOW MASKS MATCH" DRIVES E
     failed=1
   fi
 done
-for word in "quarvel - " "quarvel [MASK] | --list [-0] [--] MASK" "COMMAND LINE" QUARVEL_DRIVES QUARVEL_HEAP \
+for word in "quarvel - " "quarvel [--no-index] [MASK]" "quarvel --list [--no-index] [-0] [--containing TEXT]" \
+  "[--exclude MASKS]" "[--one-file-system]" "quarvel -h | --help | --version" "COMMAND LINE" \
+  QUARVEL_DRIVES QUARVEL_HEAP \
   QUARVEL_LPT1 COMSPEC "VISUAL, EDITOR" "README*.*" "C:\\WORK\\SRC\\*.PAS" Alt+F3 \
   "quarvel $version"; do
   if grep -qF -- "$word" <<<"$text"; then echo "ok: names $word"; else

@@ -43,3 +43,16 @@ inline std::vector<std::string> EntryLines(const TFileCollection& list,
                                            EntryForm form = EntryForm::Path) {
   return EntryLines(&list, form);
 }
+
+// The same entries inserted one by one into a list of their own, as the
+// plain walk inserts its matches: the order the list's comparison gives,
+// ties included, which a search's list must have.
+inline std::vector<std::string> InsertedOneByOne(const TFileCollection& list,
+                                                 EntryForm form = EntryForm::Exact) {
+  TFileCollection inserted(500, 100);
+  for (int i = 0; i < list.Count(); ++i) {
+    const auto* e = static_cast<const TFileEntry*>(list.At(i));
+    inserted.Insert(new TFileEntry(e->Name(), e->PackedTime(), e->Size, e->Dir()));
+  }
+  return EntryLines(inserted, form);
+}

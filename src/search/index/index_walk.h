@@ -63,7 +63,7 @@ class TIndexWalk : public TWalkSource {
   bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
   bool Done() const override;
   void WaitDone(int ms) override;
-  std::uint64_t DirsRead() const override;
+  std::uint64_t DirsRead() const;
   int Threads() const override { return static_cast<int>(workers_.size()); }
   TWalkEnd Finish() override;
 

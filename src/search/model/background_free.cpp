@@ -1,13 +1,12 @@
 #include "search/model/background_free.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "dos/heap.h"
+#include "search/model/search_threads.h"
 #include "search/order/file_collection.h"
 
 namespace {
@@ -22,71 +21,61 @@ struct TLeft {
   bool Large() const { return list && list->Count() >= kLarge; }
 };
 
-class TFreeingThread {
+// The lists handed over, freed one after another by a job on the search's
+// pool, started when the first comes and ended when none is left.
+class TFreeing {
  public:
-  ~TFreeingThread() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-      wake_.notify_all();
-    }
-    if (thread_.joinable())
-      thread_.join();
-  }
+  // A job that still frees would outlive what it works on.
+  ~TFreeing() { Wait(); }
 
   // False when it could not be handed over (no thread, no room); it is
   // then left as it was.
   bool Hand(TLeft& left) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
-      if (!thread_.joinable())
-        thread_ = std::thread([this] { Run(); });
       lists_.emplace_back();
     } catch (...) {
       return false;
     }
+    if (!freeing_) {
+      if (!job_.Run([this] { Run(); })) {
+        lists_.pop_back();
+        return false;
+      }
+      freeing_ = true;
+    }
     lists_.back() = std::move(left);
-    wake_.notify_all();
     return true;
   }
 
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return lists_.empty() && !freeing_; });
-  }
+  // Until every list handed over has gone and the job that freed them has
+  // returned to the pool.
+  void Wait() { job_.Wait(); }
 
  private:
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return quit_ || !lists_.empty(); });
-      if (lists_.empty())
-        return;  // quitting, and nothing left to free
+    while (!lists_.empty()) {
       TLeft left = std::move(lists_.front());
       lists_.erase(lists_.begin());
-      freeing_ = true;
       lock.unlock();
       left.Free();
       lock.lock();
-      freeing_ = false;
-      idle_.notify_all();
     }
+    freeing_ = false;
   }
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  // Under the lock: the lists to free, whether one is being freed, and
-  // whether the program ends. Nothing here allocates before a list comes,
-  // so that waiting on a full heap cannot fail.
+  // Under the lock: the lists to free, and whether a job frees them.
+  // Nothing here allocates before a list comes, so that waiting on a full
+  // heap cannot fail.
   std::vector<TLeft> lists_;
   bool freeing_ = false;
-  bool quit_ = false;
-  std::thread thread_;
+  TPoolJobs job_{SearchThreads()};
 };
 
-TFreeingThread& Freeing() {
-  static TFreeingThread freeing;
+TFreeing& Freeing() {
+  static TFreeing freeing;
   return freeing;
 }
 

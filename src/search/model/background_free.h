@@ -4,11 +4,10 @@
 
 class TFileCollection;
 
-// Large lists are given back on a thread of their own, so that neither a
-// stop nor a new search waits on the screen's thread while millions of
-// entries go (half a second for ten million). The thread starts with the
-// first large list and ends with the program; lists go in the order they
-// came.
+// Large lists are given back on a thread of the search's pool
+// (search_threads.h), so that neither a stop nor a new search waits on the
+// screen's thread while millions of entries go (half a second for ten
+// million). Lists go in the order they came.
 
 // Frees `list`: a large one on that thread, a small one here at once.
 void FreeInBackground(std::unique_ptr<TFileCollection> list);

@@ -1,6 +1,7 @@
 #include "search/model/file_search.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "search/model/background_free.h"
 #include "search/model/beside_threads.h"
 #include "search/model/index_update.h"
+#include "search/model/search_threads.h"
 #include "search/order/ordered_runs.h"
 #include "search/query/option_pieces.h"
 #include "search/query/search_mask.h"
@@ -149,6 +151,8 @@ void TFileSearch::Start() {
     if (query_->MatchesNothing())
       return;
     options_.Skip = SkippedDevicesNow();
+    if (options_.Pool == nullptr)
+      options_.Pool = &SearchThreads();
     StartSource();
     // The walk reads through descriptors from here on; the process's
     // working directory is the DOS layer's current one.
@@ -197,8 +201,18 @@ void TFileSearch::StartSource() {
 
 bool TFileSearch::AddOptionPieces() {
   const TSearchOptions& o = searchOptions_;
-  // Cheapest first: the kind from the listing, the size and the date from
-  // the stat, the text from the file.
+  // Cheapest first: the directories left out and the kind from the
+  // listing, the size and the date from the stat, the text from the file.
+  if (!o.LeaveOut.empty())
+    query_->Add(std::make_unique<TLeaveOutPiece>(o.LeaveOut));
+  if (o.MaxDepth >= 0)
+    query_->Add(std::make_unique<TDepthPiece>(o.MaxDepth));
+  if (o.OneFileSystem) {
+    // The walk starts in the working directory: its device is the one.
+    struct stat here {};
+    if (stat(".", &here) == 0)
+      query_->Add(std::make_unique<TOneDevicePiece>(here.st_dev));
+  }
   if (o.Kind != TEntryKind::Both)
     query_->Add(std::make_unique<TKindPiece>(o.Kind));
   if (o.MinSize >= 0 || o.MaxSize >= 0)

@@ -104,12 +104,6 @@ TFileEntry::~TFileEntry() {
   delete[] reinterpret_cast<const char*>(dir_);
 }
 
-std::string TFileEntry::SortKey() const {
-  std::string key;
-  SortKeyText(Time(), key);
-  return key;
-}
-
 bool THostPathMaker::Append(std::string& out, const TFileEntry& entry) {
   // The start's text, then each directory's own host name: taken name by
   // name, a backslash inside a name is never taken for a separator.

@@ -85,8 +85,6 @@ class TFileEntry : public tv::TObject {
   const TEntryDir* Place() const { return dir_; }
   dos::DateTime Time() const { return dos::UnpackTime(time_); }
   std::uint32_t PackedTime() const { return time_; }
-  // SortKeyText of Time, 12 digits.
-  std::string SortKey() const;
   // Year to minute as a number: ordered as the sort keys are.
   std::uint32_t MinuteKey() const { return time_ >> 5; }
   // Whether the entry lives in an arena (its list frees the memory).

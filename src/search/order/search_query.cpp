@@ -19,6 +19,9 @@ struct TSearchQuery::Dir {
 };
 
 struct alignas(64) TSearchQuery::Slot {
+  // Each piece's part on this thread (ForThread), null where the piece
+  // itself serves.
+  std::vector<std::unique_ptr<TQueryPiece::TOnThread>> pieces;
   TEntryArena arena;
   dos::HostTimePacker times;
   std::atomic<std::uint64_t> found{0};
@@ -58,8 +61,13 @@ void TSearchQuery::Prepare(int threads) {
   order_.reset();
   slots_.clear();
   slots_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i)
+  for (int i = 0; i < threads; ++i) {
     slots_.push_back(std::make_unique<Slot>());
+    Slot& slot = *slots_.back();
+    slot.pieces.reserve(pieces_.size());
+    for (const auto& piece : pieces_)
+      slot.pieces.push_back(piece->ForThread());
+  }
   order_ = std::make_unique<TOrderedRuns>(threads);
 }
 
@@ -91,23 +99,27 @@ unsigned TSearchQuery::Visit(TWalkEntry& entry) {
       break;
     }
   }
-  // A hidden directory is listed but not entered, unless asked for; the
-  // walk never enters "." and "..".
-  if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN))
-    answer |= kEnter;
   // A file the first look past its name reads is stat'ed by opening it:
   // one stat fewer. Where a size or a date comes first, most files may be
   // ruled out by the stat alone, and are never opened.
   if ((answer & kTake) != 0 && firstNeeds_ == TQueryPiece::TNeeds::OpenFile)
     entry.StatByOpening();
+  // A hidden directory is listed but not entered, unless asked for; the
+  // walk never enters "." and "..".
+  if ((name[0] != '.' || enterHidden_) && (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN) &&
+      std::all_of(pieces_.begin(), pieces_.end(),
+                  [&](const auto& piece) { return piece->Enters(entry); }))
+    answer |= kEnter;
   return answer;
 }
 
 void TSearchQuery::Take(TWalkEntry& entry, const struct stat& st) {
-  for (const auto& piece : pieces_)
-    if (!piece->ByStat(entry, st))
-      return;
   Slot& slot = *slots_[static_cast<size_t>(entry.Thread())];
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    TQueryPiece::TOnThread* own = slot.pieces[i].get();
+    if (!(own != nullptr ? own->ByStat(entry, st) : pieces_[i]->ByStat(entry, st)))
+      return;
+  }
   TOrderRun& run = order_->Run(entry.Thread());
   auto& dir = *static_cast<Dir*>(entry.Dir().Data);
   std::int64_t bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);

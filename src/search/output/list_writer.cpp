@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "dos/write_all.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
+#include "search/walk/thread_pool.h"
 
 namespace {
 
@@ -113,6 +117,28 @@ bool WriteInPieces(const TLinesToWrite& files,
 // to keep the threads busy while a block goes out, little enough memory.
 constexpr int kAheadPerThread = 2;
 
+// Starts up to `threads` helpers on `pool`, else on a pool of the write's
+// own (`own`); how many started.
+int StartHelpers(TThreadPool* pool,
+                 int threads,
+                 const std::function<void()>& helper,
+                 std::unique_ptr<TThreadPool>& own,
+                 std::optional<TPoolJobs>& helpers) {
+  if (pool == nullptr) {
+    try {
+      own = std::make_unique<TThreadPool>(threads);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    pool = own.get();
+  }
+  helpers.emplace(*pool);
+  int started = 0;
+  while (started < threads && helpers->Run(helper))
+    ++started;
+  return started;
+}
+
 // Calls `write` with the list's records in their order, a block at a time.
 // Helper threads put the blocks in text, each taking the next block not yet
 // taken, while this thread writes out the finished ones in order: the
@@ -120,6 +146,7 @@ constexpr int kAheadPerThread = 2;
 // holds up only its own block.
 template <typename Write>
 bool ForEachChunk(const TLinesToWrite& files,
+                  TThreadPool* pool,
                   TListFormat format,
                   std::string& error,
                   Write&& write) {
@@ -179,21 +206,15 @@ bool ForEachChunk(const TLinesToWrite& files,
     }
   };
 
-  std::vector<std::thread> helpers;
-  for (int t = 0; t < threads; ++t) {
-    try {
-      helpers.emplace_back(helper);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: this one formats what is left
-    } catch (const std::bad_alloc&) {
-      break;
-    }
-  }
+  std::unique_ptr<TThreadPool> own;
+  std::optional<TPoolJobs> helpers;
+  // No thread to be had: this one formats what is left.
+  int started = StartHelpers(pool, threads, helper, own, helpers);
   bool ok = true;
   for (int b = 0; b < blocks && ok; ++b) {
     Slot& s = slot[static_cast<size_t>(b % slots)];
     std::unique_lock<std::mutex> hold(lock);
-    if (helpers.empty()) {
+    if (started == 0) {
       if (s.block != b || !s.formatted)
         s.formatted = formatBlock(b, s.text);
       s.block = b;
@@ -203,12 +224,11 @@ bool ForEachChunk(const TLinesToWrite& files,
         s.formatted = false;  // taken by none: done here in pieces
     }
     hold.unlock();
-    if (!s.formatted && !helpers.empty()) {
+    if (!s.formatted && started > 0) {
       // Short of memory: the helpers take no more blocks, and what they
       // hold while they finish the ones they took is what the pieces need.
-      for (std::thread& t : helpers)
-        t.join();
-      helpers.clear();
+      helpers->Wait();
+      started = 0;
       for (Slot& other : slot)
         if (other.block <= b || !other.formatted)
           std::string().swap(other.text);
@@ -224,8 +244,8 @@ bool ForEachChunk(const TLinesToWrite& files,
       stop = true;
     changed.notify_all();
   }
-  for (std::thread& t : helpers)
-    t.join();
+  if (helpers)
+    helpers->Wait();
   return ok;
 }
 
@@ -235,10 +255,31 @@ std::string_view CsvHeader() {
   return "name,modified,size,directory\n";
 }
 
+bool HasListRecord(const TFileEntry& entry) {
+  std::string_view name = entry.Name();
+  return name != "." && name != "..";
+}
+
+int ListRecordCount(const TFileCollection* files) {
+  int count = 0;
+  for (int i = 0; files != nullptr && i < files->Count(); ++i)
+    count += HasListRecord(*static_cast<const TFileEntry*>(files->At(i))) ? 1 : 0;
+  return count;
+}
+
+int ListRecordCount(std::span<const TFileEntry* const> lines) {
+  int count = 0;
+  for (const TFileEntry* line : lines)
+    count += HasListRecord(*line) ? 1 : 0;
+  return count;
+}
+
 void AppendListRecord(std::string& out,
                       const TFileEntry& entry,
                       TListFormat format,
                       THostPathMaker& paths) {
+  if (!HasListRecord(entry))
+    return;
   if (format != TListFormat::kCsv) {
     paths.Append(out, entry);
     out += format == TListFormat::kNul ? '\0' : '\n';
@@ -267,19 +308,24 @@ void AppendListRecord(std::string& out,
 
 namespace {
 
-bool Write(const TLinesToWrite& lines, TListFormat format, int fd, std::string& error) {
-  return ForEachChunk(lines, format, error,
+bool Write(const TLinesToWrite& lines,
+           TListFormat format,
+           int fd,
+           std::string& error,
+           TThreadPool* pool) {
+  return ForEachChunk(lines, pool, format, error,
                       [&](std::string_view bytes) { return dos::WriteAll(fd, bytes, error); });
 }
 
 bool Save(const TLinesToWrite& lines,
           TListFormat format,
           const std::string& path,
-          std::string& error) {
+          std::string& error,
+          TThreadPool* pool) {
   dos::TAtomicFile file;
   if (!file.Open(path, error))
     return false;
-  if (!ForEachChunk(lines, format, error,
+  if (!ForEachChunk(lines, pool, format, error,
                     [&](std::string_view bytes) { return file.Write(bytes, error); }))
     return false;
   return file.Commit(error);
@@ -287,27 +333,34 @@ bool Save(const TLinesToWrite& lines,
 
 }  // namespace
 
-bool WriteFileList(const TFileCollection* files, TListFormat format, int fd, std::string& error) {
-  return Write(TLinesToWrite(files), format, fd, error);
+bool WriteFileList(const TFileCollection* files,
+                   TListFormat format,
+                   int fd,
+                   std::string& error,
+                   TThreadPool* pool) {
+  return Write(TLinesToWrite(files), format, fd, error, pool);
 }
 
 bool WriteFileList(std::span<const TFileEntry* const> lines,
                    TListFormat format,
                    int fd,
-                   std::string& error) {
-  return Write(TLinesToWrite(lines), format, fd, error);
+                   std::string& error,
+                   TThreadPool* pool) {
+  return Write(TLinesToWrite(lines), format, fd, error, pool);
 }
 
 bool SaveFileList(const TFileCollection* files,
                   TListFormat format,
                   const std::string& path,
-                  std::string& error) {
-  return Save(TLinesToWrite(files), format, path, error);
+                  std::string& error,
+                  TThreadPool* pool) {
+  return Save(TLinesToWrite(files), format, path, error, pool);
 }
 
 bool SaveFileList(std::span<const TFileEntry* const> lines,
                   TListFormat format,
                   const std::string& path,
-                  std::string& error) {
-  return Save(TLinesToWrite(lines), format, path, error);
+                  std::string& error,
+                  TThreadPool* pool) {
+  return Save(TLinesToWrite(lines), format, path, error, pool);
 }

@@ -43,7 +43,7 @@ std::time_t LocalDayStart(int year, int month, int day) {
 
 bool TSearchOptions::Filters() const {
   return !Containing.Text.empty() || MinSize >= 0 || MaxSize >= 0 || DateLimited() ||
-         Kind != TEntryKind::Both || Hidden;
+         Kind != TEntryKind::Both || Hidden || !LeaveOut.empty() || MaxDepth >= 0 || OneFileSystem;
 }
 
 bool TSearchOptions::SizeTakes(const struct stat& st) const {
@@ -94,6 +94,12 @@ std::string TSearchOptions::Summary() const {
     add("directories");
   if (Hidden)
     add("hidden");
+  if (!LeaveOut.empty())
+    add("without " + LeaveOut);
+  if (MaxDepth >= 0)
+    add("depth " + std::to_string(MaxDepth));
+  if (OneFileSystem)
+    add("one file system");
   return text;
 }
 
@@ -233,6 +239,48 @@ bool ParseDays(std::string_view text, int& days) {
   return true;
 }
 
+bool ParseLeaveOut(std::string_view text, std::string& masks, std::string& why) {
+  std::string made;
+  while (true) {
+    size_t end = text.find(';');
+    std::string_view mask = text.substr(0, end);
+    while (!mask.empty() && mask.front() == ' ')
+      mask.remove_prefix(1);
+    while (!mask.empty() && mask.back() == ' ')
+      mask.remove_suffix(1);
+    if (mask.find_first_of("\\/:") != std::string_view::npos) {
+      why = "'" + std::string(mask) + "' is a path: give directory names, as in build;.git";
+      return false;
+    }
+    if (!mask.empty()) {
+      if (!made.empty())
+        made += ';';
+      made += mask;
+    }
+    if (end == std::string_view::npos)
+      break;
+    text.remove_prefix(end + 1);
+  }
+  if (made.empty()) {
+    why = "no directory names to leave out";
+    return false;
+  }
+  masks += masks.empty() ? made : ";" + made;
+  return true;
+}
+
+bool ParseDepth(std::string_view text, int& depth) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  int value = 0;
+  if (!SomeDigits(text, 6, value) || value > 100000)
+    return false;
+  depth = value;
+  return true;
+}
+
 namespace {
 const char* const kOrderWords[kListOrders] = {"name", "newest", "size", "dir"};
 const char* const kOrderTexts[kListOrders] = {"by name", "newest first", "largest first",
@@ -246,10 +294,6 @@ bool ParseOrder(std::string_view text, TListOrder& order) {
       return true;
     }
   return false;
-}
-
-const char* OrderWord(TListOrder order) {
-  return kOrderWords[static_cast<int>(order)];
 }
 
 const char* OrderText(TListOrder order) {

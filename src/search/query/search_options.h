@@ -2,8 +2,9 @@
 
 // What a search looks for beyond the mask's names, as the Find with
 // options dialog and the command line give it: the text inside files, the
-// size, the date, the kind, whether hidden directories are entered, and
-// the order of the list. Each is a piece of the search's query
+// size, the date, the kind, whether hidden directories are entered, the
+// directories left out, how deep and on which file systems the walk goes,
+// and the order of the list. Each is a piece of the search's query
 // (option_pieces.h); this record only holds and checks them.
 
 #include <sys/stat.h>
@@ -45,6 +46,14 @@ struct TSearchOptions {
   TEntryKind Kind = TEntryKind::Both;
   // Whether directories whose names begin with a point are entered.
   bool Hidden = false;
+  // Directories whose names match these masks (";" between them, names
+  // only, as ParseLeaveOut makes them) are neither listed nor entered.
+  std::string LeaveOut;
+  // How many levels below the start the walk enters: 0 reads the start
+  // directory alone; -1 for no limit.
+  int MaxDepth = -1;
+  // Directories on another file system than the start's are not entered.
+  bool OneFileSystem = false;
   // Whether the disk is walked even where an index holds the directory.
   bool NoIndex = false;
   TListOrder Order = TListOrder::Name;
@@ -88,9 +97,18 @@ inline constexpr int kMostDays = 100000;
 inline constexpr int kDaysDigits = 6;
 bool ParseDays(std::string_view text, int& days);
 
-bool ParseOrder(std::string_view text, TListOrder& order);
+// "build; .git;node_modules": the masks of directory names to leave out,
+// blanks beside a ";" and empty masks dropped ("build;.git;node_modules"),
+// appended to `masks` after a ";" when it holds some already. False with
+// `why` saying so (a few words) when a mask names a path, not a name, or
+// none is given.
+bool ParseLeaveOut(std::string_view text, std::string& masks, std::string& why);
+
+// A count of levels, 0 to 100000: "2".
+bool ParseDepth(std::string_view text, int& depth);
+
 // "name", "newest", "size", "dir": what --order takes.
-const char* OrderWord(TListOrder order);
+bool ParseOrder(std::string_view text, TListOrder& order);
 // "by name", "newest first", "largest first", "by directory": what the
 // title says.
 const char* OrderText(TListOrder order);

@@ -132,7 +132,6 @@ class TTextMatcher {
                size_t& length) const;
 
   // Whether a NUL in a file does not make it binary for this pattern.
-  bool SeeksNul() const { return seeksNul_; }
   const TTextQuery& Query() const { return query_; }
 
  private:

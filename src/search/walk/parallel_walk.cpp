@@ -1,7 +1,8 @@
-// The walk's pool of threads and its queue. The parts and how data flows:
-//   the plan     Start takes the budget of descriptors from what the
-//                process has free and the threads it allows, tells the
-//                visitor how many will call, and makes one Worker each;
+// The walk's threads and its queue. The parts and how data flows:
+//   the plan     Start takes the budget of descriptors (from what the
+//                process has free, or as given) and the threads it allows,
+//                tells the visitor how many will call, and makes one Worker
+//                each, run as a job on the pool;
 //   the queue    directories met and not read yet, and batches of entries
 //                to stat (batches first: each holds a descriptor); a thread
 //                pops one (Pop), reads it and goes on with its first
@@ -31,7 +32,7 @@ int TParallelWalk::DefaultThreads() {
     cores = CPU_COUNT(&set);
   if (cores <= 0)
     cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxThreads);
+  return std::clamp(cores, 1, TThreadPool::kMostWalkers);
 }
 
 TParallelWalk::TParallelWalk(TWalkVisitor& visitor, Options options)
@@ -42,9 +43,8 @@ TParallelWalk::TParallelWalk(TWalkVisitor& visitor, Options options)
 
 TParallelWalk::~TParallelWalk() {
   Stop();
-  for (auto& worker : workers_)
-    if (worker->thread.joinable())
-      worker->thread.join();
+  if (jobs_)
+    jobs_->Wait();
   if (!finished_)
     CloseAll();
 }
@@ -52,7 +52,7 @@ TParallelWalk::~TParallelWalk() {
 void TParallelWalk::CloseAll() {
   // Directories never read give their parents' descriptors back.
   for (Dir* dir : queue_)
-    Release(dir->Up);
+    Release(dir->Up());
   queue_.clear();
   batches_.clear();
   root_.Reset();
@@ -81,11 +81,15 @@ void TParallelWalk::Start(int dirFd) {
   queue_.reserve(64);
   queue_.push_back(top);
   root_ = TWalkFd::Own(budget_, start.Release());
+  TThreadPool* pool = options_.Pool;
+  if (pool == nullptr) {
+    ownPool_ = std::make_unique<TThreadPool>(plan_.Threads);
+    pool = ownPool_.get();
+  }
+  jobs_ = std::make_unique<TPoolJobs>(*pool);
   for (auto& worker : workers_) {
     Worker* w = worker.get();
-    try {
-      w->thread = std::thread([this, w] { Run(*w); });
-    } catch (...) {
+    if (!jobs_->Run([this, w] { Run(*w); })) {
       // Fewer threads walk; the one that could not start counts as done.
       visitor_.ThreadDone(w->index, stop_);
       done_.fetch_add(1);
@@ -108,13 +112,6 @@ void TParallelWalk::WaitDone(int ms) {
   // the threads that take work.
   std::unique_lock<std::mutex> lock(doneMutex_);
   doneCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Done(); });
-}
-
-std::uint64_t TParallelWalk::DirsRead() const {
-  std::uint64_t n = 0;
-  for (const auto& worker : workers_)
-    n += worker->dirs.load(std::memory_order_relaxed);
-  return n;
 }
 
 bool TParallelWalk::Pop(Dir*& dir, StatBatch*& batch) {
@@ -176,12 +173,12 @@ void TParallelWalk::Run(Worker& worker) {
       continue;
     }
     int error = 0;
-    TWalkFd fd = dir->Up == nullptr ? TWalkFd() : Open(dir, error);
+    TWalkFd fd = dir->Up() == nullptr ? TWalkFd() : Open(dir, error);
     // A thread goes on with the first subdirectory of what it read, so a
     // deep narrow tree costs no hand-over between threads.
     while (dir != nullptr) {
       Dir* next = nullptr;
-      if (dir->Up == nullptr || fd.Valid()) {
+      if (dir->Up() == nullptr || fd.Valid()) {
         try {
           next = Read(worker, dir, fd);
         } catch (const std::bad_alloc&) {
@@ -212,15 +209,14 @@ void TParallelWalk::Run(Worker& worker) {
 
 std::string TParallelWalk::HostPath(const Dir* dir) const {
   std::string path;
-  for (const Dir* d = dir; d->Up != nullptr; d = d->Up)
+  for (const Dir* d = dir; d->Up() != nullptr; d = d->Up())
     path.insert(0, (path.empty() ? std::string() : "/").insert(0, d->Name()));
   return path;
 }
 
 TParallelWalk::Result TParallelWalk::Finish() {
-  for (auto& worker : workers_)
-    if (worker->thread.joinable())
-      worker->thread.join();
+  if (jobs_)
+    jobs_->Wait();
   CloseAll();
   Result result;
   if (plan_.Threads == 0) {

@@ -1,9 +1,13 @@
 #pragma once
 
-// The walk of a directory tree on a small pool of threads, for a visitor
-// (walk_visitor.h) that decides what to take and what to enter. Its parts:
-//   the pool      parallel_walk.cpp: the threads and their queue of
-//                 directories met and not read yet, and of batches of
+// The walk of a directory tree on threads it is handed (thread_pool.h),
+// for a visitor (walk_visitor.h) that decides what to take and what to
+// enter and hears what could not be read. What the walk is given is its
+// contract (Options): the threads to walk on and how many, the most
+// descriptors it may hold, the file systems not to enter; it writes no
+// text for the user. Its parts:
+//   the queue     parallel_walk.cpp: the walking threads and their queue
+//                 of directories met and not read yet, and of batches of
 //                 entries to stat; the walk is over when the queue is empty
 //                 and no thread is busy, or when it is stopped;
 //   opening       parallel_walk_open.cpp: a directory through its parent's
@@ -16,9 +20,9 @@
 //                 batches that other threads stat), the directories it
 //                 enters queued;
 //   descriptors   walk_descriptors.h: every descriptor the walk holds is a
-//                 TWalkFd counted in one budget taken from what the process
-//                 has free; past it the walk opens from the start or stats
-//                 in place, and never fails a directory for it.
+//                 TWalkFd counted in one budget, taken from what the process
+//                 has free or given; past it the walk opens from the start
+//                 or stats in place, and never fails a directory for it.
 // The depth of the tree is bounded only by the file system: nothing
 // recurses, and a directory's descriptor stays open only until its last
 // subdirectory has been opened.
@@ -36,16 +40,24 @@
 #include <thread>
 #include <vector>
 
+#include "search/walk/thread_pool.h"
 #include "search/walk/walk_descriptors.h"
 #include "search/walk/walk_source.h"
 #include "search/walk/walk_visitor.h"
 
+namespace dos {
+struct DirEntry;
+}
+
 class TParallelWalk : public TWalkSource {
  public:
   struct Options {
-    // Threads to read with; 0: one per core, at most kMaxThreads. Fewer
-    // when the descriptors free do not allow so many.
+    // Threads to read with; 0: one per core, at most
+    // TThreadPool::kMostWalkers. Fewer when the descriptors free do not
+    // allow so many, or the pool has no more.
     int Threads = 0;
+    // The threads it walks on; null: a pool of its own, for this walk.
+    TThreadPool* Pool = nullptr;
     // The most descriptors the walk holds at once, its start directory
     // included; 0: as many as the process has free (walk_descriptors.h).
     // Fewer threads walk when a thread would bring too few.
@@ -57,7 +69,6 @@ class TParallelWalk : public TWalkSource {
     // subdirectories are queued. For tests that change the tree meanwhile.
     std::function<void(const std::string&)> AfterRead;
   };
-  static constexpr int kMaxThreads = 12;
   static int DefaultThreads();
 
   // `visitor` must outlive the walk.
@@ -77,8 +88,6 @@ class TParallelWalk : public TWalkSource {
   bool Done() const override;
   // Waits at most `ms` milliseconds for Done.
   void WaitDone(int ms) override;
-  // Directories read so far; any thread may ask.
-  std::uint64_t DirsRead() const override;
   // The threads that walk (after Start): fewer than asked for when the
   // descriptors free do not allow more.
   int Threads() const override { return static_cast<int>(workers_.size()); }
@@ -99,7 +108,20 @@ class TParallelWalk : public TWalkSource {
   bool Pop(Dir*& dir, StatBatch*& batch);
   void Stat(Worker& worker, StatBatch& batch);
   void Hand(Worker& worker, std::unique_ptr<StatBatch>& batch);
+  // Lists a directory: each entry met (Meet), those taken stat'ed or lent
+  // to other threads in batches (Lend), the subdirectories to enter noted
+  // (AddChild) and queued (Queue); the first of them, opened, for this
+  // thread to read next.
   Dir* Read(Worker& worker, Dir* dir, TWalkFd& fd);
+  struct Listing;
+  // Whether the directory is to be read (it can be looked inside, and is
+  // no pseudo file system); the visitor is told it was opened.
+  bool Opened(Worker& worker, Dir* dir, int at);
+  void Meet(Worker& worker, Listing& listing, const dos::DirEntry& raw);
+  // False when no descriptor could be lent: the entry is stat'ed here.
+  bool Lend(Worker& worker, Listing& listing, const TWalkEntry& entry);
+  void AddChild(Worker& worker, Dir* dir, std::string_view name);
+  Dir* Queue(Worker& worker, Dir* dir, int at, TWalkFd& fd);
   // A queued directory, through its parent or from the start; `error`: its
   // errno when it could not be opened, -1 when it is not to be entered.
   TWalkFd Open(Dir* dir, int& error);
@@ -129,5 +151,8 @@ class TParallelWalk : public TWalkSource {
   std::condition_variable doneCv_;
 
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::unique_ptr<TThreadPool> ownPool_;  // where no pool was handed
+  // The walking threads' jobs on the pool; waited for before the workers go.
+  std::unique_ptr<TPoolJobs> jobs_;
   bool finished_ = false;
 };

@@ -1,6 +1,7 @@
 // Opening a directory of the walk: through its parent's descriptor while
 // the parent keeps one, else from the start, name by name. A parent's
-// descriptor is closed once its last subdirectory has been opened. Every
+// descriptor is reference counted by its subdirectories still to be opened
+// (Dir::Waiting) and closed once the last of them has been. Every
 // descriptor opened here is a thread's own (the budget keeps two for each
 // thread: the one open and the next).
 #include <fcntl.h>
@@ -68,7 +69,7 @@ TWalkFd TParallelWalk::OpenIn(int at, const Dir* dir, int& error) {
 }
 
 TWalkFd TParallelWalk::Open(Dir* dir, int& error) {
-  Dir* parent = dir->Up;
+  Dir* parent = dir->Up();
   TWalkFd fd;
   error = 0;
   int at = parent->At;
@@ -77,7 +78,7 @@ TWalkFd TParallelWalk::Open(Dir* dir, int& error) {
     // The parent's descriptor was not kept: from the start, name by name,
     // none of them through a link.
     std::vector<const Dir*> names;
-    for (const Dir* d = parent; d->Up != nullptr; d = d->Up)
+    for (const Dir* d = parent; d->Up() != nullptr; d = d->Up())
       names.push_back(d);
     at = root_.Get();
     for (size_t i = names.size(); i-- > 0;) {

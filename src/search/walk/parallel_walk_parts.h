@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "search/walk/entry_arena.h"
@@ -18,7 +17,6 @@
 // until the walk goes.
 struct TParallelWalk::Dir : TWalkDir {
   Dir(Dir* parent, const char* name, std::uint16_t nameSize, std::uint32_t rank) {
-    Up = parent;
     parent_ = parent;
     name_ = name;
     nameSize_ = nameSize;
@@ -26,14 +24,17 @@ struct TParallelWalk::Dir : TWalkDir {
     rank_ = rank;
   }
   void SetSelf(const struct stat* self) { self_ = self; }
-  Dir* Up = nullptr;
+  // Its parent, as the walk changes it (Parent() is the visitor's view).
+  Dir* Up() const { return static_cast<Dir*>(parent_); }
   // What its subdirectories are opened through while some wait to be:
   // its own descriptor (Fd), the start's, or -1 (they are then opened from
   // the start). Set before they are queued, reset by the last of them.
   int At = -1;
   TWalkFd Fd;
-  std::atomic<int> Waiting{0};  // subdirectories queued and not opened yet
-  dev_t Dev = 0;                // its file system, once read
+  // A reference count on Fd: the subdirectories queued and not opened yet;
+  // the last of them to be opened closes it (Release).
+  std::atomic<int> Waiting{0};
+  dev_t Dev = 0;  // its file system, once read
 };
 
 // Entries of one directory that another thread may stat: a descriptor of
@@ -55,7 +56,5 @@ struct alignas(64) TParallelWalk::Worker {
   // (or why it could not be), for this thread to read next.
   TWalkFd next;
   int nextError = 0;
-  std::atomic<std::uint64_t> dirs{0};
   bool outOfMemory = false;
-  std::thread thread;
 };

@@ -28,34 +28,20 @@ namespace {
 constexpr size_t kStatsInline = 256;
 constexpr size_t kBatch = 1024;
 
-void Bump(std::atomic<std::uint64_t>& counter) {
-  // Only the worker itself writes its counters.
-  counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
 }  // namespace
-
-TWalkEntry::~TWalkEntry() {
-  if (file_ >= 0)
-    close(file_);
-}
 
 const struct stat* TWalkEntry::Stat() {
   if (!statted_) {
     statted_ = true;
     if (statByOpening_ && type_ == DT_REG) {
-      int fd =
-          openat(dirFd_, name_.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-      if (fd >= 0 && fstat(fd, &st_) == 0) {
+      dos::UniqueFd fd(
+          openat(dirFd_, name_.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+      if (fd.Valid() && fstat(fd.Get(), &st_) == 0) {
         type_ = dos::TypeOfMode(st_.st_mode);
         if (S_ISREG(st_.st_mode))
-          file_ = fd;
-        else
-          close(fd);
+          file_ = std::move(fd);
         return &st_;
       }
-      if (fd >= 0)
-        close(fd);
     }
     if (fstatat(dirFd_, name_.data(), &st_, AT_SYMLINK_NOFOLLOW) != 0)
       error_ = errno;
@@ -80,106 +66,100 @@ void TParallelWalk::Stat(Worker& worker, StatBatch& batch) {
   }
 }
 
-TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
-  int at = dir->Up == nullptr ? root_.Get() : fd.Get();
+// A directory being listed: the taken entries past its first ones, for
+// other threads to stat, and whether they may be lent.
+struct TParallelWalk::Listing {
+  Dir* dir;
+  int at;  // its descriptor
+  std::unique_ptr<StatBatch> pending;
+  // Lent to other threads only when there are some; false too once no
+  // descriptor could be lent.
+  bool lend;
+  size_t taken = 0;  // entries taken so far
+};
+
+bool TParallelWalk::Opened(Worker& worker, Dir* dir, int at) {
   struct stat self {};
   // Listing needs read permission, which the open asked for; looking
   // inside needs search permission, which "." asks for.
   if (fstatat(at, ".", &self, AT_SYMLINK_NOFOLLOW) != 0) {
     visitor_.Failed(*dir, "", errno);
-    return nullptr;
+    return false;
   }
   // A pseudo file system (proc, sysfs...) mounted below the start is not
   // read: it is known by the directory's own device, whatever path led here.
-  if (dir->Up != nullptr && self.st_dev != dir->Up->Dev && OnPseudoFileSystem(self.st_dev))
-    return nullptr;
+  if (dir->Up() != nullptr && self.st_dev != dir->Up()->Dev && OnPseudoFileSystem(self.st_dev))
+    return false;
   dir->Dev = self.st_dev;
-  Bump(worker.dirs);
   dir->SetSelf(&self);
   dir->Data = visitor_.OpenedDir(*dir, worker.index);
   dir->SetSelf(nullptr);
+  return true;
+}
 
-  worker.children.clear();
-  // The taken entries past the first ones, for other threads to stat.
-  std::unique_ptr<StatBatch> pending;
-  // Lent to other threads only when there are some; false too once no
-  // descriptor could be lent.
-  bool lend = workers_.size() > 1;
-  size_t taken = 0;
-  dos::DirReader reader(at);
-  dos::DirEntry raw{};
-  // Looked at once per batch the kernel gives.
-  std::uint64_t seenBatches = 0;
-  while (reader.Next(raw)) {
-    if (reader.Batches() != seenBatches) {
-      seenBatches = reader.Batches();
-      if (Stopped())
-        break;
+bool TParallelWalk::Lend(Worker& worker, Listing& listing, const TWalkEntry& entry) {
+  if (listing.pending == nullptr) {
+    auto batch = std::make_unique<StatBatch>();
+    batch->fd = TWalkFd::SharedDup(budget_, listing.at);
+    if (!batch->fd.Valid()) {
+      listing.lend = false;  // none free: stat'ed here
+      return false;
     }
-    std::string_view name = raw.Name;
-    TWalkEntry entry(*dir, at, name, raw.Type, worker.index);
-    unsigned answer = visitor_.Visit(entry);
-    bool take = (answer & TWalkVisitor::kTake) != 0;
-    bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
-                 (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
-    if (!take && !enter)
-      continue;
-    if (take && lend && !entry.HasStat() && entry.Type() != DT_UNKNOWN && taken >= kStatsInline) {
-      if (pending == nullptr) {
-        auto batch = std::make_unique<StatBatch>();
-        batch->fd = TWalkFd::SharedDup(budget_, at);
-        if (batch->fd.Valid()) {
-          // Grown as it fills: a batch often stays small.
-          batch->dir = dir;
-          pending = std::move(batch);
-        } else {
-          lend = false;  // none free: stat'ed here
-        }
-      }
-      if (pending != nullptr) {
-        pending->starts.push_back(static_cast<std::uint32_t>(pending->text.size()));
-        pending->types.push_back(entry.Type());
-        pending->byOpening.push_back(entry.StatsByOpening());
-        pending->text.insert(pending->text.end(), name.data(), name.data() + name.size() + 1);
-        if (pending->starts.size() == kBatch)
-          Hand(worker, pending);
-        take = false;  // the batch hands it back
-      }
+    // Grown as it fills: a batch often stays small.
+    batch->dir = listing.dir;
+    listing.pending = std::move(batch);
+  }
+  StatBatch& batch = *listing.pending;
+  std::string_view name = entry.Name();
+  batch.starts.push_back(static_cast<std::uint32_t>(batch.text.size()));
+  batch.types.push_back(entry.Type());
+  batch.byOpening.push_back(entry.StatsByOpening());
+  batch.text.insert(batch.text.end(), name.data(), name.data() + name.size() + 1);
+  if (batch.starts.size() == kBatch)
+    Hand(worker, listing.pending);
+  return true;
+}
+
+void TParallelWalk::AddChild(Worker& worker, Dir* dir, std::string_view name) {
+  auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+  // With its null: the name is handed to openat as it is.
+  const char* copy = worker.arena.Copy(std::string_view(name.data(), size + 1u));
+  auto rank = static_cast<std::uint32_t>(worker.children.size());
+  auto* child = new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir(dir, copy, size, rank);
+  worker.children.push_back(child);
+}
+
+void TParallelWalk::Meet(Worker& worker, Listing& listing, const dos::DirEntry& raw) {
+  std::string_view name = raw.Name;
+  TWalkEntry entry(*listing.dir, listing.at, name, raw.Type, worker.index);
+  unsigned answer = visitor_.Visit(entry);
+  bool take = (answer & TWalkVisitor::kTake) != 0;
+  bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
+               (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
+  if (!take && !enter)
+    return;
+  // Past the first ones, taken entries whose type the listing gives go to
+  // other threads, which hand them back.
+  if (take && listing.lend && !entry.HasStat() && entry.Type() != DT_UNKNOWN &&
+      listing.taken >= kStatsInline && Lend(worker, listing, entry))
+    take = false;
+  if (take || (enter && entry.Type() == DT_UNKNOWN)) {
+    const struct stat* st = entry.Stat();
+    if (st == nullptr) {
+      if (take)
+        visitor_.Failed(*listing.dir, name, entry.Error());
+      return;
     }
-    if (take || (enter && entry.Type() == DT_UNKNOWN)) {
-      const struct stat* st = entry.Stat();
-      if (st == nullptr) {
-        if (take)
-          visitor_.Failed(*dir, name, entry.Error());
-        continue;
-      }
-      if (take) {
-        visitor_.Take(entry, *st);
-        ++taken;
-      }
-    }
-    if (enter && entry.Type() == DT_DIR) {
-      auto size = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-      // With its null: the name is handed to openat as it is.
-      const char* copy = worker.arena.Copy(std::string_view(name.data(), size + 1u));
-      auto rank = static_cast<std::uint32_t>(worker.children.size());
-      auto* child =
-          new (worker.arena.Allocate(sizeof(Dir), alignof(Dir))) Dir(dir, copy, size, rank);
-      worker.children.push_back(child);
+    if (take) {
+      visitor_.Take(entry, *st);
+      ++listing.taken;
     }
   }
-  if (reader.Error() != 0)
-    visitor_.Failed(*dir, "", reader.Error());
-  if (pending != nullptr) {
-    Stat(worker, *pending);
-    pending.reset();
-  }
-  visitor_.Pause(worker.index);
-  if (options_.AfterRead)
-    options_.AfterRead(HostPath(dir));
-  if (worker.children.empty() || Stopped())
-    return nullptr;
+  if (enter && entry.Type() == DT_DIR)
+    AddChild(worker, listing.dir, name);
+}
 
+TParallelWalk::Dir* TParallelWalk::Queue(Worker& worker, Dir* dir, int at, TWalkFd& fd) {
   // The first subdirectory is opened now, through this one, for this
   // thread to go on with.
   Dir* first = worker.children.front();
@@ -191,7 +171,7 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
   queue_.reserve(queue_.size() + others);
   // Kept for the others while a shared descriptor is free; else they are
   // opened from the start.
-  if (dir->Up == nullptr) {
+  if (dir->Up() == nullptr) {
     dir->At = at;
   } else if (fd.Share()) {
     dir->Fd = std::move(fd);
@@ -203,4 +183,36 @@ TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
     queue_.push_back(worker.children[i]);
   wake_.notify_all();
   return first;
+}
+
+TParallelWalk::Dir* TParallelWalk::Read(Worker& worker, Dir* dir, TWalkFd& fd) {
+  int at = dir->Up() == nullptr ? root_.Get() : fd.Get();
+  if (!Opened(worker, dir, at))
+    return nullptr;
+  worker.children.clear();
+  Listing listing{dir, at, nullptr, workers_.size() > 1};
+  dos::DirReader reader(at);
+  dos::DirEntry raw{};
+  // Looked at once per batch the kernel gives.
+  std::uint64_t seenBatches = 0;
+  while (reader.Next(raw)) {
+    if (reader.Batches() != seenBatches) {
+      seenBatches = reader.Batches();
+      if (Stopped())
+        break;
+    }
+    Meet(worker, listing, raw);
+  }
+  if (reader.Error() != 0)
+    visitor_.Failed(*dir, "", reader.Error());
+  if (listing.pending != nullptr) {
+    Stat(worker, *listing.pending);
+    listing.pending.reset();
+  }
+  visitor_.Pause(worker.index);
+  if (options_.AfterRead)
+    options_.AfterRead(HostPath(dir));
+  if (worker.children.empty() || Stopped())
+    return nullptr;
+  return Queue(worker, dir, at, fd);
 }

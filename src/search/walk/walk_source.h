@@ -43,8 +43,6 @@ class TWalkSource {
   virtual bool Done() const = 0;
   // Waits at most `ms` milliseconds for Done.
   virtual void WaitDone(int ms) = 0;
-  // Directories read so far; any thread may ask.
-  virtual std::uint64_t DirsRead() const = 0;
   // The threads that call the visitor (after Start).
   virtual int Threads() const = 0;
   // Waits for the threads. The directories the visitor was shown stay

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/unique_fd.h"
+
 // A directory of the walk as its visitor sees it.
 class TWalkDir {
  public:
@@ -33,7 +35,7 @@ class TWalkDir {
   void* Data = nullptr;
 
  protected:
-  const TWalkDir* parent_ = nullptr;
+  TWalkDir* parent_ = nullptr;
   const char* name_ = "";
   std::uint16_t nameSize_ = 0;
   std::uint32_t depth_ = 0;
@@ -46,7 +48,6 @@ class TWalkEntry {
  public:
   TWalkEntry(const TWalkDir& dir, int dirFd, std::string_view name, unsigned char type, int thread)
       : dir_(dir), dirFd_(dirFd), name_(name), type_(type), thread_(thread) {}
-  ~TWalkEntry();
   TWalkEntry(const TWalkEntry&) = delete;
   TWalkEntry& operator=(const TWalkEntry&) = delete;
 
@@ -73,7 +74,7 @@ class TWalkEntry {
   void StatByOpening() { statByOpening_ = true; }
   bool StatsByOpening() const { return statByOpening_; }
   // The open regular file the stat was made from, or -1.
-  int File() const { return file_; }
+  int File() const { return file_.Get(); }
   // The directory's descriptor, for the visitor's *at calls (only while
   // the call lasts; it stays the walk's).
   int DirFd() const { return dirFd_; }
@@ -87,7 +88,7 @@ class TWalkEntry {
   bool statted_ = false;
   bool statByOpening_ = false;
   int error_ = 0;
-  int file_ = -1;
+  dos::UniqueFd file_;
   struct stat st_;  // filled by Stat: a walk makes one of these per entry
 };
 

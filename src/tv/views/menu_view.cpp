@@ -114,9 +114,145 @@ uint16_t TMenuView::RunSubMenu(int index, bool& closeAll) {
   return command;
 }
 
+void TMenuView::Leave(TRun& run, Exit how) {
+  if (ParentMenu)
+    ParentMenu->childExit_ = how;
+  run.done = true;
+}
+
+void TMenuView::Pick(TRun& run, uint16_t command) {
+  run.result = command;
+  Leave(run, Exit::closeAll);
+}
+
+void TMenuView::OpenHighlighted(TRun& run) {
+  run.openNow = false;
+  bool closeAll = false;
+  uint16_t command = RunSubMenu(Current, closeAll);
+  if (command || closeAll) {
+    Pick(run, command);
+    return;
+  }
+  Exit how = childExit_;
+  childExit_ = Exit::none;
+  if (how == Exit::left || how == Exit::right) {
+    MoveCurrent(how == Exit::left ? -1 : 1);
+    run.openNow = true;
+  } else if (IsBar()) {
+    run.autoSelect = false;  // Esc in a box goes back to the bar
+  }
+  DrawView();
+}
+
+void TMenuView::MouseEvent(TRun& run, TEvent& e) {
+  if (MouseInView(e.mouse.where)) {
+    int i = ItemAt(MakeLocal(e.mouse.where));
+    if (IsSelectable(i) && i != Current) {
+      Current = i;
+      DrawView();
+    }
+    if (!IsSelectable(i))
+      return;
+    const TMenuItem& item = Menu->items[i];
+    if (item.subMenu) {
+      if (e.what != evMouseMove || run.autoSelect) {
+        run.autoSelect = true;
+        run.openNow = true;
+      }
+    } else if (e.what == evMouseUp && !item.disabled) {
+      Pick(run, item.command);
+    }
+  } else if (ParentMenu && ParentMenu->MouseInMenus(e.mouse.where)) {
+    // The menu behind this one takes the mouse from here.
+    if (e.what != evMouseUp) {
+      PutEvent(e);
+      Leave(run, Exit::none);
+    }
+  } else if (e.what == evMouseDown) {
+    Leave(run, Exit::closeAll);  // a click outside every menu closes them
+  }
+}
+
+void TMenuView::ArrowKey(TRun& run, uint16_t key) {
+  if (key == kbUp || key == kbDown) {
+    if (IsBar()) {
+      run.autoSelect = true;
+      run.openNow = true;
+    } else {
+      MoveCurrent(key == kbUp ? -1 : 1);
+      DrawView();
+    }
+  } else if (IsBar()) {
+    MoveCurrent(key == kbLeft ? -1 : 1);
+    run.openNow = run.autoSelect;
+    DrawView();
+  } else if (ParentMenu && ParentMenu->IsBar()) {
+    Leave(run, key == kbLeft ? Exit::left : Exit::right);
+  } else if (key == kbLeft) {
+    Leave(run, Exit::none);
+  }
+}
+
+void TMenuView::LetterKey(TRun& run, TEvent& e) {
+  uint16_t key = e.keyDown.keyCode;
+  char alt = GetAltChar(key);
+  char32_t ch = alt ? static_cast<char32_t>(alt) : e.keyDown.text;
+  int i = FindItem(ch);
+  if (i < 0 && alt && ParentMenu) {
+    // Alt+letter of another submenu: the bar opens that one.
+    PutEvent(e);
+    Leave(run, Exit::none);
+    return;
+  }
+  if (i >= 0) {
+    Current = i;
+    DrawView();
+    const TMenuItem& item = Menu->items[i];
+    if (item.subMenu) {
+      run.autoSelect = true;
+      run.openNow = true;
+    } else {
+      Pick(run, item.command);
+    }
+    return;
+  }
+  // A short-cut of any item of the whole menu, from the bar down.
+  const TMenuView* top = this;
+  while (top->ParentMenu)
+    top = top->ParentMenu;
+  if (const TMenuItem* item = top->HotKey(key))
+    Pick(run, item->command);
+}
+
+void TMenuView::KeyEvent(TRun& run, TEvent& e) {
+  uint16_t key = e.keyDown.keyCode;
+  if (key == kbUp || key == kbDown || key == kbLeft || key == kbRight) {
+    ArrowKey(run, key);
+  } else if (key == kbHome || key == kbEnd) {
+    Current = -1;
+    MoveCurrent(key == kbHome ? 1 : -1);
+    DrawView();
+  } else if (key == kbEnter) {
+    if (IsSelectable(Current)) {
+      const TMenuItem& item = Menu->items[Current];
+      if (item.subMenu) {
+        run.autoSelect = true;
+        run.openNow = true;
+      } else if (!item.disabled) {
+        Pick(run, item.command);
+      }
+    }
+  } else if (key == kbEsc) {
+    Leave(run, Exit::none);
+  } else {
+    LetterKey(run, e);
+  }
+}
+
 uint16_t TMenuView::Execute() {
-  bool autoSelect = OpenAtStart;  // in the bar, boxes open as the highlight moves
-  bool openNow = OpenAtStart;
+  TRun run;
+  run.autoSelect = OpenAtStart;  // in the bar, boxes open as the highlight moves
+  run.openNow = OpenAtStart;
   OpenAtStart = false;
   if (!IsSelectable(Current)) {
     Current = Menu ? Menu->defaultItem : -1;
@@ -132,148 +268,30 @@ uint16_t TMenuView::Execute() {
   } giveBack{cursorBefore};
   DrawView();
 
-  uint16_t result = 0;
-  bool done = false;
-  auto leave = [&](Exit how) {
-    if (ParentMenu)
-      ParentMenu->childExit_ = how;
-    done = true;
-  };
-
-  while (!done) {
-    if (openNow && IsSelectable(Current) && Menu->items[Current].subMenu) {
-      openNow = false;
-      bool closeAll = false;
-      uint16_t command = RunSubMenu(Current, closeAll);
-      if (command || closeAll) {
-        result = command;
-        leave(Exit::closeAll);
-        break;
-      }
-      Exit how = childExit_;
-      childExit_ = Exit::none;
-      if (how == Exit::left || how == Exit::right) {
-        MoveCurrent(how == Exit::left ? -1 : 1);
-        openNow = true;
-      } else if (IsBar()) {
-        autoSelect = false;  // Esc in a box goes back to the bar
-      }
-      DrawView();
+  while (!run.done) {
+    if (run.openNow && IsSelectable(Current) && Menu->items[Current].subMenu) {
+      OpenHighlighted(run);
       continue;
     }
-    openNow = false;
+    run.openNow = false;
 
     TEvent e;
     GetEvent(e);
     switch (e.what) {
       case evMouseDown:
       case evMouseMove:
-      case evMouseUp: {
-        if (MouseInView(e.mouse.where)) {
-          int i = ItemAt(MakeLocal(e.mouse.where));
-          if (IsSelectable(i) && i != Current) {
-            Current = i;
-            DrawView();
-          }
-          if (!IsSelectable(i))
-            break;
-          const TMenuItem& item = Menu->items[i];
-          if (item.subMenu) {
-            if (e.what != evMouseMove || autoSelect) {
-              autoSelect = true;
-              openNow = true;
-            }
-          } else if (e.what == evMouseUp && !item.disabled) {
-            result = item.command;
-            leave(Exit::closeAll);
-          }
-        } else if (ParentMenu && ParentMenu->MouseInMenus(e.mouse.where)) {
-          // The menu behind this one takes the mouse from here.
-          if (e.what != evMouseUp) {
-            PutEvent(e);
-            leave(Exit::none);
-          }
-        } else if (e.what == evMouseDown) {
-          leave(Exit::closeAll);  // a click outside every menu closes them
-        }
+      case evMouseUp:
+        MouseEvent(run, e);
         break;
-      }
-      case evKeyDown: {
-        uint16_t key = e.keyDown.keyCode;
-        if (key == kbUp || key == kbDown) {
-          if (IsBar()) {
-            autoSelect = true;
-            openNow = true;
-          } else {
-            MoveCurrent(key == kbUp ? -1 : 1);
-            DrawView();
-          }
-        } else if (key == kbLeft || key == kbRight) {
-          if (IsBar()) {
-            MoveCurrent(key == kbLeft ? -1 : 1);
-            openNow = autoSelect;
-            DrawView();
-          } else if (ParentMenu && ParentMenu->IsBar()) {
-            leave(key == kbLeft ? Exit::left : Exit::right);
-          } else if (key == kbLeft) {
-            leave(Exit::none);
-          }
-        } else if (key == kbHome || key == kbEnd) {
-          Current = -1;
-          MoveCurrent(key == kbHome ? 1 : -1);
-          DrawView();
-        } else if (key == kbEnter) {
-          if (IsSelectable(Current)) {
-            const TMenuItem& item = Menu->items[Current];
-            if (item.subMenu) {
-              autoSelect = true;
-              openNow = true;
-            } else if (!item.disabled) {
-              result = item.command;
-              leave(Exit::closeAll);
-            }
-          }
-        } else if (key == kbEsc) {
-          leave(Exit::none);
-        } else {
-          char alt = GetAltChar(key);
-          char32_t ch = alt ? static_cast<char32_t>(alt) : e.keyDown.text;
-          int i = FindItem(ch);
-          if (i < 0 && alt && ParentMenu) {
-            // Alt+letter of another submenu: the bar opens that one.
-            PutEvent(e);
-            leave(Exit::none);
-            break;
-          }
-          if (i >= 0) {
-            Current = i;
-            DrawView();
-            const TMenuItem& item = Menu->items[i];
-            if (item.subMenu) {
-              autoSelect = true;
-              openNow = true;
-            } else {
-              result = item.command;
-              leave(Exit::closeAll);
-            }
-          } else {
-            const TMenuView* top = this;
-            while (top->ParentMenu)
-              top = top->ParentMenu;
-            if (const TMenuItem* item = top->HotKey(key)) {
-              result = item->command;
-              leave(Exit::closeAll);
-            }
-          }
-        }
+      case evKeyDown:
+        KeyEvent(run, e);
         break;
-      }
       case evCommand:
         // Keys of the status line (F10, Alt+X) close the menus; the command
         // goes on unless it was the one that opens them.
         if (e.message.command != cmMenu)
           PutEvent(e);
-        leave(Exit::closeAll);
+        Leave(run, Exit::closeAll);
         break;
       default:
         break;
@@ -283,7 +301,7 @@ uint16_t TMenuView::Execute() {
   if (IsBar())
     Current = -1;
   DrawView();
-  return result;
+  return run.result;
 }
 
 void TMenuView::HandleEvent(TEvent& event) {

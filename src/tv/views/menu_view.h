@@ -48,6 +48,28 @@ class TMenuView : public TView {
   // all menus closes them all.
   enum class Exit { none, closeAll, left, right };
   Exit childExit_ = Exit::none;
+
+  // One run of Execute: the command chosen, whether the run is over, and
+  // whether the highlighted submenu opens now and as the highlight moves.
+  struct TRun {
+    uint16_t result = 0;
+    bool done = false;
+    bool openNow = false;
+    bool autoSelect = false;
+  };
+  // Ends the run, telling the menu behind this one how.
+  void Leave(TRun& run, Exit how);
+  // Ends every menu with `command` chosen.
+  void Pick(TRun& run, uint16_t command);
+  // Runs the highlighted item's submenu and goes on as it was left.
+  void OpenHighlighted(TRun& run);
+  void MouseEvent(TRun& run, TEvent& e);
+  void KeyEvent(TRun& run, TEvent& e);
+  // Up, Down, Left and Right: in a bar they move along it or open its box;
+  // in a box they move in it or hand the move to the bar.
+  void ArrowKey(TRun& run, uint16_t key);
+  // A letter, Alt+letter or short-cut key.
+  void LetterKey(TRun& run, TEvent& e);
 };
 
 }  // namespace tv

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -238,6 +239,69 @@ TEST_F(OptionSearchTest, AFileThatCannotBeReadIsCountedAmongTheProblems) {
             "4 Could not read C:\\Docs\\secret.txt: access denied (Permission denied).\n"
             "cannot read " +
                 t.Path("Docs/secret.txt") + ": Permission denied");
+}
+
+// Files that hold the text but cannot be read: the first named is the
+// first in walk order (a directory before what lies below it, the names
+// of one directory by their bytes), whichever thread read it first, and
+// every one is counted.
+struct UnreadCase {
+  const char* what;
+  std::vector<std::string> unreadable;
+  const char* first;
+};
+
+TEST(TextSearchProblems, TheFirstFileThatCannotBeReadIsNamedInWalkOrderWhateverTheThreads) {
+  std::vector<std::string> many;
+  // Past a directory's first entries, the rest are read by other threads.
+  for (int i = 0; i < 3000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Big/f%04d.txt", i);
+    many.emplace_back(name);
+  }
+  many.emplace_back("Big/Sub/a.txt");
+  const UnreadCase cases[] = {
+      {"two in one directory", {"Docs/b.txt", "Docs/a.txt"}, "C:\\Docs\\a.txt"},
+      {"a directory before its subdirectory", {"Docs/Sub/a.txt", "Docs/z.txt"}, "C:\\Docs\\z.txt"},
+      {"the start before the deep", {"Deep/A/B/C/a.txt", "top.txt"}, "C:\\top.txt"},
+      {"thousands read by several threads", many, "C:\\Big\\f0000.txt"},
+  };
+  for (const UnreadCase& c : cases) {
+    TempTree tree;
+    std::set<std::string> dirs;
+    for (const std::string& file : c.unreadable)
+      for (size_t slash = file.find('/'); slash != std::string::npos;
+           slash = file.find('/', slash + 1))
+        if (dirs.insert(file.substr(0, slash)).second)
+          tree.Dir(file.substr(0, slash));
+    if (dirs.insert("Docs").second)
+      tree.Dir("Docs");
+    for (const std::string& file : c.unreadable) {
+      tree.File(file, "needle");
+      chmod(tree.Path(file).c_str(), 0);
+    }
+    tree.File("Docs/kept.txt", "needle");
+    tree.MountAsC();
+    std::string seen = RunUnprivileged([&] {
+      std::string text;
+      TSearchOptions o;
+      o.Containing = {"needle", false, false};
+      for (int threads : {1, 2, 7}) {
+        TParallelWalk::Options walk;
+        walk.Threads = threads;
+        TSearchResult result = RunFileSearch("C:\\*.txt", {}, walk, o);
+        text += std::to_string(threads) + ": " + std::to_string(result.Count) + " found, " +
+                std::to_string(result.Problems.UnreadFiles) + " unread, first " +
+                result.Problems.FirstUnread + "\n";
+      }
+      return text;
+    });
+    std::string expected;
+    for (int threads : {1, 2, 7})
+      expected += std::to_string(threads) + ": 1 found, " + std::to_string(c.unreadable.size()) +
+                  " unread, first " + c.first + "\n";
+    EXPECT_EQ(seen, expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST_F(SearchCasesTest, EachMaskSearchesWhereItSaysAndComesBack) {
     EXPECT_EQ(Found(), k.found) << k.mask;
     EXPECT_EQ(started, k.title) << k.mask;
     EXPECT_EQ(std::to_string(result.Count), std::to_string(k.found.size())) << k.mask;
-    EXPECT_EQ(result.Count, result.Files->Count()) << k.mask;
+    EXPECT_EQ(EntryLines(*result.Files, EntryForm::Exact), InsertedOneByOne(*result.Files))
+        << k.mask;
     EXPECT_EQ(result.StartDir, "C:\\WORK") << k.mask;
     EXPECT_EQ(dos::GetDir(), "C:\\WORK") << k.mask;
   }
@@ -253,7 +254,7 @@ TEST_F(SearchCasesTest, StormOfRandomMasks) {
     std::string shown = Search(mask);
     ASSERT_EQ(dos::GetDir(), "C:\\WORK") << mask;
     ASSERT_NE(result.Files, nullptr) << mask;
-    EXPECT_EQ(result.Count, result.Files->Count()) << mask;
+    EXPECT_EQ(EntryLines(*result.Files, EntryForm::Exact), InsertedOneByOne(*result.Files)) << mask;
     EXPECT_EQ(started.empty(), !result.Problems.StartDir.empty()) << mask;
     EXPECT_EQ(shown.find('\n'), std::string::npos) << mask;
     EXPECT_EQ(shown.empty(), !result.Problems.Any()) << mask;
@@ -327,6 +328,8 @@ TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   const int total = kDirs * kFilesPerDir + 2;  // and TODO.TXT, DEEP.TXT
   Search("*.TXT");
   ASSERT_EQ(result.Count, total);
+  std::vector<std::string> whole = EntryLines(*result.Files, EntryForm::Exact);
+  std::sort(whole.begin(), whole.end());
   result = {};  // the big list goes before the limit is measured
   // Room for the search's reserve and a few hundred entries, not for all.
   // So small a heap is walked on one thread.
@@ -337,7 +340,13 @@ TEST_F(SearchHeapTest, RunningOutOfHeapKeepsWhatWasFound) {
   EXPECT_NE(shown.find("Out of memory"), std::string::npos) << shown;
   EXPECT_GT(result.Count, 0);
   EXPECT_LT(result.Count, total);
-  EXPECT_EQ(result.Count, result.Files->Count());
+  // What was kept are entries of the whole list, each once, in the list's
+  // order.
+  std::vector<std::string> kept = EntryLines(*result.Files, EntryForm::Exact);
+  EXPECT_EQ(kept, InsertedOneByOne(*result.Files));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(std::adjacent_find(kept.begin(), kept.end()), kept.end());
+  EXPECT_TRUE(std::includes(whole.begin(), whole.end(), kept.begin(), kept.end()));
   EXPECT_EQ(dos::GetDir(), "C:\\WORK");
   // With the heap back, the same search finds everything.
   result = {};

@@ -15,6 +15,7 @@
 #include "search/model/file_search.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_entry.h"
+#include "search/walk/walk_descriptors.h"
 #include "support/entry_lines.h"
 #include "support/temp_tree.h"
 
@@ -116,6 +117,43 @@ TEST(SmallHeap, RunningOutListsEveryEntryPlacedInOrder) {
   }
   // Many of the sizes run out part of the way.
   EXPECT_GE(cutShort, 6);
+}
+
+// Each file the text search opens is closed again, also when the heap
+// runs out between its open and its read (the reading buffer is made then).
+TEST(SmallHeap, ASearchInsideFilesThatRunsOutLeavesNoFileOpen) {
+  TempTree tree(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  for (int d = 0; d < 4; ++d) {
+    std::string dir = "D" + std::to_string(d);
+    tree.Dir(dir);
+    for (int f = 0; f < 100; ++f)
+      tree.File(dir + "/F" + std::to_string(f) + ".TXT", f % 3 == 0 ? "a needle" : "hay");
+  }
+  tree.MountAsC();
+  TSearchOptions o;
+  o.Containing = {"needle", false, false};
+  // A size to look at first: the text search then opens each file itself,
+  // not the walk (which opens them to stat them where the text comes
+  // first).
+  o.MinSize = 1;
+  // The table of mounts stays open once read, to be read again only when
+  // it changes: a first search opens it.
+  ASSERT_GT(RunFileSearch("C:\\*.TXT", {}, {}, o).Count, 0);
+  const std::int64_t limit = dos::HeapLimit();
+  bool ranOut = false;
+  for (std::int64_t free = 100 << 10; free <= (4ll << 20); free += free / 4) {
+    for (int threads : {1, 4}) {
+      TParallelWalk::Options options;
+      options.Threads = threads;
+      int before = TDescriptorBudget::OpenNow();
+      dos::SetHeapLimit(dos::HeapHeld() + free);
+      TSearchResult result = RunFileSearch("C:\\*.TXT", {}, options, o);
+      dos::SetHeapLimit(limit);
+      ranOut = ranOut || result.Problems.OutOfMemory;
+      EXPECT_EQ(TDescriptorBudget::OpenNow(), before) << free << " free, " << threads << " threads";
+    }
+  }
+  EXPECT_TRUE(ranOut) << "no heap small enough to run out";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "search/order/file_entry.h"
 #include "search/walk/entry_arena.h"
 #include "support/entry_lines.h"
+#include "support/file_entries.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(TFileEntry, TakesNameDateSizeAndDirectory) {
   EXPECT_EQ(e->Dir(), "C:\\WORK\\");
   EXPECT_EQ(e->Time(), (dos::DateTime{2021, 7, 4, 9, 5, 30}));
   EXPECT_EQ(e->Size, 5ll << 30);
-  EXPECT_EQ(e->SortKey(), "202107040905");
+  EXPECT_EQ(SortKeyOf(*e), "202107040905");
   std::unique_ptr<TFileEntry> empty(Entry("", "", {1980, 1, 1, 0, 0, 0}));
   EXPECT_EQ(empty->Name(), "");
   EXPECT_EQ(empty->Dir(), "");

@@ -11,6 +11,7 @@
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "support/file_entries.h"
+#include "support/order_words.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "search/order/list_order.h"
 #include "search/query/name_filter.h"
 #include "support/file_entries.h"
+#include "support/order_words.h"
 
 namespace {
 

@@ -26,6 +26,15 @@
 
 namespace {
 
+// The names of a list's entries, in its order: "., .., f.c".
+std::string EntryNames(const TFileCollection* files) {
+  std::string names;
+  for (int i = 0; files != nullptr && i < files->Count(); ++i)
+    names += (names.empty() ? "" : ", ") +
+             std::string(static_cast<const TFileEntry*>(files->At(i))->Name());
+  return names;
+}
+
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -94,6 +103,30 @@ TEST_F(ListWriterTest, ADirectoryWithACommaIsQuotedToo) {
   ASSERT_TRUE(SaveFileList(found.Files.get(), TListFormat::kCsv, path, error)) << error;
   EXPECT_EQ(Contents(path),
             "name,modified,size,directory\nf.c,2021-03-04T05:06:08,0,\"" + root + "/x,y\"\n");
+}
+
+// "." and ".." are lines of the screen's list, not files: no host path
+// names them, in any form, and no count of what was written holds them.
+TEST_F(ListWriterTest, DotAndDotDotHaveNoRecordInAnyForm) {
+  tree.Dir("sub");
+  tree.File("sub/f.c", "12");
+  TSearchResult found = RunFileSearch("C:\\SUB\\*.*");
+  ASSERT_EQ(EntryNames(found.Files.get()), "., .., f.c");
+  EXPECT_EQ(ListRecordCount(found.Files.get()), 1);
+  const struct {
+    TListFormat format;
+    std::string text;
+  } cases[] = {
+      {TListFormat::kLines, root + "/sub/f.c\n"},
+      {TListFormat::kNul, root + "/sub/f.c" + '\0'},
+      {TListFormat::kCsv,
+       "name,modified,size,directory\nf.c,2021-03-04T05:06:08,2," + root + "/sub\n"},
+  };
+  for (const auto& c : cases) {
+    std::string path = tree.Path("dots.out"), error;
+    ASSERT_TRUE(SaveFileList(found.Files.get(), c.format, path, error)) << error;
+    EXPECT_EQ(Contents(path), c.text) << static_cast<int>(c.format);
+  }
 }
 
 TEST_F(ListWriterTest, AnEmptyListIsAnEmptyFileOrAHeader) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 
+#include "support/order_words.h"
 #include "support/scoped_env.h"
 
 namespace {

@@ -453,6 +453,14 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
   ASSERT_EQ(all.Count, 40 * (7 + 30));
   std::vector<std::string> full = EntryLines(*all.Files, EntryForm::Exact);
 
+  // The search's pool keeps the threads it makes for the program, and
+  // each holds a little of the heap: a search as wide as the widest round
+  // makes them before the heap is measured.
+  TParallelWalk::Options widest;
+  widest.Threads = 4;
+  ASSERT_EQ(RunFileSearch("C:\\*.TXT", {}, widest).Count, all.Count);
+  widest = {};
+
   std::mt19937 random(1222);
   const std::int64_t held = dos::HeapHeld();
   for (int round = 0; round < 12; ++round) {
@@ -503,6 +511,10 @@ TEST(TFileSearch, RunningOutOfHeapInOneHugeDirectoryKeepsWhatFits) {
   for (int i = 0; i < kFiles; ++i)
     tree.File("BIG/F" + std::to_string(i) + ".TXT");
   tree.MountAsC();
+  TFileCollection reference(500, 100);
+  ReferenceWalk("*.TXT", reference);
+  std::vector<std::string> whole = EntryLines(reference, EntryForm::Exact);
+  std::sort(whole.begin(), whole.end());
   std::int64_t limit = dos::HeapLimit();
   // A megabyte beyond the reserve: room for thousands of entries, not for
   // twenty thousand. So small a heap is walked on one thread.
@@ -512,10 +524,14 @@ TEST(TFileSearch, RunningOutOfHeapInOneHugeDirectoryKeepsWhatFits) {
   EXPECT_TRUE(result.Problems.OutOfMemory);
   EXPECT_GT(result.Count, kFiles / 10);
   EXPECT_LT(result.Count, kFiles);
-  EXPECT_EQ(result.Count, result.Files->Count());
   for (int i = 0; i + 1 < result.Count; ++i)
     ASSERT_TRUE(EntryBefore(*static_cast<TFileEntry*>(result.Files->At(i)),
                             *static_cast<TFileEntry*>(result.Files->At(i + 1))));
+  // What was kept are files the plain walk lists, each once.
+  std::vector<std::string> kept = EntryLines(*result.Files, EntryForm::Exact);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(std::adjacent_find(kept.begin(), kept.end()), kept.end());
+  EXPECT_TRUE(std::includes(whole.begin(), whole.end(), kept.begin(), kept.end()));
 }
 
 }  // namespace

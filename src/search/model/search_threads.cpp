@@ -1,0 +1,6 @@
+#include "search/model/search_threads.h"
+
+TThreadPool& SearchThreads() {
+  static TThreadPool pool;
+  return pool;
+}
