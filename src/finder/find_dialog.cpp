@@ -146,6 +146,8 @@ void TFindDialog::SizeLimits(TPoint& min, TPoint& max) {
 }
 
 void TFindDialog::HandleEvent(TEvent& event) {
+  if (event.what == evKeyDown || event.what == evMouseDown)
+    userActed_ = true;
   // Esc clears a filter first, wherever the focus is; the next one closes.
   if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc &&
       !FileListBox->Model().Running() && !FileListBox->Model().Filter().empty()) {
@@ -197,9 +199,12 @@ void TFindDialog::HandleEvent(TEvent& event) {
   if (event.what == evBroadcast && event.message.command == cmKeepsFocus) {
     if (MaskLine && Current == MaskLine && MaskLine->Data != FileListBox->Model().Mask())
       ClearEvent(event);
+    else if (userActed_ && Current != FileListBox)
+      ClearEvent(event);
     return;
   }
   if (event.what == evBroadcast && event.message.command == cmListFiles && MaskLine) {
+    userActed_ = false;
     HistoryAdd(kMaskHistoryId, MaskLine->Data);
     SaveMaskHistory();
     FileListBox->SearchFiles(MaskLine->Data);

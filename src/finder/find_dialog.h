@@ -64,6 +64,11 @@ class TFindDialog : public tv::TDialog, private TFinderModel::TWatcher {
   // The filter line shows while there is a filter, and the counter takes
   // its caption's room for "N of M".
   void ShowFilter();
+
+  // A key or a click came since the last search began: the focus stays
+  // where the user has it when the search's first lines show. The
+  // screen's thread only.
+  bool userActed_ = false;
 };
 
 // Builds the finder on the current directory with `mask`, runs it until it

@@ -276,6 +276,28 @@ TEST_F(FindDialogTest, AMaskBeingEditedKeepsTheFocusFromTheList) {
             });
 }
 
+// A key (here the mask's hot key) that comes after a search began and
+// before its first lines show leaves the focus where the user has it: the
+// lines that come later do not pull it to the list.
+TEST_F(FindDialogTest, AKeyAfterTheSearchBeganKeepsTheFocusWhereTheUserHasIt) {
+  RunFinder([&] { drivers.input.PushKey(kbEnter); },
+            [&] {
+              TInputLine* mask = Dialog()->MaskLine;
+              mask->Select();
+              // The mask as searched, untouched since: the lines take the focus.
+              EXPECT_EQ(Message(Dialog(), evBroadcast, cmKeepsFocus, List()), nullptr);
+              TEvent key{};
+              key.what = evKeyDown;
+              key.keyDown.keyCode = kbAltF;
+              Dialog()->HandleEvent(key);
+              EXPECT_EQ(Dialog()->Current, mask);
+              EXPECT_NE(Message(Dialog(), evBroadcast, cmKeepsFocus, List()), nullptr);
+              // The list focused already: nothing to keep.
+              List()->Select();
+              EXPECT_EQ(Message(Dialog(), evBroadcast, cmKeepsFocus, List()), nullptr);
+            });
+}
+
 TEST_F(FindDialogTest, EnterInTheListRunsListToo) {
   RunFinder(
       [&] {
