@@ -30,9 +30,10 @@ declare -A allowed=(
 )
 
 # Single headers a folder may use beside its layers: the index knows the
-# walk's contract (its visitor and a source's face) and nothing else of it.
+# walk's contract (its visitor, a source's face and the pool it is handed)
+# and nothing else of it.
 declare -A headers=(
-  [search/index]="search/walk/walk_visitor.h search/walk/walk_source.h"
+  [search/index]="search/walk/walk_visitor.h search/walk/walk_source.h search/walk/thread_pool.h"
 )
 
 bad=0

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr int kMaxThreads = 12;
 constexpr int kReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Longer paths are opened a piece at a time (the kernel takes at most
@@ -166,7 +164,6 @@ struct alignas(64) TIndexWalk::Worker {
   // What was read afresh, for the index's update.
   std::deque<TIndexListing> listings;
   bool outOfMemory = false;
-  std::thread thread;
 };
 
 TIndexWalk::TIndexWalk(TWalkVisitor& visitor,
@@ -179,22 +176,14 @@ TIndexWalk::TIndexWalk(TWalkVisitor& visitor,
       start_(start),
       startPath_(std::move(startPath)),
       options_(std::move(options)) {
-  if (options_.Threads <= 0) {
-    cpu_set_t set;
-    int cores = 0;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-      cores = CPU_COUNT(&set);
-    if (cores <= 0)
-      cores = static_cast<int>(std::thread::hardware_concurrency());
-    options_.Threads = std::clamp(cores, 1, kMaxThreads);
-  }
+  if (options_.Threads <= 0)
+    options_.Threads = TThreadPool::DefaultWalkers();
 }
 
 TIndexWalk::~TIndexWalk() {
   Stop();
-  for (auto& worker : workers_)
-    if (worker->thread.joinable())
-      worker->thread.join();
+  if (jobs_)
+    jobs_->Wait();
 }
 
 void TIndexWalk::Start(int dirFd) {
@@ -208,11 +197,16 @@ void TIndexWalk::Start(int dirFd) {
   Worker& first = *workers_.front();
   Dir* top = &first.dirs.emplace_back(nullptr, std::string(), 0, 0, start_);
   queue_.push_back(top);
+  TThreadPool* pool = options_.Pool;
+  if (pool == nullptr) {
+    ownPool_ = std::make_unique<TThreadPool>(options_.Threads);
+    pool = ownPool_.get();
+  }
+  jobs_ = std::make_unique<TPoolJobs>(*pool);
   for (auto& worker : workers_) {
     Worker* w = worker.get();
-    try {
-      w->thread = std::thread([this, w] { Run(*w); });
-    } catch (...) {
+    if (!jobs_->Run([this, w] { Run(*w); })) {
+      // Fewer threads replay; the one that could not start counts as done.
       visitor_.ThreadDone(w->index, stop_);
       done_.fetch_add(1);
     }
@@ -659,9 +653,8 @@ bool TIndexWalk::IsAutomountPoint(const Dir* dir) const {
 }
 
 TWalkEnd TIndexWalk::Finish() {
-  for (auto& worker : workers_)
-    if (worker->thread.joinable())
-      worker->thread.join();
+  if (jobs_)
+    jobs_->Wait();
   finished_ = true;
   TWalkEnd end;
   for (auto& worker : workers_)

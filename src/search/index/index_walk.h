@@ -27,21 +27,24 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dos/unique_fd.h"
 #include "search/index/index_builder.h"
 #include "search/index/index_store.h"
 #include "search/index/index_writer.h"
+#include "search/walk/thread_pool.h"
 #include "search/walk/walk_source.h"
 #include "search/walk/walk_visitor.h"
 
 class TIndexWalk : public TWalkSource {
  public:
   struct Options {
-    // Threads to replay with; 0: one per core, at most 12.
+    // Threads to replay with; 0: one per core, at most
+    // TThreadPool::kMostWalkers.
     int Threads = 0;
+    // The pool they run on; null: the walk makes one of its own.
+    TThreadPool* Pool = nullptr;
     std::int64_t RacyWindowNs = kIndexRacyWindowNs;
     // What is not entered below the start, as the walk has it.
     TSkippedDevices Skip;
@@ -126,6 +129,9 @@ class TIndexWalk : public TWalkSource {
   // Entries of large replayed directories for any thread to stat.
   std::vector<std::unique_ptr<StatBatch>> batches_;
   int busy_ = 0;
+  std::unique_ptr<TThreadPool> ownPool_;  // where no pool was handed
+  // The workers' jobs on the pool; made by Start.
+  std::unique_ptr<TPoolJobs> jobs_;
   std::atomic<bool> stop_{false};
   std::atomic<int> done_{0};
   std::mutex doneMutex_;

@@ -188,6 +188,7 @@ void TFileSearch::StartSource() {
     if (start != kIndexNone) {
       TIndexWalk::Options options;
       options.Threads = options_.Threads;
+      options.Pool = options_.Pool;
       options.Skip = options_.Skip;
       auto walk = std::make_unique<TIndexWalk>(*query_, store, start, rel, options);
       indexWalk_ = walk.get();

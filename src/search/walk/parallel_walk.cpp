@@ -14,7 +14,6 @@
 #include "search/walk/parallel_walk.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,13 +25,7 @@
 #include "search/walk/parallel_walk_parts.h"
 
 int TParallelWalk::DefaultThreads() {
-  cpu_set_t set;
-  int cores = 0;
-  if (sched_getaffinity(0, sizeof set, &set) == 0)
-    cores = CPU_COUNT(&set);
-  if (cores <= 0)
-    cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, TThreadPool::kMostWalkers);
+  return TThreadPool::DefaultWalkers();
 }
 
 TParallelWalk::TParallelWalk(TWalkVisitor& visitor, Options options)

@@ -1,10 +1,22 @@
 #include "search/walk/thread_pool.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <utility>
+
+int TThreadPool::DefaultWalkers() {
+  cpu_set_t set;
+  int cores = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    cores = CPU_COUNT(&set);
+  if (cores <= 0)
+    cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMostWalkers);
+}
 
 TThreadPool::TThreadPool(int most) : most_(most) {
   // Room for the most at once, so that the pool's own records never grow:

@@ -27,6 +27,10 @@ class TThreadPool {
   // the freeing of lists at once.
   static constexpr int kMostThreads = 2 * kMostWalkers + 16;
 
+  // Threads for a walk where none are asked for: one per core this process
+  // may run on, at most kMostWalkers.
+  static int DefaultWalkers();
+
   explicit TThreadPool(int most = kMostThreads);
   // Waits for the jobs that run, then ends every thread.
   ~TThreadPool();
