@@ -40,6 +40,7 @@ struct TTextQuery {
   std::string Text;
   bool MatchCase = false;
   bool Regex = false;
+  friend bool operator==(const TTextQuery&, const TTextQuery&) = default;
 };
 
 // One thread's room for reading a file.
