@@ -165,6 +165,49 @@ TEST(StatusLineHint, AnyHintFitsItsRoom) {
   }
 }
 
+// A text drawn as it is before marked keys, of any make: whole where it
+// fits, the text's own ~ included and in one colour; else cut about an
+// ellipsis; never past its room.
+TEST(StatusLineHint, AnyTextBeforeKeysFitsItsRoom) {
+  testing_support::HeadlessDrivers drivers({40, 5});
+  TApplication app;
+  TStatusLine* line = TProgram::StatusLine;
+  std::mt19937 random(20270103);
+  const std::vector<std::string> pieces = {"a", " ", "~", "\u00e9", "\u4e2d", "/"};
+  auto some = [&](int most) {
+    std::string text;
+    for (int n = static_cast<int>(random() % most); n > 0; --n)
+      text += pieces[random() % pieces.size()];
+    return text;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::string text = some(30);
+    std::string keys = some(12);
+    line->HintMargin = static_cast<int>(random() % 12);
+    line->SetHintWithKeys(text, keys);
+    line->DrawView();
+    int room = 40 - 1 - line->HintMargin - 15;
+    std::string shown = drivers.display.Text(15, 4, room);
+    std::string plainKeys;
+    for (char c : keys)
+      if (c != '~')
+        plainKeys += c;
+    if (TextWidth(text) + CStrLen(keys) <= room) {
+      EXPECT_EQ(shown.substr(0, text.size() + plainKeys.size()), text + plainKeys)
+          << text << "|" << keys;
+      // The cells of the text keep one colour, the ~ among them.
+      uint8_t colour = drivers.display.Attr(15, 4);
+      for (int x = 15; x < 15 + TextWidth(text); ++x)
+        EXPECT_EQ(drivers.display.Attr(x, 4), colour) << text << "|" << keys << ", column " << x;
+    } else {
+      EXPECT_NE(shown.find("\u2026"), std::string::npos) << text << "|" << keys;
+    }
+    EXPECT_EQ(drivers.display.Text(40 - 1 - line->HintMargin, 4, line->HintMargin + 1),
+              std::string(static_cast<size_t>(line->HintMargin) + 1, ' '))
+        << text << "|" << keys;
+  }
+}
+
 }  // namespace
 
 namespace {
