@@ -164,6 +164,15 @@ void TOrderedRuns::StepBack(const Windows& w, Cursor& cursor) {
   --cursor.Row;
 }
 
+bool TOrderedRuns::StillIn(const Windows& w, const Cursor& cursor, size_t base) {
+  if (cursor.Row < base || cursor.Next.size() != w.Pieces.size())
+    return false;
+  for (size_t m = 0; m < w.Pieces.size(); ++m)
+    if (cursor.Next[m] < w.Low[m] || cursor.Next[m] > w.High[m])
+      return false;
+  return true;
+}
+
 const TFileEntry& TOrderedRuns::Find(const Windows& w,
                                      size_t row,
                                      size_t share,
@@ -174,7 +183,8 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w,
   size_t use = cursors_.size();
   for (size_t c = 0; c < cursors_.size() && use == cursors_.size(); ++c) {
     Cursor& cursor = cursors_[c];
-    if (cursor.Row == SIZE_MAX || cursor.Changes != shared_.Changes || cursor.Share != share)
+    if (cursor.Row == SIZE_MAX || cursor.Changes != shared_.Changes || cursor.Share != share ||
+        !StillIn(w, cursor, base))
       continue;
     if (cursor.Row <= row && row - cursor.Row <= kStepsMost) {
       while (cursor.Row < row)
@@ -432,22 +442,29 @@ void TOrderedRuns::MergeShare(Share& share) {
       heads[w].Load(*mergePieces_[w], share.Low[w] + taken[w], share.High[w]);
       tournament.Replay(before);
     }
-    std::lock_guard<std::mutex> lock(shared_.Mutex);
-    share.Blocks.push_back(std::move(block));
-    share.Out += made;
-    for (size_t m = 0; m < k; ++m) {
-      if (taken[m] == 0)
-        continue;
-      share.Low[m] += taken[m];
-      taken[m] = 0;
-      // The chunks passed go, but those the share before or after still
-      // reads (they go at the end).
-      TRecordPiece& piece = *mergePieces_[m];
-      piece.FreeWithin(share.Freed[m], share.Low[m]);
-      share.Freed[m] = std::max(share.Start[m], piece.ChunkBegin(share.Low[m]));
+    size_t merged = 0;
+    {
+      std::lock_guard<std::mutex> lock(shared_.Mutex);
+      share.Blocks.push_back(std::move(block));
+      share.Out += made;
+      merged = share.Out;
+      for (size_t m = 0; m < k; ++m) {
+        if (taken[m] == 0)
+          continue;
+        share.Low[m] += taken[m];
+        taken[m] = 0;
+        // The chunks passed go, but those the share before or after still
+        // reads (they go at the end).
+        TRecordPiece& piece = *mergePieces_[m];
+        piece.FreeWithin(share.Freed[m], share.Low[m]);
+        share.Freed[m] = std::max(share.Start[m], piece.ChunkBegin(share.Low[m]));
+      }
     }
-    // The lines stay where they were: the screen's places hold.
+    // The lines stay where they were: the screen's places at lines not
+    // merged yet hold (StillIn).
     left -= made;
+    if (watchMerge_)
+      watchMerge_(share.First, merged, share.Size);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "support/synthetic_walk.h"
+#include "tv/core/block_array.h"
 
 namespace {
 
@@ -233,6 +234,60 @@ TEST_P(OrderedRunsTest, FindsEveryLineAndWhereEachStands) {
     ASSERT_EQ(&list.At(row), expected[static_cast<size_t>(row)]) << row;
     const TFileEntry* e = expected[random() % expected.size()];
     ASSERT_EQ(expected[static_cast<size_t>(list.IndexOf(*e))], e);
+  }
+}
+
+// The screen reads the lines at the merge's front between two of its
+// blocks: a place found at a line that the next block then takes is not
+// stepped on from there (the records it points at are given back), in one
+// share and in several, from one run and from several.
+TEST(OrderedRunsMergeTest, APlaceTheMergeHasPassedIsNotSteppedOnFrom) {
+  constexpr auto kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
+  // Lines before a block's end where the screen stands, and lines read
+  // from the next front on.
+  constexpr size_t kBehind = 16, kRead = 8;
+  struct Case {
+    int runs, shares;
+  };
+  for (Case c : {Case{2, 1}, Case{4, 1}, Case{2, 3}, Case{3, 2}}) {
+    std::mt19937 random(31 + static_cast<unsigned>(c.runs * 8 + c.shares));
+    SyntheticWalk walk = MakeWalk(random, 1500, static_cast<int>(6 * kBlock), true);
+    TFileCollection inserted(500, 100);
+    for (TFileEntry* e : walk.InWalkOrder())
+      inserted.Insert(e);
+    Lines expected = Items(inserted);
+    inserted.RemoveAll();
+    ASSERT_GT(expected.size(), 4 * kBlock);
+    // One sorted piece a run, the lines dealt to the runs in turn, so that
+    // a block's end is a chunk's end in every piece (in one share).
+    TOrderedRuns list(c.runs, 1 << 20, 1 << 20, 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      TOrderRun& run = list.Run(static_cast<int>(i % static_cast<size_t>(c.runs)));
+      run.MakeRoom();
+      run.Push(MakeSortRecord(const_cast<TFileEntry*>(expected[i])));
+    }
+    list.SortRests();
+    list.Take();
+    ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+    int blocks = 0;
+    list.WatchMerge([&](size_t first, size_t merged, size_t size) {
+      ++blocks;
+      for (size_t row = first + merged; row < first + merged + kRead && row < expected.size();
+           ++row)
+        ASSERT_EQ(&list.At(static_cast<int>(row)), expected[row]) << row;
+      // A line of this share that its next block takes.
+      size_t next = std::min(merged + kBlock, size);
+      if (next - merged > kBehind) {
+        size_t row = first + next - kBehind;
+        ASSERT_EQ(&list.At(static_cast<int>(row)), expected[row]) << row;
+      }
+    });
+    TFileCollection merged(500, 100);
+    list.MergeInto(merged, c.shares);
+    EXPECT_GE(blocks, 3) << c.runs << " runs, " << c.shares << " shares";
+    Lines got = Items(merged);
+    merged.RemoveAll();
+    ASSERT_EQ(got, expected) << c.runs << " runs, " << c.shares << " shares";
   }
 }
 
