@@ -148,6 +148,8 @@ class TOrderedRuns {
   // steps to lies within the windows (the records before them may be
   // given back).
   static bool StillIn(const Windows& w, const Cursor& cursor, size_t base);
+  // Copies `count` lines of `w` from its line `row` on into `out`.
+  static void CopyFrom(const Windows& w, size_t row, size_t count, const TFileEntry** out);
   // Line `row` of a share (or of all, SIZE_MAX), whose first `base` lines
   // are merged and the rest in `w`, through the cursors.
   const TFileEntry& Find(const Windows& w, size_t row, size_t share, size_t base) const;

@@ -239,9 +239,9 @@ TEST_P(OrderedRunsTest, FindsEveryLineAndWhereEachStands) {
 
 // The screen reads the lines at the merge's front between two of its
 // blocks: a place found at a line that the next block then takes is not
-// stepped on from there (the records it points at are given back), in one
-// share and in several, from one run and from several.
-TEST(OrderedRunsMergeTest, APlaceTheMergeHasPassedIsNotSteppedOnFrom) {
+// stepped on from there (the records it points at are given back), and a
+// copy of every line is the list, in one share and in several.
+TEST(OrderedRunsMergeTest, ReadsBetweenTheMergesBlocksNeverStepFromALinePassed) {
   constexpr auto kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
   // Lines before a block's end where the screen stands, and lines read
   // from the next front on.
@@ -275,6 +275,10 @@ TEST(OrderedRunsMergeTest, APlaceTheMergeHasPassedIsNotSteppedOnFrom) {
       for (size_t row = first + merged; row < first + merged + kRead && row < expected.size();
            ++row)
         ASSERT_EQ(&list.At(static_cast<int>(row)), expected[row]) << row;
+      // Every line, as a copy for another view of the list.
+      Lines copy(expected.size());
+      list.CopyShown(0, copy.size(), copy.data());
+      ASSERT_EQ(copy, expected) << "merged " << merged << " of the share from " << first;
       // A line of this share that its next block takes.
       size_t next = std::min(merged + kBlock, size);
       if (next - merged > kBehind) {
