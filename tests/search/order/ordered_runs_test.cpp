@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dos/heap.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
@@ -293,6 +297,90 @@ TEST(OrderedRunsMergeTest, ReadsBetweenTheMergesBlocksNeverStepFromALinePassed) 
     merged.RemoveAll();
     ASSERT_EQ(got, expected) << c.runs << " runs, " << c.shares << " shares";
   }
+}
+
+// A run's merge of its last two pieces cut short (by a stop, or here by a
+// full heap after its first chunk) leaves pieces whose first records were
+// taken from the front of a chunk. The end's merge in two shares, the
+// later share first, gives back no chunk of theirs that the earlier share
+// still reads, and every line reads the same between its blocks.
+TEST(OrderedRunsMergeTest, SharesGiveBackNoChunkOfAPieceTakenFromTheFront) {
+  constexpr size_t kBlock = 2048, kTotal = 9 * kBlock;
+  SyntheticWalk walk = MakeWalk(*std::make_unique<std::mt19937>(1), 1, 0, false);
+  std::vector<TFileEntry*> byName;  // the list's order: the names' numbers
+  for (size_t i = 0; i < kTotal; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%05zu", i);
+    byName.push_back(
+        TFileEntry::Make(walk.arena, name, 0, static_cast<std::uint32_t>(i), walk.dirs[0]));
+  }
+  // Nine blocks of one run. The last two, A and B, are the two the run
+  // merges: the merge's first chunk takes A's first 60 lines and B's first
+  // 196, so that A goes on in the middle of its first chunk, with 8 lines
+  // there for the first share, then 20 that the second share passes early
+  // (it stands in that chunk then), then the rest at the end of the list.
+  auto range = [&](size_t from, size_t to) {
+    return std::vector<TFileEntry*>(byName.begin() + static_cast<std::ptrdiff_t>(from),
+                                    byName.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  std::vector<TFileEntry*> a = range(0, 60), b = range(60, 256), middle = range(264, 12000);
+  for (TFileEntry* e : range(12020, 16472))
+    middle.push_back(e);
+  for (TFileEntry* e : range(256, 264))
+    a.push_back(e);
+  for (TFileEntry* e : range(12000, 12020))
+    a.push_back(e);
+  for (TFileEntry* e : range(16472, kTotal))
+    a.push_back(e);
+  ASSERT_EQ(a.size(), kBlock);
+  std::shuffle(middle.begin(), middle.end(), std::mt19937(2));
+  b.insert(b.end(), middle.begin(), middle.begin() + (kBlock - b.size()));
+  std::vector<TFileEntry*> pushed(middle.begin() + static_cast<std::ptrdiff_t>(kBlock - 196),
+                                  middle.end());
+  ASSERT_EQ(pushed.size(), 7 * kBlock);
+  pushed.insert(pushed.end(), a.begin(), a.end());
+  pushed.insert(pushed.end(), b.begin(), b.end());
+  ASSERT_EQ(pushed.size(), kTotal);
+
+  TOrderedRuns list(1, kBlock, kBlock, 1);
+  TOrderRun& run = list.Run(0);
+  bool cut = false;
+  for (size_t i = 0; i < pushed.size(); ++i) {
+    run.MakeRoom();
+    const std::int64_t limit = dos::HeapLimit();
+    // Room for the merge's first chunk of records, not its second.
+    if (i + 1 == pushed.size())
+      dos::SetHeapLimit(dos::HeapHeld() +
+                        static_cast<std::int64_t>(TRecordPiece::kChunk * sizeof(TSortRecord)) +
+                        1024);
+    try {
+      run.Push(MakeSortRecord(pushed[i]));
+    } catch (const std::bad_alloc&) {
+      cut = true;
+    }
+    dos::SetHeapLimit(limit);
+  }
+  ASSERT_TRUE(cut);
+  list.SortRests();
+  list.Take();
+  ASSERT_EQ(list.Count(), static_cast<int>(kTotal));
+  // The seven pieces before, the two being merged and the merged part.
+  ASSERT_EQ(list.ShownPieces(), size_t{10});
+  int blocks = 0;
+  list.WatchMerge([&](size_t, size_t, size_t) {
+    ++blocks;
+    for (size_t row = 0; row < kTotal; ++row)
+      ASSERT_EQ(&list.At(static_cast<int>(row)), byName[row]) << row;
+  });
+  TFileCollection merged(500, 100);
+  list.MergeInto(merged, 2, [](std::vector<std::function<void()>>& jobs) {
+    for (size_t j = jobs.size(); j-- > 0;)
+      jobs[j]();
+  });
+  EXPECT_GT(blocks, 4);
+  Lines got = Items(merged);
+  merged.RemoveAll();
+  EXPECT_EQ(got, Lines(byName.begin(), byName.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads,
