@@ -59,10 +59,16 @@ build-tests: build build-check
 
 # Unit and view tests run sanitized, then again in the optimised build that
 # users run (the optimiser changes what a fault looks like), together with
-# the end-to-end tests that drive the program `make run` starts.
-test: format-check layer-check build-tests tidy
-	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# the end-to-end tests that drive the program `make run` starts. clang-tidy
+# runs beside them: the tests leave the processors idle while they wait (on
+# tmux, on their threads), and it takes that time. Either failing fails this.
+test: format-check layer-check build-tests
+	@bash tools/run-clang-tidy.sh $(BUILD) $(JOBS) & tidy=$$!; \
+	  status=0; \
+	  (cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)) && \
+	  (cd $(BUILD) && ctest --output-on-failure -j $(JOBS)) || status=1; \
+	  wait $$tidy || status=1; \
+	  exit $$status
 	@# The threads once more under ThreadSanitizer: the search's tests and
 	@# the finder's.
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
