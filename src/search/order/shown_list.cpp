@@ -179,19 +179,15 @@ void TShownList::Apply(bool replace) {
     } catch (const std::bad_alloc&) {
       // Not served: Wait and the next Apply still take the result.
     }
-    bool started = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (replace) {
-        done_.reset();
-        if (busy_)
-          stop_ = true;
-      }
-      // The job looks for it only once this lock is let go.
-      if ((started = StartWork()))
-        next_ = std::move(work);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (replace) {
+      done_.reset();
+      if (busy_)
+        stop_ = true;
     }
-    if (started) {
+    // The job looks for it only once this lock is let go.
+    if (StartWork()) {
+      next_ = std::move(work);
       changed_.notify_all();
       return;
     }
