@@ -27,9 +27,6 @@ bool TieBefore(const TFileEntry& a, const TFileEntry& b) {
   return WalkedBefore(b.Place(), a.Place());
 }
 
-using entry_order_detail::kLongName;
-constexpr std::uint32_t kLatestMinute = (1u << 27) - 1;
-
 // The ancestor of `d` at `depth` (not below `d`), by its jumps where they
 // do not overshoot.
 const TEntryDir* AncestorAt(const TEntryDir* d, std::uint32_t depth) {
@@ -342,16 +339,11 @@ std::uint32_t RankOf(const std::vector<std::pair<const TEntryDir*, std::uint32_t
 }
 
 TSortRecord MakeSortRecord(TFileEntry* entry) {
+  static_assert(alignof(TFileEntry) > TSortRecord::kTags, "a record's tags fit below the address");
   std::string_view name = entry->Name();
-  std::uint64_t rest =
-      static_cast<std::uint64_t>(kLatestMinute - entry->MinuteKey()) << 32 | entry->Place()->Rank;
-  if (name.size() > 8)
-    rest |= kLongName;
-  return {NamePrefixKey(name), rest, entry};
-}
-
-void FillRank(TSortRecord& record) {
-  record.Rest = (record.Rest & ~std::uint64_t{0xFFFFFFFF}) | record.Entry->Place()->Rank;
+  TSortRecord record{NamePrefixKey(name), reinterpret_cast<std::uintptr_t>(entry)};
+  record.SetLong(name.size() > 8);
+  return record;
 }
 
 namespace {
@@ -363,8 +355,8 @@ KeyOrder ByKeys(const TSortRecord& a, const TSortRecord& b) {
     return a.Prefix < b.Prefix ? KeyOrder::kBefore : KeyOrder::kAfter;
   // The first eight bytes agree: a name of eight bytes or fewer is then
   // the other's prefix, or the same name.
-  bool aLong = (a.Rest & kLongName) != 0;
-  bool bLong = (b.Rest & kLongName) != 0;
+  bool aLong = a.Long();
+  bool bLong = b.Long();
   if (aLong != bLong)
     return bLong ? KeyOrder::kBefore : KeyOrder::kAfter;
   return aLong ? KeyOrder::kLongAlike : KeyOrder::kSameName;
@@ -378,7 +370,7 @@ bool Before(const TSortRecord& a, const TSortRecord& b) {
     case KeyOrder::kAfter:
       return false;
     case KeyOrder::kLongAlike:
-      if (int c = CompareBytes(a.Entry->Name().substr(8), b.Entry->Name().substr(8)); c != 0)
+      if (int c = CompareBytes(a.Entry()->Name().substr(8), b.Entry()->Name().substr(8)); c != 0)
         return c < 0;
       break;
     case KeyOrder::kSameName:
@@ -391,14 +383,17 @@ bool Before(const TSortRecord& a, const TSortRecord& b) {
 
 bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
   // The later minute, then the directory.
-  std::uint64_t ar = a.Rest & ~kSameName;
-  std::uint64_t br = b.Rest & ~kSameName;
-  if (ar != br)
-    return ar < br;
-  if (!ranked)
-    if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
-      return c < 0;
-  return TieBefore(*a.Entry, *b.Entry);
+  const TFileEntry& x = *a.Entry();
+  const TFileEntry& y = *b.Entry();
+  if (x.MinuteKey() != y.MinuteKey())
+    return x.MinuteKey() > y.MinuteKey();
+  if (ranked) {
+    if (x.Place()->Rank != y.Place()->Rank)
+      return x.Place()->Rank < y.Place()->Rank;
+  } else if (int c = CompareDirTexts(x.Place(), y.Place()); c != 0) {
+    return c < 0;
+  }
+  return TieBefore(x, y);
 }
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
@@ -425,12 +420,9 @@ bool KeyBeforeTied(const TSortRecord& a, const TSortRecord& b, bool ranked) {
 }
 
 void LoadNameKey(TSortRecord& record, size_t from) {
-  std::string_view name = record.Entry->Name();
+  std::string_view name = record.Entry()->Name();
   record.Prefix = NamePrefixKey(name, from);
-  if (name.size() > from + 8)
-    record.Rest |= kLongName;
-  else
-    record.Rest &= ~kLongName;
+  record.SetLong(name.size() > from + 8);
 }
 
 }  // namespace entry_order_detail

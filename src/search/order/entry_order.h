@@ -66,28 +66,33 @@ inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
   return key;
 }
 
-// What the ordered list moves: integer keys beside the entry, so that the
-// comparison visits the entry only when two names agree in their first
-// eight bytes and both go on, and never visits a directory.
+// What the ordered list moves, 16 bytes a record: an integer key beside
+// the entry, so that the comparison visits the entry only when two names
+// agree in their first eight bytes and both go on.
 //   Prefix  the name's first eight bytes (NamePrefixKey);
-//   Rest    bit 63: the name is longer than eight bytes; bit 62: a note
-//           of the sort's own (the name is the one before it), which no
-//           comparison looks at; bits 32-58: the minute, the later the
-//           smaller; bits 0-31: the directory's Rank (RankDirs, or what
-//           stands there until then; FillRank puts it in again).
+//   Tagged  the entry's address, and in its lowest bit (an entry is
+//           aligned to eight) whether the name is longer than eight bytes.
+// The minute and the directory, which decide only between equal names,
+// are read from the entry.
 struct TSortRecord {
   std::uint64_t Prefix;
-  std::uint64_t Rest;
-  TFileEntry* Entry;
+  std::uintptr_t Tagged;
+
+  TFileEntry* Entry() const { return reinterpret_cast<TFileEntry*>(Tagged & ~kTags); }
+  // Whether the name goes on past the bytes in Prefix.
+  bool Long() const { return (Tagged & kLong) != 0; }
+  void SetLong(bool longer) { Tagged = (Tagged & ~kLong) | (longer ? kLong : 0); }
+
+  static constexpr std::uintptr_t kLong = 1;
+  static constexpr std::uintptr_t kTags = 7;
 };
 TSortRecord MakeSortRecord(TFileEntry* entry);
-// Puts the rank of the entry's directory into the record.
-void FillRank(TSortRecord& record);
-// Bit 62 of Rest.
-constexpr std::uint64_t kSameName = std::uint64_t{1} << 62;
-// RecordBefore for records of one name.
+// RecordBefore for records of one name (by the later minute, then the
+// directory: its Rank when `ranked`, else its text, then the later met).
 bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked);
 
+// The order of EntryBefore, the directories compared by their Rank
+// (RankDirs).
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
 // Sorts records by RecordBefore (by RecordBeforeByText unless `ranked`),
 // eight bytes of the names at a time: the records are sorted by their
@@ -98,8 +103,8 @@ bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
 template <typename Iterator>
 void SortRecords(Iterator begin, Iterator end, bool ranked);
 
-// The same order for records whose ranks were never filled (the heap had
-// no room to rank): the directories' texts are compared instead.
+// The same order with the directories' texts compared: the ordered list's,
+// which never ranks its directories.
 bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b);
 
 // What SortRecords is made of.
@@ -116,7 +121,10 @@ inline bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
 // Puts the name's bytes from `from` on into Prefix, and whether it goes on
 // past them into the long-name bit.
 void LoadNameKey(TSortRecord& record, size_t from);
-constexpr std::uint64_t kLongName = std::uint64_t{1} << 63;
+// Records ahead whose entries are asked for while one is looked at: the
+// entries lie in the order they were found, the records in another, so
+// each visit is a miss of the cache unless asked for early.
+constexpr size_t kPrefetchAhead = 8;
 // Past this many bytes of names alike, the names are compared whole.
 constexpr size_t kKeyedBytes = 256;
 }  // namespace entry_order_detail
@@ -137,17 +145,23 @@ void SortRecords(Iterator begin, Iterator end, bool ranked, size_t from) {
   // given back their keys at this depth.
   for (Iterator group = begin; group != end;) {
     Iterator last = group + 1;
-    if ((group->Rest & kLongName) != 0)
-      while (last != end && last->Prefix == group->Prefix && (last->Rest & kLongName) != 0)
+    if (group->Long())
+      while (last != end && last->Prefix == group->Prefix && last->Long())
         ++last;
     if (last - group > 1) {
       std::uint64_t prefix = group->Prefix;
-      for (Iterator r = group; r != last; ++r)
+      for (Iterator r = group; r != last && r - group < static_cast<std::ptrdiff_t>(kPrefetchAhead);
+           ++r)
+        __builtin_prefetch(r->Entry());
+      for (Iterator r = group; r != last; ++r) {
+        if (last - r > static_cast<std::ptrdiff_t>(kPrefetchAhead))
+          __builtin_prefetch(r[kPrefetchAhead].Entry());
         LoadNameKey(*r, from + 8);
+      }
       SortRecords(group, last, ranked, from + 8);
       for (Iterator r = group; r != last; ++r) {
         r->Prefix = prefix;
-        r->Rest |= kLongName;
+        r->SetLong(true);
       }
     }
     group = last;

@@ -215,7 +215,7 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w,
   }
   lastCursor_ = use;
   const Cursor& at = cursors_[use];
-  return *(*w.Pieces[at.In])[at.Next[at.In]].Entry;
+  return *(*w.Pieces[at.In])[at.Next[at.In]].Entry();
 }
 
 const TFileEntry& TOrderedRuns::At(int item) const {
@@ -262,7 +262,7 @@ void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) c
       Windows w{{mergePieces_.begin(), mergePieces_.end()}, s.Low, s.High};
       Cursor at;
       Seek(w, at, r - s.Out);
-      *out++ = (*w.Pieces[at.In])[at.Next[at.In]].Entry;
+      *out++ = (*w.Pieces[at.In])[at.Next[at.In]].Entry();
     }
     return;
   }
@@ -284,7 +284,7 @@ void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) c
   TTournament tournament(k, before);
   for (; row < end; ++row) {
     size_t m = tournament.Winner();
-    *out++ = heads[m].record.Entry;
+    *out++ = heads[m].record.Entry();
     heads[m].Load(*w.Pieces[m], ++at.Next[m], w.High[m]);
     tournament.Replay(before);
   }
@@ -300,7 +300,7 @@ long TOrderedRuns::Locate(const Windows& w,
   for (size_t m = 0; m < w.Pieces.size(); ++m) {
     next[m] = LowerBound(*w.Pieces[m], w.Low[m], w.High[m], key);
     row += next[m] - w.Low[m];
-    if (next[m] < w.High[m] && (*w.Pieces[m])[next[m]].Entry == &entry)
+    if (next[m] < w.High[m] && (*w.Pieces[m])[next[m]].Entry() == &entry)
       in = m;
   }
   if (in == w.Pieces.size())
@@ -427,7 +427,7 @@ void TOrderedRuns::MergeShare(Share& share) {
     block.reserve(made);
     while (block.size() < made) {
       size_t w = tournament.Winner();
-      block.push_back(heads[w].record.Entry);
+      block.push_back(heads[w].record.Entry());
       ++taken[w];
       heads[w].Load(*mergePieces_[w], share.Low[w] + taken[w], share.High[w]);
       tournament.Replay(before);

@@ -27,10 +27,14 @@ struct TRecordHead {
     if (done)
       return;
     record = records[i];
-    // The next head's entry is on its way while this one is compared.
-    if (i + 1 < std::min(end, records.Size()))
-      __builtin_prefetch(records[i + 1].Entry);
-    std::string_view name = record.Entry->Name();
+    // The entries of heads to come are on their way while this one is
+    // compared: the same sequence often wins many times in a row.
+    size_t last = std::min(end, records.Size());
+    if (i + 1 < last)
+      __builtin_prefetch(records[i + 1].Entry());
+    if (i + entry_order_detail::kPrefetchAhead < last)
+      __builtin_prefetch(records[i + entry_order_detail::kPrefetchAhead].Entry());
+    std::string_view name = record.Entry()->Name();
     second = NamePrefixKey(name, 8);
     third = NamePrefixKey(name, 16);
     size = name.size();
@@ -50,7 +54,8 @@ inline bool HeadBefore(const TRecordHead& x, const TRecordHead& y) {
   if (x.size <= 24 || y.size <= 24) {
     if (x.size != y.size)
       return x.size < y.size;
-  } else if (int c = x.record.Entry->Name().substr(24).compare(y.record.Entry->Name().substr(24));
+  } else if (int c =
+                 x.record.Entry()->Name().substr(24).compare(y.record.Entry()->Name().substr(24));
              c != 0) {
     return c < 0;
   }

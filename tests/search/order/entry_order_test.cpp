@@ -53,26 +53,22 @@ TEST(OneSort, IntegerKeysAgreeWithThePlainComparison) {
       TFileEntry* a = all[random() % all.size()];
       TFileEntry* b = all[random() % all.size()];
       TSortRecord ra = MakeSortRecord(a), rb = MakeSortRecord(b);
-      FillRank(ra);
-      FillRank(rb);
       ASSERT_EQ(RecordBefore(ra, rb), EntryBefore(*a, *b))
           << a->Name() << " " << a->Dir() << " | " << b->Name() << " " << b->Dir();
       ASSERT_EQ(RecordBeforeByText(ra, rb), EntryBefore(*a, *b));
     }
     // Sorted eight bytes of the names at a time, as by the whole comparison.
     std::vector<TSortRecord> records;
-    for (TFileEntry* e : all) {
+    for (TFileEntry* e : all)
       records.push_back(MakeSortRecord(e));
-      FillRank(records.back());
-    }
     std::shuffle(records.begin(), records.end(), random);
     std::vector<TSortRecord> plain = records;
     std::sort(plain.begin(), plain.end(), RecordBefore);
     SortRecords(records.begin(), records.end(), round % 4 < 2);
     for (size_t i = 0; i < records.size(); ++i) {
-      ASSERT_EQ(records[i].Entry, plain[i].Entry) << i;
+      ASSERT_EQ(records[i].Entry(), plain[i].Entry()) << i;
       ASSERT_EQ(records[i].Prefix, plain[i].Prefix) << i;
-      ASSERT_EQ(records[i].Rest, plain[i].Rest) << i;
+      ASSERT_EQ(records[i].Tagged, plain[i].Tagged) << i;
     }
   }
 }
