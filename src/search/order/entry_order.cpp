@@ -102,6 +102,23 @@ class TextBelow {
 int CompareDirTexts(const TEntryDir* a, const TEntryDir* b) {
   if (a == b)
     return 0;
+  // Two of one directory, the most common case by far: their texts part
+  // at their own names, each followed by a backslash.
+  if (a->Parent == b->Parent && a->Parent != nullptr) {
+    std::string_view x = a->OwnName(), y = b->OwnName();
+    size_t common = std::min(x.size(), y.size());
+    if (common > 0)
+      if (int c = std::memcmp(x.data(), y.data(), common); c != 0)
+        return c < 0 ? -1 : 1;
+    if (x.size() == y.size())
+      return 0;
+    // The shorter name's backslash against the longer's next byte; where
+    // they agree the shorter text has ended first.
+    std::string_view longer = x.size() > y.size() ? x : y;
+    auto next = static_cast<unsigned char>(longer[common]);
+    bool shorterFirst = next >= static_cast<unsigned char>('\\');
+    return (x.size() < y.size()) == shorterFirst ? -1 : 1;
+  }
   // Up to the directory both lie in (none when they are of two walks): the
   // text up to there is theirs alike.
   std::uint32_t depth = std::min(a->Depth, b->Depth);
@@ -405,19 +422,6 @@ bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b) {
 }
 
 namespace entry_order_detail {
-
-bool KeyBeforeTied(const TSortRecord& a, const TSortRecord& b, bool ranked) {
-  switch (ByKeys(a, b)) {
-    case KeyOrder::kBefore:
-      return true;
-    case KeyOrder::kAfter:
-    case KeyOrder::kLongAlike:  // the next bytes decide
-      return false;
-    case KeyOrder::kSameName:
-      break;
-  }
-  return SameNameBefore(a, b, ranked);
-}
 
 void LoadNameKey(TSortRecord& record, size_t from) {
   std::string_view name = record.Entry()->Name();

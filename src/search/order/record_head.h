@@ -29,11 +29,17 @@ struct TRecordHead {
     record = records[i];
     // The entries of heads to come are on their way while this one is
     // compared: the same sequence often wins many times in a row.
+    // The name's first 24 bytes may reach into the next line of the cache.
     size_t last = std::min(end, records.Size());
+    auto ask = [&records](size_t at) {
+      const char* entry = reinterpret_cast<const char*>(records[at].Entry());
+      __builtin_prefetch(entry);
+      __builtin_prefetch(entry + sizeof(TFileEntry) + 16);
+    };
     if (i + 1 < last)
-      __builtin_prefetch(records[i + 1].Entry());
+      ask(i + 1);
     if (i + entry_order_detail::kPrefetchAhead < last)
-      __builtin_prefetch(records[i + entry_order_detail::kPrefetchAhead].Entry());
+      ask(i + entry_order_detail::kPrefetchAhead);
     std::string_view name = record.Entry()->Name();
     second = NamePrefixKey(name, 8);
     third = NamePrefixKey(name, 16);
