@@ -104,6 +104,8 @@ void TFinderModel::Search(const std::string& mask) {
 
   auto search = std::make_unique<TFileSearch>(mask, options_);
   search->SetSearchOptions(searchOptions_);
+  // The loop turns as soon as the walk is over, not at its next wait's end.
+  search->OnWalked(tv::TJob::Wake);
   if (!search->Begin()) {
     noMemory_ = true;
     state_ = TState::Empty;
@@ -167,6 +169,9 @@ bool TFinderModel::Serve() {
     Tell(kEnded);
     return true;
   }
+  // The walk's last thread woke the loop: its end is a moment away.
+  if (end_ == TEnd::Walking && search_->ThreadsDone() && !search_->Walked())
+    search_->Wait(kMergeWaitMs);
   if (end_ != TEnd::Walking || search_->Walked()) {
     EndStep();
     return search_ != nullptr;
@@ -216,6 +221,8 @@ void TFinderModel::EndStep() {
         } catch (const std::bad_alloc&) {
           search->EndOutOfMemory();
         }
+        // The list is made: the loop's next turn takes it at once.
+        tv::TJob::Wake();
       });
       return;
     case TEnd::Merging:
