@@ -106,6 +106,9 @@ void TFinderModel::Search(const std::string& mask) {
   search->SetSearchOptions(searchOptions_);
   // The loop turns as soon as the walk is over, not at its next wait's end.
   search->OnWalked(tv::TJob::Wake);
+  // A matcher made where the text was checked serves this search alone:
+  // kept here, a large expression's memory would stay held after it.
+  searchOptions_.Matcher.reset();
   if (!search->Begin()) {
     noMemory_ = true;
     state_ = TState::Empty;
