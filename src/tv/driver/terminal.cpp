@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "tv/core/job.h"
 #include "tv/core/text.h"
 
 namespace tv {
@@ -106,8 +107,8 @@ void StoreSequence(char* buffer, size_t capacity, size_t& length, const std::str
 
 void WakeUp() {
   int saved = errno;
-  if (gWake[1] >= 0) {
-    ssize_t ignored = write(gWake[1], "x", 1);
+  if (int fd = gWake[1]; fd >= 0) {
+    ssize_t ignored = write(fd, "x", 1);
     (void)ignored;
   }
   errno = saved;
@@ -366,6 +367,8 @@ bool OpenTerminal(std::string& error) {
   gOpen = 1;
   gSuspended = 0;
   gResized = 0;
+  // A job's threads end the loop's wait as a signal does.
+  TJob::SetWaker(WakeUp);
   WriteAll(kMouseOn);
   return true;
 }
@@ -382,6 +385,7 @@ void CloseTerminal() {
   }
   gOpen = 0;
   gSuspended = 0;
+  TJob::SetWaker(nullptr);
   RemoveHandlers();
   tcsetattr(STDOUT_FILENO, TCSANOW, &gShellModes);
   delscreen(gScreen);

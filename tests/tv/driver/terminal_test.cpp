@@ -13,9 +13,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pseudo_terminal.h"
+#include "tv/core/job.h"
+#include "tv/driver/headless_input.h"
+#include "tv/driver/ncurses_input.h"
 
 namespace tv {
 namespace {
@@ -223,6 +227,35 @@ TEST(TerminalTest, InterruptKeysFromTheTerminalInRawModeAreLateKeys) {
     EXPECT_EQ(WTERMSIG(sent.status), sig);
     EXPECT_TRUE(sent.echoAfter);
   }
+}
+
+// A job's thread that wakes the loop ends the terminal's wait for a key,
+// which would otherwise last for ever; once the terminal is closed a wake
+// writes nowhere.
+TEST(TerminalTest, AJobsWakeEndsTheWaitForAKey) {
+  Outcome outcome = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [] {
+    TNcursesInput input;
+    std::thread job([] { TJob::Wake(); });
+    TEvent event;
+    bool got = input.GetEvent(event, -1);
+    job.join();
+    return got ? std::string("an event") : std::string("woken");
+  });
+  EXPECT_EQ(outcome.report, "woken");
+}
+
+// The headless input stands in for the terminal's wait in the same way; a
+// wake that came before the wait is not lost, and is taken by it.
+TEST(HeadlessInputTest, AJobsWakeEndsTheWaitAsPoll) {
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  THeadlessInput input;
+  EXPECT_FALSE(input.WaitAsPoll(0));
+  std::thread job([] { TJob::Wake(); });
+  EXPECT_TRUE(input.WaitAsPoll(kDay));
+  job.join();
+  TJob::Wake();
+  EXPECT_TRUE(input.WaitAsPoll(kDay));
+  EXPECT_FALSE(input.WaitAsPoll(0));
 }
 
 }  // namespace
