@@ -36,6 +36,12 @@ void NoteMaskHints(const TSearchMask& mask,
     if (rooted.empty() || rooted.back() != '\\')
       rooted += '\\';
     problems.RootedMask = rooted + mask.IgnoredDir + mask.Pattern;
+    // A directory alone ("SUB\\") is told how to list it all from its root,
+    // once, rather than given a mask that finds nothing again.
+    if (mask.Pattern.empty()) {
+      problems.RootedMask += "*.*";
+      problems.AllOfDir.clear();
+    }
   }
 }
 

@@ -226,6 +226,10 @@ TEST_F(SearchCasesTest, AMaskThatFindsNothingAsOtherToolsWouldHintsWhatToType) {
       {"SUB\\*.BAT",
        "Nothing was found: the directory part SUB\\ does not start at a root and was ignored; "
        "to search below it, start at a root: C:\\WORK\\SUB\\*.BAT."},
+      // A directory alone: the mask that lists it from its root, said once.
+      {"SUB\\",
+       "Nothing was found: the directory part SUB\\ does not start at a root and was ignored; "
+       "to search below it, start at a root: C:\\WORK\\SUB\\*.*."},
       {"TODO*;[x].TXT", point + "\r" + brackets},
       // Found: no hint.
       {"TODO*.*", ""},
