@@ -172,17 +172,17 @@ bool TOptionsDialog::Valid(uint16_t command) {
   return false;
 }
 
-void OpenFindWithOptions(TFinderModel& model) {
+bool OpenFindWithOptions(TFinderModel& model) {
   std::unique_ptr<TOptionsDialog> dialog;
   try {
     std::string masks = model.State() == TFinderModel::TState::Empty ? "*.txt" : model.Mask();
     dialog = std::make_unique<TOptionsDialog>(masks, model.SearchOptions());
   } catch (const std::bad_alloc&) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
-    return;
+    return false;
   }
   if (!TProgram::DeskTop || TProgram::DeskTop->ExecView(dialog.get()) != cmOK)
-    return;
+    return false;
   std::string masks;
   TSearchOptions options = model.SearchOptions();
   std::string why;
@@ -190,4 +190,5 @@ void OpenFindWithOptions(TFinderModel& model) {
   dialog.reset();
   model.SetSearchOptions(options);
   OpenFindDialog(masks, &model, true);
+  return true;
 }
