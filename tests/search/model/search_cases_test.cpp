@@ -231,6 +231,10 @@ TEST_F(SearchCasesTest, AMaskThatFindsNothingAsOtherToolsWouldHintsWhatToType) {
        "Nothing was found: the directory part SUB\\ does not start at a root and was ignored; "
        "to search below it, start at a root: C:\\WORK\\SUB\\*.*."},
       {"TODO*;[x].TXT", point + "\r" + brackets},
+      {"\"*.PAS\"",
+       "Nothing was found: quotes are no quoting here but part of the names; try *.PAS."},
+      {"'*.PAS'",
+       "Nothing was found: quotes are no quoting here but part of the names; try *.PAS."},
       // Found: no hint.
       {"TODO*.*", ""},
       {"DOCS*", ""},
