@@ -235,6 +235,9 @@ TEST_F(SearchCasesTest, AMaskThatFindsNothingAsOtherToolsWouldHintsWhatToType) {
        "Nothing was found: quotes are no quoting here but part of the names; try *.PAS."},
       {"'*.PAS'",
        "Nothing was found: quotes are no quoting here but part of the names; try *.PAS."},
+      // Nothing to look for: no mask, and no directory either.
+      {";", ""},
+      {";;", ""},
       // Found: no hint.
       {"TODO*.*", ""},
       {"DOCS*", ""},
