@@ -33,6 +33,8 @@ class TIndexStore {
   std::uint32_t DirCount() const { return dirCount_; }
   std::uint64_t EntryCount() const { return header_->EntryCount; }
   std::uint64_t FileSize() const { return size_; }
+  // The end of the mapped file: what lies before it may be read.
+  const char* End() const { return static_cast<const char*>(map_) + size_; }
   std::int64_t BuiltNs() const { return header_->BuiltNs; }
   // The file's identity when it was opened: a refresh that finds another
   // file there has been overtaken.

@@ -15,6 +15,10 @@
 
 #include "dos/dir_reader.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kReadFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -81,35 +85,61 @@ std::string Join(std::string_view path, std::string_view name) {
   return joined;
 }
 
+// Whether any byte of `text` is a null or a slash: one pass, sixteen
+// bytes a step.
+bool HasNullOrSlash(const char* text, size_t size) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i slash = _mm_set1_epi8('/');
+  for (; i + 16 <= size; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, zero), _mm_cmpeq_epi8(block, slash));
+    if (_mm_movemask_epi8(hit) != 0)
+      return true;
+  }
+#endif
+  for (; i < size; ++i)
+    if (text[i] == '\0' || text[i] == '/')
+      return true;
+  return false;
+}
+
 // Whether stored names are ones a listing can give: within their bounds,
 // none with a slash or a null. Anything else is a damaged index, and the
 // disk is read. No byte of sound names is a null (a length is never 0, a
 // type byte is 0xF0 or more), and a slash is one only in a name or as the
-// length 47: the names are looked at one by one only then.
+// length 47: the names are looked at one by one for slashes only then.
 bool PlainNames(std::string_view names) {
-  if (std::memchr(names.data(), '\0', names.size()) != nullptr)
+  bool suspect = HasNullOrSlash(names.data(), names.size());
+  if (suspect && std::memchr(names.data(), '\0', names.size()) != nullptr)
     return false;
-  bool slashes = std::memchr(names.data(), '/', names.size()) != nullptr;
   TIndexNames walk(names);
   std::string_view name;
   unsigned char type = 0;
   while (walk.Next(name, type))
-    if (slashes && std::memchr(name.data(), '/', name.size()) != nullptr)
+    if (suspect && std::memchr(name.data(), '/', name.size()) != nullptr)
       return false;
   return !walk.Damaged();
 }
 
-// A name followed by a null, as the walk hands names on.
+// A name followed by a null, as the walk hands names on. Most names are
+// short: they are copied in one fixed move where the bytes after them may
+// be read (a mapped index always has its directory table after the names).
 class TCName {
  public:
-  std::string_view Of(std::string_view name) {
-    std::memcpy(text_, name.data(), name.size());
+  static constexpr size_t kShort = 32;
+  std::string_view Of(std::string_view name, const char* readableEnd) {
+    if (name.size() < kShort && readableEnd - name.data() >= static_cast<std::ptrdiff_t>(kShort))
+      std::memcpy(text_, name.data(), kShort);
+    else
+      std::memcpy(text_, name.data(), name.size());
     text_[name.size()] = '\0';
     return {text_, name.size()};
   }
 
  private:
-  char text_[256];
+  char text_[256 + kShort];
 };
 
 }  // namespace
@@ -159,6 +189,11 @@ struct alignas(64) TIndexWalk::Worker {
   std::vector<Pending> pending;
   std::string pendingNames;
   std::string path;  // of an entry below the start, for its stat
+  // The start, opened anew for this thread: the threads' stats by path
+  // below it then share no open file (whose count each lookup would take
+  // and give back). The walk's own descriptor where that open failed.
+  dos::UniqueFd start;
+  int at = -1;
   std::atomic<std::uint64_t> read{0};
   std::uint64_t afresh = 0;
   // What was read afresh, for the index's update.
@@ -279,6 +314,8 @@ bool TIndexWalk::TakeWork(Worker& worker, bool& busy) {
 }
 
 void TIndexWalk::Run(Worker& worker) {
+  worker.start = dos::UniqueFd(openat(root_.Get(), ".", kPathFlags));
+  worker.at = worker.start.Valid() ? worker.start.Get() : root_.Get();
   bool busy = false;
   while (TakeWork(worker, busy)) {
     if (worker.batch) {
@@ -334,16 +371,16 @@ void TIndexWalk::Run(Worker& worker) {
   doneCv_.notify_all();
 }
 
-bool TIndexWalk::Check(Dir* dir, struct stat& st) {
+bool TIndexWalk::Check(Worker& worker, Dir* dir, struct stat& st) {
   const TIndexDirRecord& r = store_->Dir(dir->Stored);
   int made;
   if (dir->Up == nullptr) {
-    made = fstat(root_.Get(), &st);
+    made = fstat(worker.at, &st);
   } else if (dir->Path.size() < kPathPiece) {
-    made = fstatat(root_.Get(), dir->Path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    made = fstatat(worker.at, dir->Path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
   } else {
     size_t slash = dir->Path.rfind('/');
-    dos::UniqueFd parent(OpenBelow(root_.Get(), dir->Path.substr(0, slash), kPathFlags));
+    dos::UniqueFd parent(OpenBelow(worker.at, dir->Path.substr(0, slash), kPathFlags));
     made = parent.Valid()
                ? fstatat(parent.Get(), dir->Path.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW)
                : -1;
@@ -355,7 +392,7 @@ bool TIndexWalk::Check(Dir* dir, struct stat& st) {
 void TIndexWalk::Walk(Worker& worker, Dir* dir) {
   if (dir->Stored != kIndexNone && (store_->Dir(dir->Stored).Flags & kIndexRacy) == 0) {
     struct stat st {};
-    if (Check(dir, st) && PlainNames(store_->Names(store_->Dir(dir->Stored)))) {
+    if (Check(worker, dir, st) && PlainNames(store_->Names(store_->Dir(dir->Stored)))) {
       Replay(worker, dir, st);
       return;
     }
@@ -380,8 +417,8 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   dos::UniqueFd fd;
   // Entries the listing gave no type need their stats to be walked.
   if ((r.Flags & kIndexUntyped) != 0) {
-    fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
-                                          : OpenBelow(root_.Get(), dir->Path, kPathFlags));
+    fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
+                                          : OpenBelow(worker.at, dir->Path, kPathFlags));
     if (!fd.Valid()) {
       ReadAfresh(worker, dir);
       return;
@@ -408,7 +445,7 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
       break;
     auto offset = static_cast<std::uint32_t>(at - names.data());
     at = walk.At();
-    name = cname.Of(name);
+    name = cname.Of(name, store_->End());
     TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
     unsigned answer = visitor_.Visit(entry);
     bool take = (answer & TWalkVisitor::kTake) != 0;
@@ -498,8 +535,8 @@ void TIndexWalk::StatEntries(Worker& worker,
   dos::UniqueFd fd;
   int error = 0;
   if (!byPath) {
-    fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
-                                          : OpenBelow(root_.Get(), dir->Path, kPathFlags));
+    fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
+                                          : OpenBelow(worker.at, dir->Path, kPathFlags));
     error = fd.Valid() ? 0 : errno;
   }
   for (const Pending* p = first; p < last; ++p) {
@@ -516,7 +553,7 @@ void TIndexWalk::StatEntries(Worker& worker,
         worker.path += '/';
       worker.path.append(name);
       struct stat st {};
-      if (fstatat(root_.Get(), worker.path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (fstatat(worker.at, worker.path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         visitor_.Failed(*dir, name, errno);
         continue;
       }
@@ -543,7 +580,7 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
   dos::UniqueFd opened;
   int at = root_.Get();
   if (dir->Up != nullptr) {
-    opened = dos::UniqueFd(OpenBelow(root_.Get(), dir->Path, kReadFlags));
+    opened = dos::UniqueFd(OpenBelow(worker.at, dir->Path, kReadFlags));
     if (!opened.Valid()) {
       Skipped(worker, dir, errno);
       return;

@@ -104,7 +104,7 @@ class TIndexWalk : public TWalkSource {
   // Either way, the directory's subdirectories to enter come back in
   // worker.children; the first is for this thread.
   void Walk(Worker& worker, Dir* dir);
-  bool Check(Dir* dir, struct stat& st);
+  bool Check(Worker& worker, Dir* dir, struct stat& st);
   void Replay(Worker& worker, Dir* dir, const struct stat& st);
   // The entries of a replayed directory that the visitor took.
   void StatPending(Worker& worker, Dir* dir);
