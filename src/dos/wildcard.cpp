@@ -16,6 +16,31 @@ FoldedChar At(std::string_view text, size_t pos) {
   return NextFoldedChar(text, pos);
 }
 
+// A field's text must end in the letters that follow the field's last star
+// when they hold no `?` and are all ASCII: most texts fail there at once,
+// before any run is tried. False only where no match can be; a text whose
+// end is not ASCII is left to the whole match (its letters fold).
+bool EndCanMatch(std::string_view pattern, std::string_view text) {
+  size_t star = pattern.rfind('*');
+  if (star == std::string_view::npos)
+    return true;
+  std::string_view tail = pattern.substr(star + 1);
+  for (char c : tail)
+    if (c == '?' || static_cast<unsigned char>(c) >= 0x80)
+      return true;
+  // Each of its letters is one character, of a byte or more.
+  if (tail.size() > text.size())
+    return false;
+  std::string_view end = text.substr(text.size() - tail.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (static_cast<unsigned char>(end[i]) >= 0x80)
+      return true;
+    if (AsciiUpper(tail[i]) != AsciiUpper(end[i]))
+      return false;
+  }
+  return true;
+}
+
 // One field: `*` any run, `?` one character or none once the text is used
 // up. Backtracks only to the last star, so the cost stays linear-ish.
 // Positions are byte offsets that step a whole character at a time.
@@ -23,6 +48,8 @@ bool MatchField(std::string_view pattern, std::string_view text) {
   // The most common field of all ("*.TXT", "NOTES.*"): anything.
   if (pattern == "*")
     return true;
+  if (!EndCanMatch(pattern, text))
+    return false;
   size_t p = 0;
   size_t t = 0;
   size_t starP = std::string_view::npos;
