@@ -89,6 +89,16 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
       h->DirsOffset < h->NamesOffset + h->NamesSize ||
       h->DirCount > (size - h->DirsOffset) / sizeof(TIndexDirRecord))
     return nullptr;
+  // Each suffix a file's ending that a listing could give.
+  const TIndexSuffixes& suffixes = h->Suffixes;
+  if (suffixes.Count > kIndexSuffixes)
+    return nullptr;
+  for (std::uint32_t i = 0; i < suffixes.Count; ++i) {
+    std::string_view suffix = suffixes.Of(i);
+    if (suffix.empty() || suffix.size() > kIndexSuffixMost ||
+        suffix.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+      return nullptr;
+  }
   TIndexHeader copy = *h;
   copy.Check = 0;
   std::uint64_t check = IndexChecksum(&copy, sizeof copy, 0);
@@ -124,7 +134,7 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
 
 std::string_view TIndexStore::NameOf(std::uint32_t parent, const TIndexDirRecord& dir) const {
   const TIndexDirRecord& p = dirs_[parent];
-  TIndexNames names(Names(p).substr(dir.NameAt));
+  TIndexNames names(Names(p).substr(dir.NameAt), &Suffixes());
   std::string_view name;
   unsigned char type = 0;
   return names.Next(name, type) ? name : std::string_view();

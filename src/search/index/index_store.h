@@ -36,13 +36,14 @@ class TIndexStore {
   // The end of the mapped file: what lies before it may be read.
   const char* End() const { return static_cast<const char*>(map_) + size_; }
   std::int64_t BuiltNs() const { return header_->BuiltNs; }
+  const TIndexSuffixes& Suffixes() const { return header_->Suffixes; }
   // The file's identity when it was opened: a refresh that finds another
   // file there has been overtaken.
   ino_t Ino() const { return ino_; }
 
   // 0 is the root.
   const TIndexDirRecord& Dir(std::uint32_t i) const { return dirs_[i]; }
-  // The entries of a directory: type byte, name, null, one after another.
+  // The entries of a directory (TIndexNames walks them, with Suffixes).
   std::string_view Names(const TIndexDirRecord& dir) const {
     return {names_ + dir.NamesOffset, dir.NamesSize};
   }
@@ -65,44 +66,4 @@ class TIndexStore {
   std::uint32_t dirCount_ = 0;
   const char* names_ = nullptr;
   std::string root_;
-};
-
-// Walks the entries of a directory's names, within their bounds.
-class TIndexNames {
- public:
-  explicit TIndexNames(std::string_view names) : at_(names.data()), end_(at_ + names.size()) {}
-  // The next entry; false at the end, or where the names are damaged
-  // (Damaged then says so). The name is not followed by a null.
-  bool Next(std::string_view& name, unsigned char& type) {
-    if (at_ >= end_)
-      return false;
-    auto first = static_cast<unsigned char>(*at_);
-    size_t size = first;
-    const char* text = at_ + 1;
-    type = DT_REG;
-    if (first >= kIndexTyped) {
-      if (text >= end_)
-        return Damage();
-      type = static_cast<unsigned char>(first - kIndexTyped);
-      size = static_cast<unsigned char>(*text++);
-    }
-    if (size == 0 || size > static_cast<size_t>(end_ - text))
-      return Damage();
-    name = std::string_view(text, size);
-    at_ = text + size;
-    return true;
-  }
-  // Where the next entry begins.
-  const char* At() const { return at_; }
-  bool Damaged() const { return damaged_; }
-
- private:
-  bool Damage() {
-    damaged_ = true;
-    at_ = end_;
-    return false;
-  }
-  const char* at_;
-  const char* end_;
-  bool damaged_ = false;
 };

@@ -110,36 +110,44 @@ bool HasNullOrSlash(const char* text, size_t size) {
 // disk is read. No byte of sound names is a null (a length is never 0, a
 // type byte is 0xF0 or more), and a slash is one only in a name or as the
 // length 47: the names are looked at one by one for slashes only then.
-bool PlainNames(std::string_view names) {
+bool PlainNames(std::string_view names, const TIndexSuffixes& suffixes) {
   bool suspect = HasNullOrSlash(names.data(), names.size());
   if (suspect && std::memchr(names.data(), '\0', names.size()) != nullptr)
     return false;
-  TIndexNames walk(names);
-  std::string_view name;
-  unsigned char type = 0;
-  while (walk.Next(name, type))
-    if (suspect && std::memchr(name.data(), '/', name.size()) != nullptr)
+  TIndexNames walk(names, &suffixes);
+  TIndexEntry entry;
+  while (walk.Next(entry))
+    if ((suspect && std::memchr(entry.Stem.data(), '/', entry.Stem.size()) != nullptr) ||
+        entry.Size() > 255)
       return false;
   return !walk.Damaged();
 }
 
-// A name followed by a null, as the walk hands names on. Most names are
-// short: they are copied in one fixed move where the bytes after them may
-// be read (a mapped index always has its directory table after the names).
+// A name followed by a null, as the walk hands names on: its stem, then
+// its suffix. Most stems are short: they are copied in one fixed move where
+// the bytes after them may be read (a mapped index always has its
+// directory table after the names), and a suffix always is (it lies in the
+// header, padded to its most).
 class TCName {
  public:
   static constexpr size_t kShort = 32;
-  std::string_view Of(std::string_view name, const char* readableEnd) {
-    if (name.size() < kShort && readableEnd - name.data() >= static_cast<std::ptrdiff_t>(kShort))
-      std::memcpy(text_, name.data(), kShort);
+  std::string_view Of(const TIndexEntry& entry, const char* readableEnd) {
+    std::string_view stem = entry.Stem;
+    if (stem.size() < kShort && readableEnd - stem.data() >= static_cast<std::ptrdiff_t>(kShort))
+      std::memcpy(text_, stem.data(), kShort);
     else
-      std::memcpy(text_, name.data(), name.size());
-    text_[name.size()] = '\0';
-    return {text_, name.size()};
+      std::memcpy(text_, stem.data(), stem.size());
+    size_t size = stem.size();
+    if (!entry.Suffix.empty()) {
+      std::memcpy(text_ + size, entry.Suffix.data(), kIndexSuffixMost);
+      size += entry.Suffix.size();
+    }
+    text_[size] = '\0';
+    return {text_, size};
   }
 
  private:
-  char text_[256 + kShort];
+  char text_[256 + kShort + kIndexSuffixMost];
 };
 
 }  // namespace
@@ -392,7 +400,8 @@ bool TIndexWalk::Check(Worker& worker, Dir* dir, struct stat& st) {
 void TIndexWalk::Walk(Worker& worker, Dir* dir) {
   if (dir->Stored != kIndexNone && (store_->Dir(dir->Stored).Flags & kIndexRacy) == 0) {
     struct stat st {};
-    if (Check(worker, dir, st) && PlainNames(store_->Names(store_->Dir(dir->Stored)))) {
+    if (Check(worker, dir, st) &&
+        PlainNames(store_->Names(store_->Dir(dir->Stored)), store_->Suffixes())) {
       Replay(worker, dir, st);
       return;
     }
@@ -433,19 +442,19 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   worker.pendingNames.clear();
   TCName cname;
   std::string_view names = store_->Names(r);
-  TIndexNames walk(names);
-  std::string_view name;
-  unsigned char type = 0;
+  TIndexNames walk(names, &store_->Suffixes());
+  TIndexEntry kept;
   std::uint32_t nextChild = 0;
   const char* at = walk.At();
   std::uint32_t seen = 0;
-  while (walk.Next(name, type)) {
+  while (walk.Next(kept)) {
     // A huge directory hears a stop as the walk's does, within a batch.
     if (++seen % kStopEvery == 0 && Stopped())
       break;
     auto offset = static_cast<std::uint32_t>(at - names.data());
     at = walk.At();
-    name = cname.Of(name, store_->End());
+    std::string_view name = cname.Of(kept, store_->End());
+    unsigned char type = kept.Type;
     TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
     unsigned answer = visitor_.Visit(entry);
     bool take = (answer & TWalkVisitor::kTake) != 0;

@@ -169,6 +169,62 @@ TEST(IndexFile, AWritingStoppedPartWayLeavesTheOldIndexAndNothingBesideIt) {
   RemoveFolder(folder);
 }
 
+TEST(IndexFile, NamesLeaveTheirCommonEndingsOutAndComeBackWhole) {
+  struct Named {
+    std::string name;
+    unsigned char type;
+  };
+  const std::string longStem(40, 'x');
+  const std::vector<Named> names = {
+      {".", DT_DIR},
+      {"..", DT_DIR},
+      {"a.TXT", DT_REG},
+      {".TXT", DT_REG},                         // no stem: kept whole
+      {longStem + ".TXT", DT_REG},              // a stem too long for one byte
+      {std::string(32, 's') + ".TXT", DT_REG},  // the longest that is
+      {std::string(250, 'n') + ".TXT", DT_REG},
+      {"dir.TXT", DT_DIR},  // only a file's ending is left out
+      {"link.TXT", DT_LNK},
+      {"b.txt", DT_REG},  // another ending: letters compare as they are
+      {"c.c", DT_REG},
+      {"d.TXT.c", DT_REG},
+      {"e.", DT_REG},
+      {std::string(120, 'p'), DT_REG},
+      {std::string(200, 'q'), DT_REG},
+  };
+  std::string plain;
+  for (const Named& n : names)
+    ASSERT_TRUE(AppendIndexName(plain, n.name, n.type)) << n.name;
+  // Enough of both endings for them to be chosen.
+  std::string many;
+  for (int i = 0; i < 200; ++i) {
+    AppendIndexName(many, "F" + std::to_string(i) + ".TXT", DT_REG);
+    AppendIndexName(many, "G" + std::to_string(i) + ".c", DT_REG);
+  }
+  TIndexSuffixes suffixes = ChooseIndexSuffixes({plain, many});
+  ASSERT_EQ(suffixes.Count, 2u);
+  EXPECT_EQ(suffixes.Of(0), ".TXT");
+  EXPECT_EQ(suffixes.Of(1), ".c");
+  std::string encoded;
+  EncodeIndexNames(plain, suffixes, encoded);
+  EXPECT_EQ(encoded.size(), plain.size() - 4 * 3 - 3 - 2 * 2);
+  TIndexNames walk(encoded, &suffixes);
+  TIndexEntry entry;
+  size_t i = 0;
+  for (; walk.Next(entry); ++i) {
+    ASSERT_LT(i, names.size());
+    EXPECT_EQ(std::string(entry.Stem) + std::string(entry.Suffix), names[i].name);
+    EXPECT_EQ(entry.Type, names[i].type) << names[i].name;
+  }
+  EXPECT_FALSE(walk.Damaged());
+  EXPECT_EQ(i, names.size());
+  // Without the suffixes, names that use them are damage, never a guess.
+  TIndexNames bare(encoded);
+  while (bare.Next(entry)) {
+  }
+  EXPECT_TRUE(bare.Damaged());
+}
+
 // How an index file is spoiled, and what the search says of it.
 struct Spoiled {
   const char* what;
