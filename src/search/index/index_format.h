@@ -202,6 +202,47 @@ TIndexSuffixes ChooseIndexSuffixes(const std::vector<std::string_view>& listings
 // `suffixes` left out where they end a file's name.
 void EncodeIndexNames(std::string_view plain, const TIndexSuffixes& suffixes, std::string& names);
 
+// The listings a search read afresh since the index was written, in a
+// small file beside it ("index-HASH.qvi.fresh"), so that a search that
+// read a few directories afresh writes those, not the whole index again:
+//   header    its size, the index file it goes with (that file's inode and
+//             the checksum of its header: a file written since, by a
+//             refresh or a rewrite, has another), and a checksum of all;
+//   listings  one record each, then its path below the root and its
+//             names (as a listing has them: no suffix), padded to 8.
+// It is replaced whole as the index is (written beside, renamed over);
+// the next full refresh, or a rewrite once it grows large, takes its
+// listings into the index and removes it.
+constexpr char kIndexFreshMagic[8] = {'Q', 'V', 'F', 'R', 'E', 'S', 'H', '\n'};
+constexpr std::uint32_t kIndexFreshVersion = 1;
+
+struct TIndexFreshHeader {
+  char Magic[8];
+  std::uint32_t Version;
+  std::uint32_t HeaderSize;
+  std::uint64_t FileSize;
+  std::uint64_t IndexIno;
+  std::uint64_t IndexCheck;
+  std::uint64_t Count;
+  std::uint64_t Check;  // of the header (this 0) and all that follows
+};
+
+struct TIndexFreshRecord {
+  std::uint64_t Dev;
+  std::uint64_t Ino;
+  std::int64_t MtimeNs;
+  std::int64_t CtimeNs;
+  std::uint32_t Flags;
+  std::uint32_t EntryCount;
+  std::uint32_t PathSize;
+  std::uint32_t NamesSize;
+  std::uint32_t Gone;
+  std::uint32_t Unused;
+};
+
+static_assert(sizeof(TIndexFreshHeader) == 56);
+static_assert(sizeof(TIndexFreshRecord) == 56);
+
 // A 64-bit hash of bytes, fast enough to check a directory table at each
 // open (FNV-1a widened to eight bytes a step).
 std::uint64_t IndexChecksum(const void* data, std::uint64_t size, std::uint64_t seed);

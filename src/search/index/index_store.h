@@ -8,11 +8,15 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "search/index/index_format.h"
+#include "search/index/index_writer.h"
 
 class TIndexStore {
  public:
@@ -40,6 +44,24 @@ class TIndexStore {
   // The file's identity when it was opened: a refresh that finds another
   // file there has been overtaken.
   ino_t Ino() const { return ino_; }
+  // The checksum of its header, which a side file names.
+  std::uint64_t Check() const { return header_->Check; }
+
+  // What its side file held when it was opened (index_format.h): the
+  // listings read afresh since it was written, which stand in for its own
+  // records. None where the side file is missing, damaged, or goes with
+  // another index file; a search then reads those directories afresh.
+  bool HasFresh() const { return !fresh_.empty(); }
+  // The listing that stands in for the directory `record`, or null.
+  const TIndexListing* FreshOf(std::uint32_t record) const {
+    if (fresh_.empty())
+      return nullptr;
+    auto it = freshByRecord_.find(record);
+    return it != freshByRecord_.end() ? it->second : nullptr;
+  }
+  // The listing of the directory at `path` below the root, or null.
+  const TIndexListing* FreshAt(std::string_view path) const;
+  std::vector<const TIndexListing*> Fresh() const;
 
   // 0 is the root.
   const TIndexDirRecord& Dir(std::uint32_t i) const { return dirs_[i]; }
@@ -57,6 +79,7 @@ class TIndexStore {
 
  private:
   TIndexStore() = default;
+  void ReadFresh(const std::string& path);
 
   const void* map_ = nullptr;
   std::uint64_t size_ = 0;
@@ -66,4 +89,7 @@ class TIndexStore {
   std::uint32_t dirCount_ = 0;
   const char* names_ = nullptr;
   std::string root_;
+  std::deque<TIndexListing> fresh_;
+  std::unordered_map<std::uint32_t, const TIndexListing*> freshByRecord_;
+  std::unordered_map<std::string_view, const TIndexListing*> freshByPath_;
 };

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "dos/dir_reader.h"
@@ -168,6 +169,9 @@ struct TIndexWalk::Dir : TWalkDir {
   Dir* Up;
   const std::string Path;  // below the start; "" for the start
   std::uint32_t Stored;    // its record in the index, or kIndexNone
+  // What stands in for the record: its listing read afresh since the
+  // index was written, or null.
+  const TIndexListing* Fresh = nullptr;
   dev_t Dev = 0;
   int Error = 0;
 };
@@ -239,6 +243,7 @@ void TIndexWalk::Start(int dirFd) {
   }
   Worker& first = *workers_.front();
   Dir* top = &first.dirs.emplace_back(nullptr, std::string(), 0, 0, start_);
+  top->Fresh = store_->FreshOf(start_);
   queue_.push_back(top);
   TThreadPool* pool = options_.Pool;
   if (pool == nullptr) {
@@ -379,8 +384,7 @@ void TIndexWalk::Run(Worker& worker) {
   doneCv_.notify_all();
 }
 
-bool TIndexWalk::Check(Worker& worker, Dir* dir, struct stat& st) {
-  const TIndexDirRecord& r = store_->Dir(dir->Stored);
+bool TIndexWalk::StatDir(Worker& worker, Dir* dir, struct stat& st) {
   int made;
   if (dir->Up == nullptr) {
     made = fstat(worker.at, &st);
@@ -393,16 +397,37 @@ bool TIndexWalk::Check(Worker& worker, Dir* dir, struct stat& st) {
                ? fstatat(parent.Get(), dir->Path.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW)
                : -1;
   }
-  return made == 0 && S_ISDIR(st.st_mode) && st.st_dev == r.Dev && st.st_ino == r.Ino &&
-         Ns(st.st_mtim) == r.MtimeNs && Ns(st.st_ctim) == r.CtimeNs;
+  return made == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// Whether a directory's stat is the one kept (a record of the index, or a
+// listing beside it): the same directory, unchanged since.
+template <class Kept>
+bool Unchanged(const struct stat& st, const Kept& kept) {
+  return st.st_dev == kept.Dev && st.st_ino == kept.Ino && Ns(st.st_mtim) == kept.MtimeNs &&
+         Ns(st.st_ctim) == kept.CtimeNs;
+}
+
+}  // namespace
+
 void TIndexWalk::Walk(Worker& worker, Dir* dir) {
-  if (dir->Stored != kIndexNone && (store_->Dir(dir->Stored).Flags & kIndexRacy) == 0) {
-    struct stat st {};
-    if (Check(worker, dir, st) &&
-        PlainNames(store_->Names(store_->Dir(dir->Stored)), store_->Suffixes())) {
-      Replay(worker, dir, st);
+  struct stat st {};
+  if (dir->Fresh != nullptr) {
+    // Read afresh since the index was written: that listing stands in
+    // for the record.
+    const TIndexListing& f = *dir->Fresh;
+    if (!f.Gone && (f.Flags & kIndexRacy) == 0 && StatDir(worker, dir, st) && Unchanged(st, f) &&
+        PlainNames(f.Names, store_->Suffixes())) {
+      Replay(worker, dir, st, {f.Names, f.Flags, nullptr, f.Names.data() + f.Names.size()});
+      return;
+    }
+  } else if (dir->Stored != kIndexNone) {
+    const TIndexDirRecord& r = store_->Dir(dir->Stored);
+    if ((r.Flags & kIndexRacy) == 0 && StatDir(worker, dir, st) && Unchanged(st, r) &&
+        PlainNames(store_->Names(r), store_->Suffixes())) {
+      Replay(worker, dir, st, {store_->Names(r), r.Flags, &r, store_->End()});
       return;
     }
   }
@@ -417,15 +442,17 @@ TIndexWalk::Dir* TIndexWalk::NewChild(Worker& worker,
   size_t nameAt = path.size() - name.size();
   auto rank = static_cast<std::uint32_t>(worker.children.size());
   Dir* child = &worker.dirs.emplace_back(parent, std::move(path), nameAt, rank, stored);
+  if (store_->HasFresh())
+    child->Fresh = stored != kIndexNone ? store_->FreshOf(stored)
+                                        : store_->FreshAt(Join(startPath_, child->Path));
   worker.children.push_back(child);
   return child;
 }
 
-void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
-  const TIndexDirRecord& r = store_->Dir(dir->Stored);
+void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st, const Kept& kept) {
   dos::UniqueFd fd;
   // Entries the listing gave no type need their stats to be walked.
-  if ((r.Flags & kIndexUntyped) != 0) {
+  if ((kept.Flags & kIndexUntyped) != 0) {
     fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
                                           : OpenBelow(worker.at, dir->Path, kPathFlags));
     if (!fd.Valid()) {
@@ -441,20 +468,20 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   worker.pending.clear();
   worker.pendingNames.clear();
   TCName cname;
-  std::string_view names = store_->Names(r);
+  std::string_view names = kept.Names;
   TIndexNames walk(names, &store_->Suffixes());
-  TIndexEntry kept;
+  TIndexEntry stored;
   std::uint32_t nextChild = 0;
   const char* at = walk.At();
   std::uint32_t seen = 0;
-  while (walk.Next(kept)) {
+  while (walk.Next(stored)) {
     // A huge directory hears a stop as the walk's does, within a batch.
     if (++seen % kStopEvery == 0 && Stopped())
       break;
     auto offset = static_cast<std::uint32_t>(at - names.data());
     at = walk.At();
-    std::string_view name = cname.Of(kept, store_->End());
-    unsigned char type = kept.Type;
+    std::string_view name = cname.Of(stored, kept.ReadableEnd);
+    unsigned char type = stored.Type;
     TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
     unsigned answer = visitor_.Visit(entry);
     bool take = (answer & TWalkVisitor::kTake) != 0;
@@ -482,12 +509,17 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
         visitor_.Take(entry, *fresh);
     }
     if (enter && entry.Type() == DT_DIR) {
-      std::uint32_t stored = kIndexNone;
-      while (nextChild < r.ChildCount && store_->Dir(r.FirstChild + nextChild).NameAt < offset)
-        ++nextChild;
-      if (nextChild < r.ChildCount && store_->Dir(r.FirstChild + nextChild).NameAt == offset)
-        stored = r.FirstChild + nextChild;
-      NewChild(worker, dir, name, stored);
+      std::uint32_t child = kIndexNone;
+      if (const TIndexDirRecord* r = kept.Record) {
+        // The record's subdirectories are in step with its names.
+        while (nextChild < r->ChildCount && store_->Dir(r->FirstChild + nextChild).NameAt < offset)
+          ++nextChild;
+        if (nextChild < r->ChildCount && store_->Dir(r->FirstChild + nextChild).NameAt == offset)
+          child = r->FirstChild + nextChild;
+      } else if (dir->Stored != kIndexNone) {
+        child = store_->Child(dir->Stored, name);
+      }
+      NewChild(worker, dir, name, child);
     }
   }
   if (!worker.pending.empty() && !Stopped())
@@ -672,7 +704,7 @@ void TIndexWalk::Skipped(Worker& worker, Dir* dir, int error) {
 }
 
 void TIndexWalk::Gone(Worker& worker, const Dir* dir) {
-  if (dir->Stored == kIndexNone)
+  if (dir->Stored == kIndexNone && dir->Fresh == nullptr)
     return;
   TIndexListing& listing = worker.listings.emplace_back();
   listing.Path = Join(startPath_, dir->Path);
@@ -719,14 +751,31 @@ bool TIndexWalk::Update(const std::string& file,
                         std::string& error,
                         const std::atomic<bool>* cancel) {
   std::vector<const TIndexListing*> listings;
+  std::unordered_set<std::string_view> read;
   for (const auto& worker : workers_)
-    for (const TIndexListing& listing : worker->listings)
+    for (const TIndexListing& listing : worker->listings) {
       listings.push_back(&listing);
+      read.insert(listing.Path);
+    }
   if (listings.empty())
     return true;
   // Replaced by another refresh since it was opened: that one is newer.
   struct stat st {};
   if (stat(file.c_str(), &st) != 0 || st.st_ino != store_->Ino())
     return true;
-  return WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error, cancel);
+  // What was beside the index stays there, unless read again now.
+  std::uint64_t bytes = 0;
+  for (const TIndexListing* listing : store_->Fresh())
+    if (read.count(listing->Path) == 0)
+      listings.push_back(listing);
+  for (const TIndexListing* listing : listings)
+    bytes += listing->Path.size() + listing->Names.size() + sizeof(TIndexFreshHeader);
+  std::string fresh = IndexFreshFile(file);
+  if (bytes <= std::max(options_.FreshMost, store_->FileSize() / 16))
+    return WriteIndexFresh(fresh, *store_, listings, error);
+  // Grown large: into the index, which no longer needs what was beside it.
+  if (!WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error, cancel))
+    return false;
+  unlink(fresh.c_str());
+  return true;
 }

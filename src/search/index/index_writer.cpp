@@ -92,11 +92,10 @@ class TNewFile {
     buffer_.clear();
     return true;
   }
-  bool Commit(const TIndexHeader& header, std::string& error) {
+  bool Commit(const void* header, size_t size, std::string& error) {
     if (!Flush(true, error))
       return false;
-    if (pwrite(fd_.Get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
-        fsync(fd_.Get()) != 0) {
+    if (pwrite(fd_.Get(), header, size, 0) != static_cast<ssize_t>(size) || fsync(fd_.Get()) != 0) {
       error = std::strerror(errno);
       return false;
     }
@@ -410,5 +409,54 @@ bool WriteIndex(const std::string& path,
   std::uint64_t check = IndexChecksum(&header, sizeof header, 0);
   check = IndexChecksum(root.data(), root.size(), check);
   header.Check = IndexChecksum(records.data(), records.size() * sizeof(TIndexDirRecord), check);
-  return file.Commit(header, error);
+  return file.Commit(&header, sizeof header, error);
+}
+
+std::string IndexFreshFile(const std::string& indexFile) {
+  return indexFile + ".fresh";
+}
+
+bool WriteIndexFresh(const std::string& path,
+                     const TIndexStore& index,
+                     const std::vector<const TIndexListing*>& listings,
+                     std::string& error) {
+  // Small: made whole in memory, so that one checksum covers it all.
+  std::string body;
+  for (const TIndexListing* listing : listings) {
+    TIndexFreshRecord r{};
+    r.Dev = listing->Dev;
+    r.Ino = listing->Ino;
+    r.MtimeNs = listing->MtimeNs;
+    r.CtimeNs = listing->CtimeNs;
+    r.Flags = listing->Flags;
+    r.EntryCount = listing->EntryCount;
+    r.Gone = listing->Gone ? 1 : 0;
+    std::string_view names = listing->Gone ? std::string_view() : listing->Names;
+    if (listing->Path.size() >= 0xFFFFFFFFu || names.size() >= 0xFFFFFFFFu) {
+      error = "a directory too large to index";
+      return false;
+    }
+    r.PathSize = static_cast<std::uint32_t>(listing->Path.size());
+    r.NamesSize = static_cast<std::uint32_t>(names.size());
+    body.append(reinterpret_cast<const char*>(&r), sizeof r);
+    body.append(listing->Path);
+    body.append(names);
+    body.resize((body.size() + 7) / 8 * 8, '\0');
+  }
+  TIndexFreshHeader header{};
+  std::memcpy(header.Magic, kIndexFreshMagic, sizeof kIndexFreshMagic);
+  header.Version = kIndexFreshVersion;
+  header.HeaderSize = sizeof header;
+  header.FileSize = sizeof header + body.size();
+  header.IndexIno = index.Ino();
+  header.IndexCheck = index.Check();
+  header.Count = listings.size();
+  header.Check = 0;
+  header.Check = IndexChecksum(body.data(), body.size(), IndexChecksum(&header, sizeof header, 0));
+  TNewFile file;
+  if (!file.Open(path, error))
+    return false;
+  file.Put(&header, sizeof header);
+  file.Put(body.data(), body.size());
+  return file.Commit(&header, sizeof header, error);
 }
