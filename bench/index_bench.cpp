@@ -19,12 +19,17 @@
 //           0.5 times plocate's time for it and 0.2 times the walk; its
 //           first lines on the screen within 30 ms;
 //   list    the same made in memory (no screen) against the walk's;
-//   all     *.* (every file): at most 0.7 times the walk.
+//   all     *.* (every file): at most 0.7 times the walk;
+//   cold    (only when asked) the 1% mask's first lines with the index's
+//           file dropped from the page cache first: within 100 ms. The
+//           tree's directories and inodes stay cached: dropping them takes
+//           root, which the benchmark does not have.
 //
 // Each figure line ends with the target and "met" or "NOT met".
-// Usage: index_bench [1m|10m] [build|mask|list|all]... [--clean]
+// Usage: index_bench [1m|10m] [build|mask|list|all|cold]... [--clean]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,8 +145,37 @@ double SearchOnScreen(Finder& finder, const std::string& mask, bool noIndex, dou
 }
 
 struct Parts {
-  bool build = true, mask = true, list = true, all = true;
+  bool build = true, mask = true, list = true, all = true, cold = false;
 };
+
+// Drops the pages of `file` from the page cache (clean pages go: no root
+// is needed for a file of one's own); the share of them still cached.
+double Evict(const std::string& file) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  struct stat st {};
+  double resident = 0;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    size_t size = static_cast<size_t>(st.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) {
+      size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      std::vector<unsigned char> in((size + page - 1) / page);
+      if (mincore(map, size, in.data()) == 0) {
+        size_t n = 0;
+        for (unsigned char c : in)
+          n += c & 1;
+        resident = static_cast<double>(n) / static_cast<double>(in.size());
+      }
+      munmap(map, size);
+    }
+  }
+  close(fd);
+  return resident;
+}
 
 void Measure(const Tree& tree, const char* pattern, const Parts& parts, bool clean) {
   const char* given = std::getenv("QUARVEL_BENCH_CACHE");
@@ -214,6 +248,30 @@ void Measure(const Tree& tree, const char* pattern, const Parts& parts, bool cle
         1000 * first.best, 1000 * first.median, Verdict(1000 * first.median, 30),
         1000 * walkFirst.best, 1000 * walkFirst.median);
   }
+  if (parts.cold) {
+    // The index's file out of the page cache before each search; the
+    // tree's directories and inodes stay cached (dropping those needs
+    // root), so this is the cost of reading the index from the disk.
+    std::string file = IndexFileFor(folder, tree.root);
+    std::vector<double> firsts, wholes, warmFirsts;
+    double resident = 0;
+    for (int round = 0; round < 5; ++round) {
+      double first = 0;
+      SearchOnScreen(finder, mask, false, &first);
+      warmFirsts.push_back(first);
+      resident = std::max(resident, Evict(file));
+      wholes.push_back(SearchOnScreen(finder, mask, false, &first));
+      firsts.push_back(first);
+    }
+    Stats cold = Of(firsts), whole = Of(wholes), warm = Of(warmFirsts);
+    std::printf(
+        "cold  the index's %llu bytes dropped from the page cache (at most %.1f%% of its pages "
+        "left): first lines best %.1f ms median %.1f ms (target 100: %s), whole list best %.1f "
+        "ms median %.1f ms; warm first lines best %.1f ms median %.1f ms\n",
+        static_cast<unsigned long long>(FileSize(file)), 100 * resident, 1000 * cold.best,
+        1000 * cold.median, Verdict(1000 * cold.median, 100), 1000 * whole.best,
+        1000 * whole.median, 1000 * warm.best, 1000 * warm.median);
+  }
   if (parts.list) {
     // The same without the screen: the list made in memory, as --list has it.
     TSearchOptions walkOnly;
@@ -254,12 +312,13 @@ int main(int argc, char** argv) {
       continue;
     }
     if (!some)
-      parts = {false, false, false, false};
+      parts = {false, false, false, false, false};
     some = true;
     parts.build = parts.build || arg == "build";
     parts.mask = parts.mask || arg == "mask";
     parts.list = parts.list || arg == "list";
     parts.all = parts.all || arg == "all";
+    parts.cold = parts.cold || arg == "cold";
   }
   if (which == "10m") {
     Tree ten = TenMillionTree();
