@@ -44,6 +44,8 @@ struct TIndexTweaks {
   std::int64_t RacyWindowNs = 0;  // the tests wait for the clock's step instead
   bool Update = true;
   std::uint64_t FreshMost = TIndexWalk::Options().FreshMost;
+  // Stays on this device (--one-file-system), when not 0.
+  dev_t OneDevice = 0;
 };
 
 // Searches the current directory for `pattern`: through the index in
@@ -64,6 +66,8 @@ inline TListed SearchHere(const std::string& pattern,
   TSearchQuery query(start, dos::FindDrive(0)->Dirs.empty());
   query.Add(std::make_unique<TWildcardPiece>(pattern));
   query.EnterHidden(hidden);
+  if (tweaks.OneDevice != 0)
+    query.Add(std::make_unique<TOneDevicePiece>(tweaks.OneDevice));
   TTextPiece* text = nullptr;
   if (containing != nullptr) {
     TTextQuery asked;

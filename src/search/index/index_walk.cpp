@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -482,8 +483,19 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st, const K
     at = walk.At();
     std::string_view name = cname.Of(stored, kept.ReadableEnd);
     unsigned char type = stored.Type;
-    TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
-    unsigned answer = visitor_.Visit(entry);
+    std::optional<TWalkEntry> visited;
+    visited.emplace(*dir, fd.Get(), name, type, worker.index);
+    unsigned answer = visitor_.Visit(*visited);
+    if (!fd.Valid() && visited->Error() == EBADF) {
+      // The visitor asked for the entry's stat to decide (the device of
+      // a directory, for one that stays on one file system): the
+      // directory is opened, and the entry asked about again with it.
+      fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
+                                            : OpenBelow(worker.at, dir->Path, kPathFlags));
+      visited.emplace(*dir, fd.Get(), name, type, worker.index);
+      answer = visitor_.Visit(*visited);
+    }
+    TWalkEntry& entry = *visited;
     bool take = (answer & TWalkVisitor::kTake) != 0;
     bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
                  (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);

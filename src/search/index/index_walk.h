@@ -11,7 +11,9 @@
 //               trust), it is read afresh from the disk as the walk reads
 //               it, and the listing kept for the index's update;
 //   the stats   the entries the visitor takes are stat'ed afresh, so their
-//               dates and sizes are the disk's;
+//               dates and sizes are the disk's; a visitor that stats an
+//               entry to decide on it (a directory's device) is asked
+//               again about that entry with the directory open;
 //   the pool    a few threads and their queue of directories, as the walk
 //               has (a thread goes on with its first subdirectory);
 //   the end     what could not be read is told to the visitor (Failed)

@@ -250,6 +250,36 @@ TEST(IndexWalk, TheListOfAChangedTreeIsTheWalksListOnEverySeed) {
   EXPECT_EQ(result, "");
 }
 
+TEST(IndexWalk, ASearchThatStaysOnOneDeviceEntersWhatTheWalkEnters) {
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  for (const char* dir : {"TOP", "TOP/A", "TOP/A/B", "TOP/C"})
+    tree.Dir(dir);
+  for (const char* file : {"TOP/top.TXT", "TOP/A/a.TXT", "TOP/A/B/b.TXT", "TOP/C/c.c"})
+    tree.File(file);
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Root().c_str(), &st), 0);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  // The tree's own device, and one it is not on (as if each directory
+  // below were another file system mounted there): the walk stats each
+  // directory to know, and so must the index.
+  for (dev_t dev : {st.st_dev, st.st_dev + 1}) {
+    TIndexTweaks stay;
+    stay.OneDevice = dev;
+    TListed walked = SearchHere("*.*", false, 2, "", "", nullptr, stay);
+    TListed indexed = SearchHere("*.*", false, 2, file, "TOP", nullptr, stay);
+    EXPECT_EQ(Text(indexed), Text(walked)) << "device " << dev;
+    EXPECT_EQ(walked.Lines.size(), dev == st.st_dev ? 15u : 5u) << Text(walked);
+  }
+  dos::MountDrives({});
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST(IndexWalk, AnUnchangedTreeIsReplayedWithoutReadingAnyDirectoryAfresh) {
   TempTree tree;
   std::string folder = tree.Root() + "-index";
