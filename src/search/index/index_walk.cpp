@@ -783,7 +783,7 @@ bool TIndexWalk::Update(const std::string& file,
   for (const TIndexListing* listing : listings)
     bytes += listing->Path.size() + listing->Names.size() + sizeof(TIndexFreshHeader);
   std::string fresh = IndexFreshFile(file);
-  if (bytes <= std::max(options_.FreshMost, store_->FileSize() / 16))
+  if (bytes <= std::max(options_.FreshMost, store_->FileSize() / 64))
     return WriteIndexFresh(fresh, *store_, listings, error);
   // Grown large: into the index, which no longer needs what was beside it.
   if (!WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error, cancel))

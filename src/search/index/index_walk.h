@@ -52,8 +52,8 @@ class TIndexWalk : public TWalkSource {
     TSkippedDevices Skip;
     // The directories read afresh go beside the index (its side file)
     // while they and those already there take at most this many bytes,
-    // or a sixteenth of the index; past that the index is written again
-    // with them.
+    // or a sixty-fourth of the index (each search reads all of it); past
+    // that the index is written again with them.
     std::uint64_t FreshMost = std::uint64_t{4} << 20;
   };
 
