@@ -124,7 +124,8 @@ void Print(const char* what, const char* ours, const char* theirs, const Pair& p
 }
 
 // The search of `mask` on the finder's screen; `noIndex` walks the disk.
-// The seconds until the first line is on the screen go to `first`.
+// The seconds until the first line is on the screen go to `first`; the
+// seconds until the whole list is are given back.
 double SearchOnScreen(Finder& finder, const std::string& mask, bool noIndex, double* first) {
   finder.Drop();
   TSearchOptions options;
@@ -136,8 +137,19 @@ double SearchOnScreen(Finder& finder, const std::string& mask, bool noIndex, dou
     if (shown == Clock::time_point{} && finder.list->Range > 0)
       shown = Clock::now();
   };
-  finder.Search(mask);
-  Clock::time_point done = Clock::now();
+  // The finder's loop (Finder::Search's), but the clock stops on the turn
+  // the search ends, not after the idle wait that follows it.
+  Clock::time_point done{};
+  finder.list->SearchFiles(mask);
+  while (finder.list->Model().Running()) {
+    tv::TEvent event;
+    finder.app->GetEvent(event);
+    if (!finder.list->Model().Running())
+      break;
+    if (event.what == tv::evNothing)
+      std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
+  }
+  done = Clock::now();
   finder.input.OnEmpty = nullptr;
   if (first != nullptr)
     *first = Seconds(begun, shown == Clock::time_point{} ? done : shown);

@@ -218,6 +218,23 @@ void EncodeIndexNames(std::string_view plain, const TIndexSuffixes& suffixes, st
   }
 }
 
+namespace {
+
+// A rewrite keeps the suffixes its names were written with; a build finds
+// the commonest of its own.
+TIndexSuffixes SuffixesFor(const TIndexStore* old,
+                           const std::vector<const TIndexListing*>& listings) {
+  if (old != nullptr)
+    return old->Suffixes();
+  std::vector<std::string_view> plain;
+  plain.reserve(listings.size());
+  for (const TIndexListing* listing : listings)
+    plain.push_back(listing->Names);
+  return ChooseIndexSuffixes(plain);
+}
+
+}  // namespace
+
 std::int64_t IndexNowNs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -263,18 +280,7 @@ bool WriteIndex(const std::string& path,
   }
   top.mayHoldFresh = !above.empty();
 
-  // A rewrite keeps the suffixes its names were written with; a build
-  // finds the commonest of its own.
-  TIndexSuffixes suffixes{};
-  if (old != nullptr) {
-    suffixes = old->Suffixes();
-  } else {
-    std::vector<std::string_view> plain;
-    plain.reserve(listings.size());
-    for (const TIndexListing* listing : listings)
-      plain.push_back(listing->Names);
-    suffixes = ChooseIndexSuffixes(plain);
-  }
+  const TIndexSuffixes suffixes = SuffixesFor(old, listings);
   std::string encoded;
 
   TNewFile file;
