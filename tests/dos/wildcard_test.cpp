@@ -150,6 +150,12 @@ TEST_P(WildcardTest, MatchesAsDosWidenedToLongNames) {
       << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 
+TEST_P(WildcardTest, TakenApartOnceMatchesAlike) {
+  const Case& c = GetParam();
+  EXPECT_EQ(dos::TWildcard(c.pattern).Matches(c.name), c.matches)
+      << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, WildcardTest, testing::ValuesIn(kCases));
 
 TEST(WildcardLongNames, StarsMatchLongRunsWithoutBlowingUp) {
