@@ -341,7 +341,7 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
   return CheckSearchOptions(line.Search, error);
 }
 
-bool CheckSearchOptions(const TSearchOptions& o, std::string& error) {
+bool CheckSearchOptions(TSearchOptions& o, std::string& error) {
   const TTextQuery& text = o.Containing;
   if (text.Text.empty() && (text.Regex || text.MatchCase)) {
     error = std::string(text.Regex ? "--regex" : "--match-case") + " goes with --containing";
@@ -349,7 +349,8 @@ bool CheckSearchOptions(const TSearchOptions& o, std::string& error) {
   }
   if (!text.Text.empty()) {
     std::string why;
-    if (!TTextMatcher::Make(text, &why)) {
+    o.Matcher = TTextMatcher::Make(text, &why);
+    if (!o.Matcher) {
       error = "--containing: " + why;
       return false;
     }

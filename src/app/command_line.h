@@ -76,8 +76,9 @@ bool ParseCommandLine(std::span<const char* const> args, TCommandLine& line, std
 
 // Whether the search options given go together: a --regex or --match-case
 // needs --containing, the text must be one that can be looked for, the
-// sizes must leave room. False with `error` saying why.
-bool CheckSearchOptions(const TSearchOptions& options, std::string& error);
+// sizes must leave room. False with `error` saying why. The matcher made
+// for the text is kept in `options`, for the search.
+bool CheckSearchOptions(TSearchOptions& options, std::string& error);
 
 // The DOS mask for a mask given on the command line. One whose first mask
 // (before any ";") holds a slash and names no drive is a host path

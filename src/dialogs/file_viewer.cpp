@@ -299,11 +299,13 @@ void TFileViewer::ShowProgress(std::uint64_t bytesRead) {
     return;
   try {
     if (!hinted_)
-      hintBefore_ = TProgram::StatusLine->Hint();
+      hintBefore_ = TProgram::StatusLine->SavedHint();
     hinted_ = true;
     std::uint64_t mb = bytesRead >> 20;
-    TProgram::StatusLine->SetHint("Finding \"" + matcher_->Query().Text +
-                                  "\": " + std::to_string(mb) + " MB read   ~Esc~ Stop");
+    // The text searched for is drawn as it is, its ~ too.
+    TProgram::StatusLine->SetHintWithKeys(
+        "Finding \"" + matcher_->Query().Text + "\": " + std::to_string(mb) + " MB read   ",
+        "~Esc~ Stop");
   } catch (const std::bad_alloc&) {
     // The status line keeps what it said.
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/query/text_matcher.h"
+#include "tv/views/status_line.h"
 #include "tv/views/view.h"
 
 class TFilePager;
@@ -102,6 +103,6 @@ class TFileViewer : public tv::TView {
   void Found(std::int64_t from, const TTextMatcher::Result& result);
   void ShowProgress(std::uint64_t bytesRead);
   std::unique_ptr<TTextFindJob> finding_;
-  std::string hintBefore_;
+  tv::TStatusLine::THint hintBefore_;
   bool hinted_ = false;
 };

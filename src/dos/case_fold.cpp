@@ -107,6 +107,20 @@ FoldedChar NextFoldedChar(std::string_view text, size_t pos) {
   return c;
 }
 
+bool EqualFoldingCase(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    const FoldedChar x = NextFoldedChar(a, i);
+    const FoldedChar y = NextFoldedChar(b, j);
+    if (x.Value != y.Value)
+      return false;
+    i += x.Length;
+    j += y.Length;
+  }
+  return i == a.size() && j == b.size();
+}
+
 std::string FoldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());

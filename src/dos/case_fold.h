@@ -26,6 +26,10 @@ FoldedChar NextFoldedChar(std::string_view text, size_t pos);
 // the same value. Not a letter: itself.
 char32_t FoldCodePoint(char32_t c);
 
+// Whether two texts are equal without regard to case: character by
+// character as NextFoldedChar folds them, as a mask's letters compare.
+bool EqualFoldingCase(std::string_view a, std::string_view b);
+
 // The whole text folded, as UTF-8: each well-formed character replaced by
 // its folded form, every other byte kept. Two texts that differ only in the
 // case of their letters fold to the same string.

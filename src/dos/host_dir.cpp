@@ -6,20 +6,11 @@
 
 #include <cerrno>
 
-#include "dos/path.h"
+#include "dos/case_fold.h"
 
 namespace dos {
 
 namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-      return false;
-  return true;
-}
 
 constexpr int kDirHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
@@ -96,7 +87,7 @@ std::optional<std::string> FindNameIgnoringCase(int dirFd, std::string_view name
   std::optional<std::string> best;
   while (dirent* entry = readdir(dir)) {
     std::string_view each = entry->d_name;
-    if (EqualIgnoringCase(each, name) && (!best || each < *best))
+    if (EqualFoldingCase(each, name) && (!best || each < *best))
       best = std::string(each);
   }
   closedir(dir);

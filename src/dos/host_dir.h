@@ -27,7 +27,8 @@ Status OpenDirPath(const std::string& path, UniqueFd& out);
 
 // Opens the subdirectory `name` of `dirFd`, following a symbolic link as
 // chdir would. When no entry has exactly that name, the first entry (in
-// byte order) equal to it without regard to ASCII case is taken instead.
+// byte order) equal to it without regard to case is taken instead: letters
+// beyond ASCII too, as a mask's letters compare (case_fold.h).
 // `actual` receives the host name that was opened.
 // With `readable`, the handle can also be read (listed) when the mode
 // allows, and *readable tells whether it can.
@@ -38,7 +39,8 @@ Status OpenChildDir(int dirFd,
                     bool* readable = nullptr);
 
 // The first entry of `dirFd`, in byte order, whose name equals `name`
-// without regard to ASCII case; nothing when none does or it cannot be read.
+// without regard to case (as EqualFoldingCase compares); nothing when none
+// does or it cannot be read.
 std::optional<std::string> FindNameIgnoringCase(int dirFd, std::string_view name);
 
 }  // namespace dos

@@ -58,11 +58,13 @@ std::string AfreshText(std::uint64_t dirs) {
   return std::to_string(dirs) + (dirs == 1 ? " dir" : " dirs") + " read afresh";
 }
 
-void SetStatusHint(const std::string& hint, bool untilInput = false) {
+// `hint` drawn as it is, then `keys` with their ~ marks: a path's own ~
+// stays a ~.
+void SetStatusHint(const std::string& hint, bool untilInput = false, const std::string& keys = "") {
   if (!TProgram::StatusLine)
     return;
   try {
-    TProgram::StatusLine->SetHint(hint, untilInput);
+    TProgram::StatusLine->SetHintWithKeys(hint, keys, untilInput);
   } catch (const std::bad_alloc&) {
     // The status line keeps what it said.
   }
@@ -256,8 +258,9 @@ void TFileListBox::FinderChanged(unsigned what) {
       hinted_ = true;
       bool reading = !model_->SearchOptions().Containing.Text.empty();
       std::string read = reading ? ", " + ReadText(model_->BytesRead()) + " read" : "";
-      SetStatusHint("Searching " + model_->Shown() + ": " + model_->CountText() + " found" + read +
-                    "   ~Esc~ Stop");
+      SetStatusHint(
+          "Searching " + model_->Shown() + ": " + model_->CountText() + " found" + read + "   ",
+          false, "~Esc~ Stop");
     }
     Message(TProgram::DeskTop, evBroadcast, cmCountChanged, this);
   }

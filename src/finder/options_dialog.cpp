@@ -105,9 +105,15 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
   o.Containing.MatchCase = (TextFlags->Value & 1u) != 0;
   o.Containing.Regex = (TextFlags->Value & 2u) != 0;
   if (!o.Containing.Text.empty()) {
-    std::string error;
-    if (!TTextMatcher::Make(o.Containing, &error))
-      return fail(Text, "The text cannot be searched for: " + error + ".");
+    // The matcher made when Search checked the fields serves the search
+    // too: a large expression takes a while to compile.
+    if (!checked_ || checked_->Query() != o.Containing) {
+      std::string error;
+      checked_ = TTextMatcher::Make(o.Containing, &error);
+      if (!checked_)
+        return fail(Text, "The text cannot be searched for: " + error + ".");
+    }
+    o.Matcher = checked_;
   }
   struct SizeField {
     TInputLine* line;

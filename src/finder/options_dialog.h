@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "search/query/search_options.h"
@@ -43,6 +44,10 @@ class TOptionsDialog : public tv::TDialog {
   tv::TInputLine* Depth = nullptr;
   // Walk the disk even where an index holds the directory.
   tv::TCheckBoxes* NoIndex = nullptr;
+
+ private:
+  // The matcher made for the text last read, which the options read take.
+  std::shared_ptr<const TTextMatcher> checked_;
 };
 
 // Asks for the options, starting from those `model` holds (the first time:

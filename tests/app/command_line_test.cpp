@@ -160,6 +160,12 @@ TEST(ParseCommandLine, TakesTheSearchOptionsWithList) {
       continue;
     EXPECT_EQ(line.Search.Summary(), c.summary) << joined;
     EXPECT_EQ(line.Search.Order, c.order) << joined;
+    // The text was checked by making its matcher, which the search takes.
+    const TSearchOptions& o = line.Search;
+    EXPECT_EQ(o.Matcher != nullptr, !o.Containing.Text.empty()) << joined;
+    if (o.Matcher) {
+      EXPECT_TRUE(o.Matcher->Query() == o.Containing) << joined;
+    }
   }
 }
 

@@ -167,20 +167,24 @@ TEST_F(ViewerFindTest, AFindRunsAsAJobThatEscStops) {
   auto* window = dynamic_cast<TViewerWindow*>(TProgram::DeskTop->Front());
   ASSERT_NE(window, nullptr);
   viewer_ = window->Viewer;
-  std::string hint;
+  std::string hint, row;
   bool finding = false;
   int stage = 0;
+  // What the status line said before is said again after, drawn as it was.
+  const std::string before = "Saved 3 files in a~b.txt";
+  TProgram::StatusLine->SetPlainHint(before);
   drivers.input.OnEmpty = [&] {
     switch (stage++) {
       case 0:
         drivers.input.PushKey(kbF7);
-        drivers.input.PushText("zzz");
+        drivers.input.PushText("z~zz");
         drivers.input.PushKey(kbEnter);
         break;
       case 1:
         // The dialog is gone and the find runs: the loop goes on.
         finding = viewer_->Finding();
         hint = TProgram::StatusLine ? TProgram::StatusLine->Hint() : "";
+        row = drivers.display.Text(0, TProgram::StatusLine->Origin.y, drivers.display.Size().x);
         drivers.input.PushKey(kbDown);
         drivers.input.PushKey(kbEsc);
         break;
@@ -193,13 +197,18 @@ TEST_F(ViewerFindTest, AFindRunsAsAJobThatEscStops) {
   app.Run();
   drivers.input.OnEmpty = nullptr;
   EXPECT_TRUE(finding);
-  EXPECT_EQ(hint.substr(0, 15), "Finding \"zzz\": ");
+  EXPECT_EQ(hint.substr(0, 16), "Finding \"z~zz\": ");
+  // The text searched for is drawn as it is, its ~ too.
+  EXPECT_NE(row.find("Finding \"z~zz\": "), std::string::npos) << row;
   // Esc stopped the find, not the viewer; nothing was marked, no message
   // came, and the key before it moved the page.
   EXPECT_EQ(TProgram::DeskTop->Front(), window);
   EXPECT_EQ(viewer_->MarkLength(), 0);
   EXPECT_EQ(viewer_->Pager().Top(), static_cast<std::int64_t>(Lines(1, 1).size()));
-  EXPECT_EQ(TProgram::StatusLine ? TProgram::StatusLine->Hint() : "", "");
+  EXPECT_EQ(TProgram::StatusLine->Hint(), before);
+  TProgram::StatusLine->DrawView();
+  row = drivers.display.Text(0, TProgram::StatusLine->Origin.y, drivers.display.Size().x);
+  EXPECT_NE(row.find(before), std::string::npos) << row;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/drives.h"
+#include "dos/wildcard.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -106,6 +107,68 @@ TEST_F(CurrentDirTest, FailuresSayWhyAndChangeNothing) {
     EXPECT_EQ(TempTree::WorkingDir(), tree_.Path("c/SRC")) << c.path;
   }
   EXPECT_EQ(dos::ChDir("C:\\file.txt").Message(), "path not found (Not a directory)");
+}
+
+// A directory named in a path is found without regard to case as a mask's
+// letters are, those beyond ASCII too: whatever the file part of a mask
+// takes as the same name, the directory part does.
+TEST_F(CurrentDirTest, DirectoryNamesFoldCaseAsMaskLettersDo) {
+  struct Case {
+    const char* host;   // the directory as it is on the disk
+    const char* typed;  // as the path names it
+    bool found;
+  };
+  const Case cases[] = {
+      {"S\xC3\xB6hne", "S\xC3\x96HNE", true},                          // Söhne as SÖHNE
+      {"S\xC3\xB6hne", "s\xC3\xb6hne", true},                          // and as söhne
+      {"\xC3\x86R\xC3\x98", "\xC3\xA6r\xC3\xB8", true},                // ÆRØ as ærø
+      {"\xD0\xB4\xD0\xBE\xD0\xBC", "\xD0\x94\xD0\x9E\xD0\x9C", true},  // дом as ДОМ
+      {"\xCF\x83\xCF\x82", "\xCE\xA3\xCE\xA3", true},                  // σς as ΣΣ
+      {"stra\xC3\x9F"
+       "e",
+       "STRA\xE1\xBA\x9E"
+       "E",
+       true},  // straße as STRAẞE
+      {"stra\xC3\x9F"
+       "e",
+       "STRASSE", false},  // one letter is not two
+      {"Kelvin",
+       "\xE2\x84\xAA"
+       "ELVIN",
+       true},                                  // the Kelvin sign is a K
+      {"caf\xC3\xA9", "CAFE\xCC\x81", false},  // é and e with an accent after
+      {"caf\xC3\xA9", "CAF\xC3\x89", true},
+      {"x\xFF"
+       "y",
+       "X\xFF"
+       "Y",
+       true},  // a stray byte is itself
+      {"x\xFF"
+       "y",
+       "X\xFE"
+       "Y",
+       false},
+      {"x\xC3"
+       "y",
+       "X\xC3\xA9", false},  // a lead byte alone
+      {"lower", "LOWER", true},
+  };
+  for (const Case& c : cases) {
+    std::string parent = std::string("c/fold") + std::to_string(&c - cases);
+    tree_.Dir(parent);
+    tree_.Dir(parent + "/" + c.host);
+    std::string dosParent = "C:\\" + parent.substr(2);
+    dos::Status status = dos::ChDir(dosParent + "\\" + c.typed);
+    EXPECT_EQ(status.Ok(), c.found) << c.typed;
+    // The file part of a mask takes the two names as the same exactly when
+    // the directory part does.
+    EXPECT_EQ(dos::MatchesWildcard(c.typed, c.host), c.found) << c.typed;
+    if (c.found) {
+      EXPECT_EQ(dos::GetDir(), dosParent + "\\" + c.host) << c.typed;
+      EXPECT_EQ(TempTree::WorkingDir(), tree_.Path(parent + "/" + c.host)) << c.typed;
+    }
+    ASSERT_TRUE(dos::ChDir("C:\\").Ok());
+  }
 }
 
 TEST_F(CurrentDirTest, ASubdirectoryNamedLikeABadDriveIsStillEntered) {

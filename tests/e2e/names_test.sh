@@ -48,4 +48,12 @@ e2e_keys Escape
 e2e_wait_gone "File Mask:"
 e2e_keys M-x
 check "exit code" "$(e2e_wait_exit)" "0"
+
+# A directory that a mask names is found in either case, letters beyond
+# ASCII too, as the mask's file part matches names: SÖHNE reaches Söhne.
+mkdir -p "$tree/S"$'\u00f6'"hne"
+: >"$tree/S"$'\u00f6'"hne/brief.txt"
+check "a directory named in another case" \
+  "$(QUARVEL_DRIVES="C=$tree" "$QUARVEL_BIN" --list 'C:\S'$'\u00d6''HNE\*.TXT' 2>&1)" \
+  "$tree/S"$'\u00f6'"hne/brief.txt"
 e2e_finish

@@ -725,4 +725,57 @@ TEST_F(FindDialogTest, AFilterTypedInTheListNarrowsItsLines) {
   EXPECT_EQ(Dialog(), nullptr);
 }
 
+// A filter that hides every line of a search leaves nothing to focus; when
+// it is cleared later, the lines that show do not pull the focus from where
+// the user has it.
+TEST_F(FindDialogTest, ClearingAFilterThatHidEveryLineKeepsTheFocusWhereItIs) {
+  auto key = [](char c) { return KeyCodeForChar(c); };
+  TFindDialog* dialog = nullptr;
+  const struct {
+    std::vector<uint16_t> keys;
+    const char* filter;
+    int lines;
+    bool inList;
+  } steps[] = {
+      {{kbEnter}, "", 3, true},
+      {{key('z'), key('z')}, "zz", 0, true},
+      {{kbAltF, kbEnter}, "zz", 0, false},  // listed again from the mask
+      {{kbEsc}, "", 3, false},              // cleared from the mask
+      {{kbTab, key('z')}, "z", 0, true},
+      {{kbShiftTab, kbEsc}, "", 3, false},  // cleared from the mask again
+  };
+  size_t step = 0;
+  bool pushed = false;
+  drivers.input.OnEmpty = [&] {
+    if (TFindDialog* d = Dialog())
+      dialog = d;
+    if (dialog && dialog->FileListBox->Model().Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    if (pushed) {
+      const auto& s = steps[step];
+      TFinderModel& model = dialog->FileListBox->Model();
+      model.WaitShown();
+      EXPECT_EQ(model.Filter(), s.filter) << "step " << step;
+      EXPECT_EQ(dialog->FileListBox->Range, s.lines) << "step " << step;
+      EXPECT_EQ(dialog->Current == dialog->FileListBox, s.inList) << "step " << step;
+      EXPECT_EQ(dialog->Current == dialog->MaskLine, !s.inList) << "step " << step;
+      ++step;
+      pushed = false;
+    }
+    if (step == std::size(steps)) {
+      drivers.input.OnEmpty = nullptr;
+      drivers.input.PushKey(kbEsc);
+      return;
+    }
+    for (uint16_t k : steps[step].keys)
+      drivers.input.PushKey(k);
+    pushed = true;
+  };
+  OpenFindDialog("*.txt", &finder);
+  EXPECT_EQ(step, std::size(steps));
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
 }  // namespace

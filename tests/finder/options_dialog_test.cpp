@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "finder/options_dialog.h"
+#include "search/model/finder_model.h"
+#include "search/order/file_entry.h"
 #include "search/query/search_options.h"
 #include "support/headless_app.h"
 #include "support/scoped_env.h"
+#include "support/temp_tree.h"
 #include "tv/app/application.h"
 #include "tv/app/program.h"
 #include "tv/views/check_boxes.h"
@@ -209,6 +212,38 @@ TEST_F(OptionsDialogWalkTest, EachFieldIsReachedByItsHotKeyAndTakesWhatIsTyped) 
   // The other fields keep their own.
   EXPECT_EQ(masks, "*.txt");
   EXPECT_FALSE(read.Hidden);
+}
+
+// The text is checked by making its matcher once: Search's check and the
+// options read after it share that one, and the finder's search takes it
+// without keeping it after; another text gets its own.
+TEST_F(OptionsDialogWalkTest, TheTextsMatcherIsMadeOnceAndTheSearchTakesIt) {
+  TempTree tree;
+  tree.File("a.txt", "ab\n");
+  tree.File("b.txt", "a" + std::string(30, 'b') + "\n");
+  tree.MountAsC();
+  TSearchOptions o;
+  o.Containing = {"\\pL{20}", false, true};
+  ASSERT_TRUE(Run(o, [] {})) << why;
+  ASSERT_NE(read.Matcher, nullptr);
+  EXPECT_TRUE(read.Matcher->Query() == o.Containing);
+  TSearchOptions again;
+  ASSERT_TRUE(dialog->Read(masks, again, why)) << why;
+  EXPECT_EQ(again.Matcher, read.Matcher);
+  dialog->Text->Data = "\\pL{40}";
+  ASSERT_TRUE(dialog->Read(masks, again, why)) << why;
+  ASSERT_NE(again.Matcher, nullptr);
+  EXPECT_NE(again.Matcher, read.Matcher);
+  EXPECT_EQ(again.Matcher->Query().Text, "\\pL{40}");
+
+  TFinderModel model;
+  model.SetSearchOptions(read);
+  model.Search("C:\\*.txt");
+  model.Wait();
+  ASSERT_EQ(model.Count(), 1);
+  EXPECT_EQ(model.At(0).Name(), "b.txt");
+  EXPECT_EQ(model.SearchOptions().Matcher, nullptr);
+  EXPECT_TRUE(model.SearchOptions().Containing == o.Containing);
 }
 
 TEST_F(OptionsDialogWalkTest, WhatCannotBeSearchedForIsRefusedInItsField) {

@@ -150,6 +150,36 @@ TEST_F(SearchLoopTest, KeysAResizeAndIdleWorkGoOnWhileTheSearchRunsAndEscStopsIt
   EXPECT_EQ(dos::GetDir(), "C:\\");
 }
 
+// A ~ in a directory's name is a letter of the name: the status line shows
+// it as it is, and only the key is marked.
+TEST_F(SearchLoopTest, TheStatusLineShowsADirectoryNamedWithATildeAsItIs) {
+  tree.Dir("A~B");
+  for (int d = 0; d < 5; ++d)
+    tree.File("A~B/F" + std::to_string(d) + ".TXT");
+  for (int d = 0; d < 5; ++d)
+    tree.Dir("A~B/S" + std::to_string(d));
+  std::atomic<bool> release{false};
+  std::atomic<int> read{0};
+  TFinderModel finder(HeldAfterFirstDirectory(release, read));
+  std::string row;
+  RunFinder(finder, "C:\\A~B\\*.TXT", [&](int) {
+    if (row.empty()) {
+      if (!finder.Running() || TProgram::StatusLine->Hint().empty())
+        return true;
+      TProgram::StatusLine->DrawView();
+      int y = TProgram::StatusLine->Origin.y;
+      row = drivers.display.Text(0, y, drivers.display.Size().x);
+      drivers.input.PushKey(kbEsc);
+      return true;
+    }
+    release = true;
+    return finder.Running();
+  });
+  release = true;
+  EXPECT_NE(row.find("Searching C:\\A~B\\*.TXT: "), std::string::npos) << row;
+  EXPECT_NE(row.find("found   Esc Stop"), std::string::npos) << row;
+}
+
 TEST_F(SearchLoopTest, CtrlCStopsAsEscDoesAndEachStopGivesBackWhatItHeld) {
   // Ctrl+C as the terminal reports it: the byte 0x03.
   const uint16_t kStopKeys[] = {kbEsc, KeyCodeForChar('\x03')};

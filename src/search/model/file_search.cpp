@@ -222,7 +222,9 @@ bool TFileSearch::AddOptionPieces() {
     query_->Add(std::make_unique<TDatePiece>(o.DateBounds(std::time(nullptr))));
   if (!o.Containing.Text.empty()) {
     std::string error;
-    std::shared_ptr<const TTextMatcher> matcher = TTextMatcher::Make(o.Containing, &error);
+    std::shared_ptr<const TTextMatcher> matcher = o.Matcher;
+    if (!matcher || matcher->Query() != o.Containing)
+      matcher = TTextMatcher::Make(o.Containing, &error);
     if (!matcher) {
       // The dialog and the command line refuse such a text before.
       result_.Problems.StartDir = searchDir_;

@@ -104,6 +104,9 @@ void TFinderModel::Search(const std::string& mask) {
 
   auto search = std::make_unique<TFileSearch>(mask, options_);
   search->SetSearchOptions(searchOptions_);
+  // A matcher made where the text was checked serves this search alone:
+  // kept here, a large expression's memory would stay held after it.
+  searchOptions_.Matcher.reset();
   if (!search->Begin()) {
     noMemory_ = true;
     state_ = TState::Empty;

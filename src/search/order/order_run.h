@@ -55,8 +55,12 @@ class TRecordPiece {
   // The chunks that lie wholly within records [begin, end) go; those
   // records are not to be read again.
   void FreeWithin(size_t begin, size_t end);
-  // Where the chunk that holds record `i` begins.
-  size_t ChunkBegin(size_t i) const { return i - (first_ + i) % kChunk; }
+  // Where the chunk that holds record `i` begins; 0 when that chunk holds
+  // the first record too (records were taken from its front).
+  size_t ChunkBegin(size_t i) const {
+    size_t begin = first_ + i - (first_ + i) % kChunk;
+    return begin > first_ ? begin - first_ : 0;
+  }
   // The chunks' array, with room for `chunks` more (so that PushChunk
   // needs no memory); throws std::bad_alloc.
   void ReserveChunks(size_t chunks);

@@ -164,6 +164,15 @@ void TOrderedRuns::StepBack(const Windows& w, Cursor& cursor) {
   --cursor.Row;
 }
 
+bool TOrderedRuns::StillIn(const Windows& w, const Cursor& cursor, size_t base) {
+  if (cursor.Row < base || cursor.Next.size() != w.Pieces.size())
+    return false;
+  for (size_t m = 0; m < w.Pieces.size(); ++m)
+    if (cursor.Next[m] < w.Low[m] || cursor.Next[m] > w.High[m])
+      return false;
+  return true;
+}
+
 const TFileEntry& TOrderedRuns::Find(const Windows& w,
                                      size_t row,
                                      size_t share,
@@ -174,7 +183,8 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w,
   size_t use = cursors_.size();
   for (size_t c = 0; c < cursors_.size() && use == cursors_.size(); ++c) {
     Cursor& cursor = cursors_[c];
-    if (cursor.Row == SIZE_MAX || cursor.Changes != shared_.Changes || cursor.Share != share)
+    if (cursor.Row == SIZE_MAX || cursor.Changes != shared_.Changes || cursor.Share != share ||
+        !StillIn(w, cursor, base))
       continue;
     if (cursor.Row <= row && row - cursor.Row <= kStepsMost) {
       while (cursor.Row < row)
@@ -241,39 +251,12 @@ const TFileEntry& TOrderedRuns::At(int item) const {
   return Find(ShownLocked(), row, SIZE_MAX, 0);
 }
 
-void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) const {
-  std::lock_guard<std::mutex> lock(shared_.Mutex);
-  size_t row = begin;
-  for (size_t merged = MergedLocked(); row < end && row < merged; ++row)
-    *out++ = static_cast<const TFileEntry*>(merged_->At(static_cast<int>(row)));
-  if (row >= end)
+void TOrderedRuns::CopyFrom(const Windows& w, size_t row, size_t count, const TFileEntry** out) {
+  if (count == 0)
     return;
-  if (!shares_.empty()) {
-    // While the end merges: line by line (a copy asked for then is rare).
-    for (; row < end; ++row) {
-      auto after = std::upper_bound(shares_.begin(), shares_.end(), row,
-                                    [](size_t r, const Share& s) { return r < s.First; });
-      const Share& s = *(after - 1);
-      size_t r = row - s.First;
-      if (r < s.Out) {
-        *out++ = static_cast<const TFileEntry*>(s.Blocks[r / kBlock][r % kBlock]);
-        continue;
-      }
-      Windows w{{mergePieces_.begin(), mergePieces_.end()}, s.Low, s.High};
-      Cursor at;
-      Seek(w, at, r - s.Out);
-      *out++ = (*w.Pieces[at.In])[at.Next[at.In]].Entry;
-    }
-    return;
-  }
-  // From the first line asked for, the pieces' heads play a tournament.
-  Windows w = ShownLocked();
-  size_t shown = MergedLocked();
-  for (size_t m = 0; m < w.Pieces.size(); ++m)
-    shown += w.High[m] - w.Low[m];
-  end = std::min(end, shown);  // past them: not lines of this list
+  // From the first line asked for, the windows' heads play a tournament.
   Cursor at;
-  Seek(w, at, row - MergedLocked());
+  Seek(w, at, row);
   const size_t k = w.Pieces.size();
   std::vector<TRecordHead> heads(k);
   for (size_t m = 0; m < k; ++m)
@@ -282,12 +265,46 @@ void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) c
       k, [&heads](size_t m) { return heads[m].done; },
       [&heads](size_t a, size_t b) { return HeadBefore(heads[a], heads[b]); });
   TTournament tournament(k, before);
-  for (; row < end; ++row) {
+  for (size_t i = 0; i < count; ++i) {
     size_t m = tournament.Winner();
     *out++ = heads[m].record.Entry;
     heads[m].Load(*w.Pieces[m], ++at.Next[m], w.High[m]);
     tournament.Replay(before);
   }
+}
+
+void TOrderedRuns::CopyShown(size_t begin, size_t end, const TFileEntry** out) const {
+  std::lock_guard<std::mutex> lock(shared_.Mutex);
+  size_t row = begin;
+  for (size_t merged = MergedLocked(); row < end && row < merged; ++row)
+    *out++ = static_cast<const TFileEntry*>(merged_->At(static_cast<int>(row)));
+  if (row >= end)
+    return;
+  if (!shares_.empty()) {
+    // While the end merges: share by share, the lines it has merged, then
+    // the rest of its windows.
+    auto after = std::upper_bound(shares_.begin(), shares_.end(), row,
+                                  [](size_t r, const Share& s) { return r < s.First; });
+    for (auto s = after - 1; s != shares_.end() && row < end; ++s) {
+      size_t r = row - s->First;
+      for (; r < s->Out && row < end; ++r, ++row)
+        *out++ = static_cast<const TFileEntry*>(s->Blocks[r / kBlock][r % kBlock]);
+      // (Past the last share: not lines of this list.)
+      size_t count = r < s->Size ? std::min(end - row, s->Size - r) : 0;
+      Windows w{{mergePieces_.begin(), mergePieces_.end()}, s->Low, s->High};
+      CopyFrom(w, r - s->Out, count, out);
+      out += count;
+      row += count;
+    }
+    return;
+  }
+  Windows w = ShownLocked();
+  size_t shown = MergedLocked();
+  for (size_t m = 0; m < w.Pieces.size(); ++m)
+    shown += w.High[m] - w.Low[m];
+  // Past them: not lines of this list.
+  if (row < shown)
+    CopyFrom(w, row - MergedLocked(), std::min(end, shown) - row, out);
 }
 
 long TOrderedRuns::Locate(const Windows& w,
@@ -432,22 +449,29 @@ void TOrderedRuns::MergeShare(Share& share) {
       heads[w].Load(*mergePieces_[w], share.Low[w] + taken[w], share.High[w]);
       tournament.Replay(before);
     }
-    std::lock_guard<std::mutex> lock(shared_.Mutex);
-    share.Blocks.push_back(std::move(block));
-    share.Out += made;
-    for (size_t m = 0; m < k; ++m) {
-      if (taken[m] == 0)
-        continue;
-      share.Low[m] += taken[m];
-      taken[m] = 0;
-      // The chunks passed go, but those the share before or after still
-      // reads (they go at the end).
-      TRecordPiece& piece = *mergePieces_[m];
-      piece.FreeWithin(share.Freed[m], share.Low[m]);
-      share.Freed[m] = std::max(share.Start[m], piece.ChunkBegin(share.Low[m]));
+    size_t merged = 0;
+    {
+      std::lock_guard<std::mutex> lock(shared_.Mutex);
+      share.Blocks.push_back(std::move(block));
+      share.Out += made;
+      merged = share.Out;
+      for (size_t m = 0; m < k; ++m) {
+        if (taken[m] == 0)
+          continue;
+        share.Low[m] += taken[m];
+        taken[m] = 0;
+        // The chunks passed go, but those the share before or after still
+        // reads (they go at the end).
+        TRecordPiece& piece = *mergePieces_[m];
+        piece.FreeWithin(share.Freed[m], share.Low[m]);
+        share.Freed[m] = std::max(share.Start[m], piece.ChunkBegin(share.Low[m]));
+      }
     }
-    // The lines stay where they were: the screen's places hold.
+    // The lines stay where they were: the screen's places at lines not
+    // merged yet hold (StillIn).
     left -= made;
+    if (watchMerge_)
+      watchMerge_(share.First, merged, share.Size);
   }
 }
 

@@ -102,12 +102,19 @@ class TOrderedRuns {
   // The memory the end may need before the records it gives back pay for
   // it, for `runs` runs.
   static size_t EndBytes(int runs);
+  // Called on a merging thread, outside the mutex, each time a share has
+  // handed over a block of lines: the share's first line, how many of its
+  // lines are merged now, and its size. For a test to read the lines
+  // between two blocks; set before MergeInto.
+  using MergeWatch = std::function<void(size_t first, size_t merged, size_t size)>;
+  void WatchMerge(MergeWatch watch) { watchMerge_ = std::move(watch); }
 
  private:
   // Where line Row (of a share, or of all) stands among the windows of the
   // pieces: Next[m] records of piece m come before it, and it is the first
-  // left of piece In; made at Changes (a share's merge, which only takes
-  // lines from before it, changes nothing of it).
+  // left of piece In; made at Changes. A share's merge changes nothing of
+  // it while the lines it takes are before Row; once it has taken Row
+  // itself, Next points at records passed, whose chunks may be gone.
   struct Cursor {
     size_t Row = SIZE_MAX;
     size_t In = 0;
@@ -136,6 +143,13 @@ class TOrderedRuns {
   static void Seek(const Windows& w, Cursor& cursor, size_t row);
   static void Step(const Windows& w, Cursor& cursor);
   static void StepBack(const Windows& w, Cursor& cursor);
+  // Whether `cursor` may be stepped on in `w`, of whose lines the first
+  // `base` are merged: it stands at a line not merged, so every record it
+  // steps to lies within the windows (the records before them may be
+  // given back).
+  static bool StillIn(const Windows& w, const Cursor& cursor, size_t base);
+  // Copies `count` lines of `w` from its line `row` on into `out`.
+  static void CopyFrom(const Windows& w, size_t row, size_t count, const TFileEntry** out);
   // Line `row` of a share (or of all, SIZE_MAX), whose first `base` lines
   // are merged and the rest in `w`, through the cursors.
   const TFileEntry& Find(const Windows& w, size_t row, size_t share, size_t base) const;
@@ -159,4 +173,5 @@ class TOrderedRuns {
   TFileCollection* merged_ = nullptr;
   std::atomic<bool> mergedAll_{false};
   size_t shareLeast_;
+  MergeWatch watchMerge_;
 };

@@ -83,7 +83,10 @@ class TTextPiece::TReader : public TQueryPiece::TOnThread {
     // Made for the first file read: a walk that reads none takes no room.
     if (!buffer_)
       buffer_ = std::make_unique<TScanBuffer>();
-    TTextMatcher::Result r = matcher_->Scan(fd, 0, *buffer_, true, &shared_->Stop, &shared_->Bytes);
+    // Whether the file holds the text, not where: an expression then runs
+    // once.
+    TTextMatcher::Result r = matcher_->Scan(fd, 0, *buffer_, true, &shared_->Stop, &shared_->Bytes,
+                                            TTextMatcher::Want::Verdict);
     if (r.verdict == TTextMatcher::Verdict::Failed)
       shared_->Unread.Note(entry.Dir(), entry.Name(), r.Error);
     else if (r.verdict == TTextMatcher::Verdict::LineTooLong)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ inline constexpr int kListOrders = 4;
 struct TSearchOptions {
   // No text: names only.
   TTextQuery Containing;
+  // The matcher made for Containing where the text was checked, so that
+  // the search does not compile a large expression again; the search
+  // makes its own when this is empty or made for another text.
+  std::shared_ptr<const TTextMatcher> Matcher;
   // Bytes; -1 for no limit. A size limit lists files only.
   std::int64_t MinSize = -1;
   std::int64_t MaxSize = -1;

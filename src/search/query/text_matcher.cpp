@@ -404,7 +404,8 @@ TTextMatcher::Verdict TTextMatcher::FindInLines(std::string_view text,
                                                 size_t end,
                                                 const std::atomic<bool>* stop,
                                                 size_t& at,
-                                                size_t& length) const {
+                                                size_t& length,
+                                                Want want) const {
   // Where each piece of the prefilter is next found, from `pos` on (npos:
   // nowhere before `end`), so that each is looked for once over the text.
   size_t next[kMostAtoms];
@@ -448,6 +449,8 @@ TTextMatcher::Verdict TTextMatcher::FindInLines(std::string_view text,
       // Whether there is a match first, by the DFA alone: the place costs
       // more and is wanted once.
       if (re_->Match(context, pos, stopAt, RE2::UNANCHORED, nullptr, 0)) {
+        if (want == Want::Verdict)
+          return Verdict::Match;
         re2::StringPiece match;
         if (re_->Match(context, pos, stopAt, RE2::UNANCHORED, &match, 1)) {
           at = static_cast<size_t>(match.data() - text.data());
@@ -486,8 +489,9 @@ TTextMatcher::Result TTextMatcher::Scan(int fd,
                                         TScanBuffer& buffer,
                                         bool checkBinary,
                                         const std::atomic<bool>* stop,
-                                        std::atomic<std::uint64_t>* bytesRead) const {
-  Result result = ScanBlocks(fd, from, buffer, checkBinary, stop, bytesRead);
+                                        std::atomic<std::uint64_t>* bytesRead,
+                                        Want want) const {
+  Result result = ScanBlocks(fd, from, buffer, checkBinary, stop, bytesRead, want);
   // A long line's room goes with its file.
   buffer.Shrink();
   return result;
@@ -498,7 +502,8 @@ TTextMatcher::Result TTextMatcher::ScanBlocks(int fd,
                                               TScanBuffer& buffer,
                                               bool checkBinary,
                                               const std::atomic<bool>* stop,
-                                              std::atomic<std::uint64_t>* bytesRead) const {
+                                              std::atomic<std::uint64_t>* bytesRead,
+                                              Want want) const {
   Result result;
   const size_t block = buffer.Block();
   // The text searched is `have` bytes from `buf`, the file's bytes from
@@ -552,14 +557,17 @@ TTextMatcher::Result TTextMatcher::ScanBlocks(int fd,
     size_t at = 0;
     size_t length = 0;
     if (end > searchFrom) {
-      Verdict v = re_ ? FindInLines(std::string_view(buf, have), searchFrom, end, stop, at, length)
-                      : (FindPlain(std::string_view(buf, end), searchFrom, at)
-                             ? (length = needle_.size(), Verdict::Match)
-                             : Verdict::NoMatch);
+      Verdict v =
+          re_ ? FindInLines(std::string_view(buf, have), searchFrom, end, stop, at, length, want)
+              : (FindPlain(std::string_view(buf, end), searchFrom, at)
+                     ? (length = needle_.size(), Verdict::Match)
+                     : Verdict::NoMatch);
       if (v != Verdict::NoMatch) {
         result.verdict = v;
-        result.Offset = start + at;
-        result.Length = length;
+        if (v == Verdict::Match && want == Want::Place) {
+          result.Offset = start + at;
+          result.Length = length;
+        }
         return result;
       }
     }

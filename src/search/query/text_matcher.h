@@ -40,6 +40,7 @@ struct TTextQuery {
   std::string Text;
   bool MatchCase = false;
   bool Regex = false;
+  friend bool operator==(const TTextQuery&, const TTextQuery&) = default;
 };
 
 // One thread's room for reading a file.
@@ -106,17 +107,24 @@ class TTextMatcher {
     std::uint64_t Length = 0;
   };
 
+  // What a scan tells of a match: where it lies, or only that there is
+  // one (an expression's place takes a second, slower match, and the
+  // reverse program compiled for it).
+  enum class Want { Place, Verdict };
+
   // Reads `fd` from byte `from` on (pread: the file offset is left as it
   // is) until the first match. `checkBinary`: whether a first block with a
   // NUL ends the scan. `stop` is looked at before each block and between
   // the pieces of a block that go to the expression one after another;
-  // `bytesRead` grows by what is read. Both may be null.
+  // `bytesRead` grows by what is read. Both may be null. With
+  // Want::Verdict, a match's Offset and Length are not looked for (left 0).
   Result Scan(int fd,
               std::uint64_t from,
               TScanBuffer& buffer,
               bool checkBinary,
               const std::atomic<bool>* stop = nullptr,
-              std::atomic<std::uint64_t>* bytesRead = nullptr) const;
+              std::atomic<std::uint64_t>* bytesRead = nullptr,
+              Want want = Want::Place) const;
 
   // The first match in `text` at or after `from`, the bytes before `from`
   // being context (a line's start, a word's edge); `text` ends where a
@@ -141,17 +149,20 @@ class TTextMatcher {
                     TScanBuffer& buffer,
                     bool checkBinary,
                     const std::atomic<bool>* stop,
-                    std::atomic<std::uint64_t>* bytesRead) const;
+                    std::atomic<std::uint64_t>* bytesRead,
+                    Want want) const;
   bool FindPlain(std::string_view text, size_t from, size_t& at) const;
   // The first match of the expression in the whole lines of `text` from
   // `from` to `end` (`end` just after a line end, or the end of the file
-  // at `text`'s end), the bytes around being context.
+  // at `text`'s end), the bytes around being context. With Want::Verdict,
+  // `at` and `length` are not set.
   Verdict FindInLines(std::string_view text,
                       size_t from,
                       size_t end,
                       const std::atomic<bool>* stop,
                       size_t& at,
-                      size_t& length) const;
+                      size_t& length,
+                      Want want = Want::Place) const;
   // The prefilter for a regular expression, when it has literal pieces.
   void MakeFilter();
   // Whether the prefilter lets `text` from `from` on go to the expression.

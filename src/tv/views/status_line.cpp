@@ -11,39 +11,54 @@ namespace {
 // Normal, disabled, short-cut, selected, selected disabled, selected short-cut.
 constexpr uint8_t kPalette[] = {2, 3, 4, 5, 6, 7};
 
-// `text`, with its ~ marks unless `plain`, in `cells`: where it is longer,
-// its start and its end with "…" between them, so that both what it tells
-// and how it ends (the key to press) show.
-std::string CutMarked(std::string_view text, int cells, bool plain = false) {
-  if ((plain ? TextWidth(text) : CStrLen(text)) <= cells)
-    return std::string(text);
-  if (cells <= 0)
-    return "";
-  // The runs between the marks; every second one is marked.
-  std::vector<std::string_view> runs;
+// A hint as runs of text, every second one marked as a key: the plain text
+// leads the first run, and each ~ of the keys begins the next run.
+std::vector<std::string> HintRuns(std::string_view text, std::string_view keys) {
+  std::vector<std::string> runs{std::string(text)};
   for (size_t start = 0;;) {
-    size_t tilde = plain ? std::string_view::npos : text.find('~', start);
-    runs.push_back(text.substr(start, tilde == std::string_view::npos ? tilde : tilde - start));
+    size_t tilde = keys.find('~', start);
+    runs.back() += keys.substr(start, tilde == std::string_view::npos ? tilde : tilde - start);
     if (tilde == std::string_view::npos)
       break;
+    runs.emplace_back();
     start = tilde + 1;
   }
+  return runs;
+}
+
+int RunsWidth(const std::vector<std::string>& runs) {
+  int width = 0;
+  for (const std::string& run : runs)
+    width += TextWidth(run);
+  return width;
+}
+
+// The runs in `cells`: where they are wider, their start and their end
+// with "…" between them, so that both what the hint tells and how it ends
+// (the key to press) show. Every second run stays marked; the ellipsis is
+// not.
+std::vector<std::string> CutRuns(const std::vector<std::string>& runs, int cells) {
+  if (RunsWidth(runs) <= cells)
+    return runs;
+  if (cells <= 0)
+    return {};
   int tailCells = (cells - 1) / 2;
   int headCells = cells - 1 - tailCells;
-  std::string head;
+  std::vector<std::string> out;
   size_t last = 0;  // the run the head ends in
   for (int left = headCells; last < runs.size(); ++last) {
     std::string part = CutToWidth(runs[last], left);
     left -= TextWidth(part);
-    head += part;
-    if (part.size() < runs[last].size() || last + 1 == runs.size())
+    bool cut = part.size() < runs[last].size();
+    out.push_back(std::move(part));
+    if (cut || last + 1 == runs.size())
       break;
-    head += '~';
   }
   if (last % 2 == 1)
-    head += '~';  // the ellipsis unmarked
-  std::string tail;
-  size_t first = runs.size();  // the run the tail starts in
+    out.emplace_back();  // the ellipsis unmarked
+  out.back() += "\u2026";
+  std::vector<std::string> tail;  // from the end backwards
+  size_t first = runs.size();     // the run the tail starts in
   for (int left = tailCells; first-- > 0;) {
     std::string_view run = runs[first];
     // The longest end of the run that fits, from the start of a character.
@@ -51,15 +66,19 @@ std::string CutMarked(std::string_view text, int cells, bool plain = false) {
     while (from < run.size() && TextWidth(run.substr(from)) > left)
       for (++from; from < run.size() && (static_cast<unsigned char>(run[from]) & 0xC0) == 0x80;)
         ++from;
-    tail.insert(0, run.substr(from));
+    tail.emplace_back(run.substr(from));
     left -= TextWidth(run.substr(from));
     if (from > 0 || first == 0)
       break;
-    tail.insert(0, "~");
   }
-  if (first % 2 == 1)
-    tail.insert(0, "~");
-  return head + "\u2026" + tail;
+  // The tail's first run joins the ellipsis's when both are unmarked.
+  for (size_t i = tail.size(); i-- > 0;) {
+    if (i + 1 == tail.size() && first % 2 == 0)
+      out.back() += tail[i];
+    else
+      out.push_back(std::move(tail[i]));
+  }
+  return out;
 }
 
 }  // namespace
@@ -122,13 +141,13 @@ std::vector<TStatusLine::TPlace> TStatusLine::Places() const {
   // The room up to the views over the line's end, and the hint's whole
   // width after a bar.
   int room = Size.x - 1 - HintMargin;
-  if (!hint_.empty())
-    room -= CStrLen(hint_) + 2;
+  if (HasHint())
+    room -= RunsWidth(HintRuns(hintText_, hintKeys_)) + 2;
   if (end <= room)
     return places;
   for (size_t most = shown.size();; --most) {
     // One blank apart, a hint's bar stands one after the last key.
-    end = layOut(1, most) + (hint_.empty() || places.empty() ? 0 : 1);
+    end = layOut(1, most) + (!HasHint() || places.empty() ? 0 : 1);
     if (end <= room)
       return places;
     if (most == 0) {
@@ -165,12 +184,12 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
   }
   int x = HintStart();
   int room = Size.x - 1 - HintMargin - (x + 2);
-  if (!hint_.empty() && room > 0) {
+  if (HasHint() && room > 0) {
     b.MoveStr(x, "\u2502 ", static_cast<uint8_t>(normal));
-    if (hintPlain_)
-      b.MoveStr(x + 2, CutMarked(hint_, room, true), static_cast<uint8_t>(normal));
-    else
-      b.MoveCStr(x + 2, CutMarked(hint_, room), normal);
+    x += 2;
+    std::vector<std::string> runs = CutRuns(HintRuns(hintText_, hintKeys_), room);
+    for (size_t i = 0; i < runs.size(); ++i)
+      x += b.MoveStr(x, runs[i], static_cast<uint8_t>(i % 2 == 1 ? normal >> 8 : normal));
   }
   WriteLine(0, 0, Size.x, 1, b);
 }
@@ -185,19 +204,24 @@ const TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
 }
 
 void TStatusLine::SetHint(std::string hint, bool untilInput) {
-  ShowHint(std::move(hint), untilInput, false);
+  SetHint(THint{"", std::move(hint)}, untilInput);
 }
 
 void TStatusLine::SetPlainHint(std::string text, bool untilInput) {
-  ShowHint(std::move(text), untilInput, true);
+  SetHint(THint{std::move(text), ""}, untilInput);
 }
 
-void TStatusLine::ShowHint(std::string hint, bool untilInput, bool plain) {
-  hintUntilInput_ = untilInput && !hint.empty();
-  if (hint == hint_ && plain == hintPlain_)
+void TStatusLine::SetHintWithKeys(std::string text, std::string keys, bool untilInput) {
+  SetHint(THint{std::move(text), std::move(keys)}, untilInput);
+}
+
+void TStatusLine::SetHint(THint hint, bool untilInput) {
+  bool empty = hint.Text.empty() && hint.Keys.empty();
+  hintUntilInput_ = untilInput && !empty;
+  if (hint.Text == hintText_ && hint.Keys == hintKeys_)
     return;
-  hint_ = std::move(hint);
-  hintPlain_ = plain;
+  hintText_ = std::move(hint.Text);
+  hintKeys_ = std::move(hint.Keys);
   DrawView();
 }
 

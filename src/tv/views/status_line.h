@@ -57,7 +57,18 @@ class TStatusLine : public TView {
   // The same for a text that names no key, such as one that holds a file's
   // name: drawn as it is, every `~` too.
   void SetPlainHint(std::string text, bool untilInput = false);
-  const std::string& Hint() const { return hint_; }
+  // A text drawn as it is (one that holds a path or a text searched for),
+  // then keys marked with ~: "Searching C:\a~b: 3 found   ", "~Esc~ Stop".
+  void SetHintWithKeys(std::string text, std::string keys, bool untilInput = false);
+  // What the hint says, to be said again later as it was.
+  struct THint {
+    std::string Text;  // drawn as it is
+    std::string Keys;  // after it, with ~ marks
+  };
+  void SetHint(THint hint, bool untilInput = false);
+  THint SavedHint() const { return {hintText_, hintKeys_}; }
+  // The hint's text, its marks included.
+  std::string Hint() const { return hintText_ + hintKeys_; }
   // The columns at the right end that the hint leaves to views of the
   // program's own standing over the line; the last column is left blank
   // besides, as the keys leave it. A longer hint keeps its start and its
@@ -68,14 +79,14 @@ class TStatusLine : public TView {
   void FindItems();
   void DrawSelect(const TStatusItem* selected);
   const TStatusItem* ItemMouseIsIn(TPoint mouse) const;
-  void ShowHint(std::string hint, bool untilInput, bool plain);
+  bool HasHint() const { return !hintText_.empty() || !hintKeys_.empty(); }
 
   std::vector<TStatusDef> defs_;
   const TStatusDef* def_ = nullptr;
   uint16_t helpCtx_ = 0xFFFF;
-  std::string hint_;
+  std::string hintText_;  // drawn as it is
+  std::string hintKeys_;  // after it, with ~ marks
   bool hintUntilInput_ = false;
-  bool hintPlain_ = false;  // the hint holds no ~ marks
 };
 
 }  // namespace tv

@@ -169,6 +169,18 @@ TEST_F(OptionSearchTest, EachOptionSetListsWhatTheReferenceDoes) {
          o.MaxSize = 100;
        }),
        3},
+      // The matcher made where the text was checked is taken; one made for
+      // another text is not.
+      {"text through its checked matcher", "*.txt;*.dat", with([](TSearchOptions& o) {
+         o.Containing = {"needle", false, false};
+         o.Matcher = TTextMatcher::Make(o.Containing, nullptr);
+       }),
+       4},
+      {"text beside a matcher for another", "*.txt;*.dat", with([](TSearchOptions& o) {
+         o.Containing = {"needle", false, false};
+         o.Matcher = TTextMatcher::Make({"NEEDLE", true, false}, nullptr);
+       }),
+       4},
       {"text and the day", "*.txt", with([](TSearchOptions& o) {
          o.Containing = {"needle", false, false};
          o.FromDay = o.ToDay = kMarch1;

@@ -10,17 +10,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dos/heap.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
 #include "support/synthetic_walk.h"
+#include "tv/core/block_array.h"
 
 namespace {
 
@@ -234,6 +239,148 @@ TEST_P(OrderedRunsTest, FindsEveryLineAndWhereEachStands) {
     const TFileEntry* e = expected[random() % expected.size()];
     ASSERT_EQ(expected[static_cast<size_t>(list.IndexOf(*e))], e);
   }
+}
+
+// The screen reads the lines at the merge's front between two of its
+// blocks: a place found at a line that the next block then takes is not
+// stepped on from there (the records it points at are given back), and a
+// copy of every line is the list, in one share and in several.
+TEST(OrderedRunsMergeTest, ReadsBetweenTheMergesBlocksNeverStepFromALinePassed) {
+  constexpr auto kBlock = static_cast<size_t>(tv::TBlockArray::MaxBlock());
+  // Lines before a block's end where the screen stands, and lines read
+  // from the next front on.
+  constexpr size_t kBehind = 16, kRead = 8;
+  struct Case {
+    int runs, shares;
+  };
+  for (Case c : {Case{2, 1}, Case{4, 1}, Case{2, 3}, Case{3, 2}}) {
+    std::mt19937 random(31 + static_cast<unsigned>(c.runs * 8 + c.shares));
+    SyntheticWalk walk = MakeWalk(random, 1500, static_cast<int>(6 * kBlock), true);
+    TFileCollection inserted(500, 100);
+    for (TFileEntry* e : walk.InWalkOrder())
+      inserted.Insert(e);
+    Lines expected = Items(inserted);
+    inserted.RemoveAll();
+    ASSERT_GT(expected.size(), 4 * kBlock);
+    // One sorted piece a run, the lines dealt to the runs in turn, so that
+    // a block's end is a chunk's end in every piece (in one share).
+    TOrderedRuns list(c.runs, 1 << 20, 1 << 20, 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      TOrderRun& run = list.Run(static_cast<int>(i % static_cast<size_t>(c.runs)));
+      run.MakeRoom();
+      run.Push(MakeSortRecord(const_cast<TFileEntry*>(expected[i])));
+    }
+    list.SortRests();
+    list.Take();
+    ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+    int blocks = 0;
+    list.WatchMerge([&](size_t first, size_t merged, size_t size) {
+      ++blocks;
+      for (size_t row = first + merged; row < first + merged + kRead && row < expected.size();
+           ++row)
+        ASSERT_EQ(&list.At(static_cast<int>(row)), expected[row]) << row;
+      // Every line, as a copy for another view of the list.
+      Lines copy(expected.size());
+      list.CopyShown(0, copy.size(), copy.data());
+      ASSERT_EQ(copy, expected) << "merged " << merged << " of the share from " << first;
+      // A line of this share that its next block takes.
+      size_t next = std::min(merged + kBlock, size);
+      if (next - merged > kBehind) {
+        size_t row = first + next - kBehind;
+        ASSERT_EQ(&list.At(static_cast<int>(row)), expected[row]) << row;
+      }
+    });
+    TFileCollection merged(500, 100);
+    list.MergeInto(merged, c.shares);
+    EXPECT_GE(blocks, 3) << c.runs << " runs, " << c.shares << " shares";
+    Lines got = Items(merged);
+    merged.RemoveAll();
+    ASSERT_EQ(got, expected) << c.runs << " runs, " << c.shares << " shares";
+  }
+}
+
+// A run's merge of its last two pieces cut short (by a stop, or here by a
+// full heap after its first chunk) leaves pieces whose first records were
+// taken from the front of a chunk. The end's merge in two shares, the
+// later share first, gives back no chunk of theirs that the earlier share
+// still reads, and every line reads the same between its blocks.
+TEST(OrderedRunsMergeTest, SharesGiveBackNoChunkOfAPieceTakenFromTheFront) {
+  constexpr size_t kBlock = 2048, kTotal = 9 * kBlock;
+  SyntheticWalk walk = MakeWalk(*std::make_unique<std::mt19937>(1), 1, 0, false);
+  std::vector<TFileEntry*> byName;  // the list's order: the names' numbers
+  for (size_t i = 0; i < kTotal; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%05zu", i);
+    byName.push_back(
+        TFileEntry::Make(walk.arena, name, 0, static_cast<std::uint32_t>(i), walk.dirs[0]));
+  }
+  // Nine blocks of one run. The last two, A and B, are the two the run
+  // merges: the merge's first chunk takes A's first 60 lines and B's first
+  // 196, so that A goes on in the middle of its first chunk, with 8 lines
+  // there for the first share, then 20 that the second share passes early
+  // (it stands in that chunk then), then the rest at the end of the list.
+  auto range = [&](size_t from, size_t to) {
+    return std::vector<TFileEntry*>(byName.begin() + static_cast<std::ptrdiff_t>(from),
+                                    byName.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  std::vector<TFileEntry*> a = range(0, 60), b = range(60, 256), middle = range(264, 12000);
+  for (TFileEntry* e : range(12020, 16472))
+    middle.push_back(e);
+  for (TFileEntry* e : range(256, 264))
+    a.push_back(e);
+  for (TFileEntry* e : range(12000, 12020))
+    a.push_back(e);
+  for (TFileEntry* e : range(16472, kTotal))
+    a.push_back(e);
+  ASSERT_EQ(a.size(), kBlock);
+  std::shuffle(middle.begin(), middle.end(), std::mt19937(2));
+  b.insert(b.end(), middle.begin(), middle.begin() + (kBlock - b.size()));
+  std::vector<TFileEntry*> pushed(middle.begin() + static_cast<std::ptrdiff_t>(kBlock - 196),
+                                  middle.end());
+  ASSERT_EQ(pushed.size(), 7 * kBlock);
+  pushed.insert(pushed.end(), a.begin(), a.end());
+  pushed.insert(pushed.end(), b.begin(), b.end());
+  ASSERT_EQ(pushed.size(), kTotal);
+
+  TOrderedRuns list(1, kBlock, kBlock, 1);
+  TOrderRun& run = list.Run(0);
+  bool cut = false;
+  for (size_t i = 0; i < pushed.size(); ++i) {
+    run.MakeRoom();
+    const std::int64_t limit = dos::HeapLimit();
+    // Room for the merge's first chunk of records, not its second.
+    if (i + 1 == pushed.size())
+      dos::SetHeapLimit(dos::HeapHeld() +
+                        static_cast<std::int64_t>(TRecordPiece::kChunk * sizeof(TSortRecord)) +
+                        1024);
+    try {
+      run.Push(MakeSortRecord(pushed[i]));
+    } catch (const std::bad_alloc&) {
+      cut = true;
+    }
+    dos::SetHeapLimit(limit);
+  }
+  ASSERT_TRUE(cut);
+  list.SortRests();
+  list.Take();
+  ASSERT_EQ(list.Count(), static_cast<int>(kTotal));
+  // The seven pieces before, the two being merged and the merged part.
+  ASSERT_EQ(list.ShownPieces(), size_t{10});
+  int blocks = 0;
+  list.WatchMerge([&](size_t, size_t, size_t) {
+    ++blocks;
+    for (size_t row = 0; row < kTotal; ++row)
+      ASSERT_EQ(&list.At(static_cast<int>(row)), byName[row]) << row;
+  });
+  TFileCollection merged(500, 100);
+  list.MergeInto(merged, 2, [](std::vector<std::function<void()>>& jobs) {
+    for (size_t j = jobs.size(); j-- > 0;)
+      jobs[j]();
+  });
+  EXPECT_GT(blocks, 4);
+  Lines got = Items(merged);
+  merged.RemoveAll();
+  EXPECT_EQ(got, Lines(byName.begin(), byName.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads,

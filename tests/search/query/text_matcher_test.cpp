@@ -262,7 +262,8 @@ TEST_F(TextMatcherTest, ARegularExpressionSeesTheLinesGrepSees) {
 
 // A fixed-seed storm of short lines, empty ones and long ones over
 // blocks of several sizes, for expressions held by a line's edges: the
-// scan and `grep -E` agree on every file.
+// scan and `grep -E` agree on every file, whether the scan looks for the
+// match's place or only for a match.
 TEST_F(TextMatcherTest, AnchoredExpressionsAgreeWithGrepWhereverTheBlocksFall) {
   std::mt19937 rng(29);
   const char* patterns[] = {"^$", "^\\s*$", "b$", "^b", "^a*b$", "ab+a", "^[ab]{3}$", "\\bba\\b"};
@@ -286,10 +287,14 @@ TEST_F(TextMatcherTest, AnchoredExpressionsAgreeWithGrepWhereverTheBlocksFall) {
         TScanBuffer buffer(block, kLongest);
         int fd = open(tree_.Path("grep").c_str(), O_RDONLY);
         TTextMatcher::Result r = m->Scan(fd, 0, buffer, true);
+        // Asked only whether there is a match, the same answer.
+        TTextMatcher::Result held =
+            m->Scan(fd, 0, buffer, true, nullptr, nullptr, TTextMatcher::Want::Verdict);
         close(fd);
         ASSERT_EQ(r.verdict == TTextMatcher::Verdict::Match, grep)
             << p << " round " << round << " block " << block << " over\n"
             << content;
+        ASSERT_EQ(held.verdict, r.verdict) << p << " round " << round << " block " << block;
       }
     }
   }

@@ -24,6 +24,7 @@
 #include "dos/heap.h"
 #include "search/model/file_search.h"
 #include "search/model/search_problems.h"
+#include "search/model/search_threads.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_collection.h"
 #include "search/order/file_entry.h"
@@ -31,6 +32,7 @@
 #include "search/walk/walk_failures.h"
 #include "search/walk/walk_visitor.h"
 #include "support/entry_lines.h"
+#include "support/pool_threads.h"
 #include "support/query_walk.h"
 #include "support/reference_walk.h"
 #include "support/temp_tree.h"
@@ -455,12 +457,9 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
   std::vector<std::string> full = EntryLines(*all.Files, EntryForm::Exact);
 
   // The search's pool keeps the threads it makes for the program, and
-  // each holds a little of the heap: a search as wide as the widest round
-  // makes them before the heap is measured.
-  TParallelWalk::Options widest;
-  widest.Threads = 4;
-  ASSERT_EQ(RunFileSearch("C:\\*.TXT", {}, widest).Count, all.Count);
-  widest = {};
+  // each holds a little of the heap: it is made to hold as many as the
+  // widest round walks with before the heap is measured.
+  ASSERT_GE(MakePoolThreads(SearchThreads(), 4), 4);
 
   std::mt19937 random(1222);
   const std::int64_t held = dos::HeapHeld();
@@ -501,11 +500,8 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
     }
     options = {};  // its stop hook is held on the heap
     // What a stopped search held is given back, every round: its entries,
-    // arenas and runs are kilobytes. On one or two busy cores up to a few
-    // hundred bytes stay held past a round and come back later; they are
-    // not yet explained, and are allowed here rather than failing a slow
-    // machine.
-    EXPECT_LE(std::llabs(dos::HeapHeld() - held), 1024) << round << " stopped after " << stopAfter;
+    // arenas, runs and directories, to the byte.
+    EXPECT_EQ(dos::HeapHeld(), held) << round << " stopped after " << stopAfter;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,6 +89,51 @@ TEST(StatusLineHint, APlainHintShowsItsTildesInOneColour) {
   EXPECT_EQ(drivers.display.Text(15, 4, 16), "Copied a~b~c.txt");
 }
 
+// A text that holds a path or a text searched for, then the keys: the
+// text's ~ show as they are, the keys' marks mark, whole or cut; and a hint
+// saved and said again is drawn as it was.
+TEST(StatusLineHint, APlainTextBeforeKeysShowsItsTildesAndTheKeysTheirColour) {
+  testing_support::HeadlessDrivers drivers({40, 5});
+  TApplication app;
+  TStatusLine* line = TProgram::StatusLine;
+  const std::string keys = "  Alt-X Exit \u2502 ";
+  const struct {
+    const char* text;
+    const char* keys;
+    std::string row;
+    std::vector<int> marked;  // the columns in the hot-key colour
+  } cases[] = {
+      {"In a~b: 3   ",
+       "~Esc~ Stop",
+       keys + "In a~b: 3   Esc Stop" + std::string(5, ' '),
+       {27, 28, 29}},
+      {"~a~b~c~d~e~f~g~h~i~j~k~l: ",
+       "~Esc~ Stop",
+       keys + "~a~b~c~d~e~f\u2026l: Esc Stop ",
+       {31, 32, 33}},
+      {"C:\\x~y~z\\", "", keys + "C:\\x~y~z\\" + std::string(16, ' '), {}},
+      {"", "Press ~F3~", keys + "Press F3" + std::string(17, ' '), {21, 22}},
+      {"a~", "~Esc~", keys + "a~Esc" + std::string(20, ' '), {17, 18, 19}},
+  };
+  for (const auto& c : cases) {
+    line->SetHintWithKeys(c.text, c.keys);
+    line->DrawView();
+    EXPECT_EQ(drivers.display.Text(0, 4, 40), c.row) << c.text;
+    EXPECT_EQ(line->Hint(), std::string(c.text) + c.keys);
+    uint8_t colour = drivers.display.Attr(15, 4);
+    for (int x = 15; x < 39; ++x) {
+      bool marked = std::find(c.marked.begin(), c.marked.end(), x) != c.marked.end();
+      EXPECT_EQ(drivers.display.Attr(x, 4) != colour, marked) << c.text << ", column " << x;
+    }
+    // Said again from what was saved, after another hint.
+    TStatusLine::THint saved = line->SavedHint();
+    line->SetHint("other ~x~");
+    line->SetHint(saved);
+    line->DrawView();
+    EXPECT_EQ(drivers.display.Text(0, 4, 40), c.row) << c.text << ", said again";
+  }
+}
+
 TEST(StatusLineHint, AnyHintFitsItsRoom) {
   testing_support::HeadlessDrivers drivers({40, 5});
   TApplication app;
@@ -116,6 +162,49 @@ TEST(StatusLineHint, AnyHintFitsItsRoom) {
     EXPECT_EQ(drivers.display.Text(40 - 1 - line->HintMargin, 4, line->HintMargin + 1),
               std::string(static_cast<size_t>(line->HintMargin) + 1, ' '))
         << hint;
+  }
+}
+
+// A text drawn as it is before marked keys, of any make: whole where it
+// fits, the text's own ~ included and in one colour; else cut about an
+// ellipsis; never past its room.
+TEST(StatusLineHint, AnyTextBeforeKeysFitsItsRoom) {
+  testing_support::HeadlessDrivers drivers({40, 5});
+  TApplication app;
+  TStatusLine* line = TProgram::StatusLine;
+  std::mt19937 random(20270103);
+  const std::vector<std::string> pieces = {"a", " ", "~", "\u00e9", "\u4e2d", "/"};
+  auto some = [&](int most) {
+    std::string text;
+    for (int n = static_cast<int>(random() % most); n > 0; --n)
+      text += pieces[random() % pieces.size()];
+    return text;
+  };
+  for (int round = 0; round < 500; ++round) {
+    std::string text = some(30);
+    std::string keys = some(12);
+    line->HintMargin = static_cast<int>(random() % 12);
+    line->SetHintWithKeys(text, keys);
+    line->DrawView();
+    int room = 40 - 1 - line->HintMargin - 15;
+    std::string shown = drivers.display.Text(15, 4, room);
+    std::string plainKeys;
+    for (char c : keys)
+      if (c != '~')
+        plainKeys += c;
+    if (TextWidth(text) + CStrLen(keys) <= room) {
+      EXPECT_EQ(shown.substr(0, text.size() + plainKeys.size()), text + plainKeys)
+          << text << "|" << keys;
+      // The cells of the text keep one colour, the ~ among them.
+      uint8_t colour = drivers.display.Attr(15, 4);
+      for (int x = 15; x < 15 + TextWidth(text); ++x)
+        EXPECT_EQ(drivers.display.Attr(x, 4), colour) << text << "|" << keys << ", column " << x;
+    } else {
+      EXPECT_NE(shown.find("\u2026"), std::string::npos) << text << "|" << keys;
+    }
+    EXPECT_EQ(drivers.display.Text(40 - 1 - line->HintMargin, 4, line->HintMargin + 1),
+              std::string(static_cast<size_t>(line->HintMargin) + 1, ' '))
+        << text << "|" << keys;
   }
 }
 
