@@ -18,6 +18,7 @@
 
 #include "dos/dos_time.h"
 #include "dos/heap.h"
+#include "search/model/search_threads.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_entry.h"
 #include "search/order/list_order.h"
@@ -104,7 +105,7 @@ double Worst(const std::vector<double>& v) {
 void BM_FilterTyped(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));
   BenchLines& made = Made(count);
-  TShownList shown;
+  TShownList shown(&SearchThreads());
   shown.Rebase(BaseOf(made.lines, count));
   shown.SetFilter("warm");
   shown.Wait();
@@ -128,7 +129,7 @@ void BM_FilterTyped(benchmark::State& state) {
 void BM_FilterTypedFurther(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));
   BenchLines& made = Made(count);
-  TShownList shown;
+  TShownList shown(&SearchThreads());
   shown.Rebase(BaseOf(made.lines, count));
   shown.SetFilter("warm");
   shown.Wait();
@@ -161,7 +162,7 @@ void BM_RefreshWithFilter(benchmark::State& state) {
   BenchLines& made = Made(count);
   std::vector<double> times;
   for (auto _ : state) {
-    TShownList shown;
+    TShownList shown(&SearchThreads());
     shown.SetOrder(TListOrder::Directory);
     shown.SetFilter("report t?t");
     const TFileEntry* focused = nullptr;

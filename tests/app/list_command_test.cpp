@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
@@ -20,16 +21,28 @@ namespace {
 std::string ListErrors(const TempTree& tree, const std::string& mask) {
   std::string errors = tree.Root() + "-errors";  // beside the tree, not in it
   std::string seen = RunUnprivileged([&] {
+    // The test's own standard output and error come back after.
+    int keptOut = dup(1), keptErr = dup(2);
     int out = open("/dev/null", O_WRONLY);
     int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-      return std::string("no redirection");
-    TCommandLine line;
-    line.Action = TCommandLine::TAction::kList;
-    line.Mask = mask;
-    line.HasMask = true;
-    int code = RunListCommand(line);
-    return "code=" + std::to_string(code);
+    std::string said = "no redirection";
+    if (keptOut >= 0 && keptErr >= 0 && out >= 0 && err >= 0 && dup2(out, 1) >= 0 &&
+        dup2(err, 2) >= 0) {
+      TCommandLine line;
+      line.Action = TCommandLine::TAction::kList;
+      line.Mask = mask;
+      line.HasMask = true;
+      said = "code=" + std::to_string(RunListCommand(line));
+    }
+    std::fflush(nullptr);  // what stdio holds goes where it was written to
+    for (int fd : {out, err})
+      if (fd >= 0)
+        close(fd);
+    if (keptOut >= 0)
+      dup2(keptOut, 1), close(keptOut);
+    if (keptErr >= 0)
+      dup2(keptErr, 2), close(keptErr);
+    return said;
   });
   std::string text;
   if (int fd = open(errors.c_str(), O_RDONLY); fd >= 0) {

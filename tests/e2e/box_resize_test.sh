@@ -27,7 +27,7 @@ cd "$tree/WORK"
 e2e_start "QUARVEL_DRIVES=C=$tree"
 e2e_open_finder
 e2e_keys Enter
-e2e_wait_for "# Records:    1"
+e2e_wait_for "# Records:    1 "
 e2e_keys Tab
 rm x.txt
 mkfifo x.txt

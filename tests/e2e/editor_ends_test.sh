@@ -35,7 +35,7 @@ edit() {
 
 editor stops 'kill -TSTP $$; echo went-on >> "'"$E2E_TMP"'/args"'
 edit "$E2E_TMP/stops"
-e2e_wait_for "# Records:    1"
+e2e_wait_for "# Records:    1 "
 for _ in $(seq 40); do grep -q went-on "$E2E_TMP/args" 2>/dev/null && break; sleep 0.05; done
 check "an editor that stopped itself went on" "$(tail -1 "$E2E_TMP/args" 2>/dev/null)" "went-on"
 check_contains "the finder is back" "$(e2e_screen)" "File Mask:"
@@ -47,7 +47,7 @@ check "exit code after the stopped editor" "$(e2e_wait_exit)" "0"
 mkdir -p "$E2E_TMP/my editors"
 editor "my editors/ed" 'exit 0'
 edit "'$E2E_TMP/my editors/ed' --wait"
-e2e_wait_for "# Records:    1"
+e2e_wait_for "# Records:    1 "
 for _ in $(seq 40); do [[ -s $E2E_TMP/args ]] && break; sleep 0.05; done
 check "a quoted editor got its argument and the file" "$(tr '\n' ' ' <"$E2E_TMP/args")" \
   "--wait $tree/notes.txt "
@@ -64,7 +64,7 @@ e2e_wait_gone "Editor ended"
 editor killed 'kill -KILL $$'
 edit "$E2E_TMP/killed"
 e2e_wait_for "Editor ended by SIGKILL"
-check_contains "the finder is whole" "$(e2e_screen)" "# Records:    1"
+check_contains "the finder is whole" "$(e2e_screen)" "# Records:    1 "
 e2e_keys Escape
 e2e_wait_gone "File Mask:"
 e2e_keys M-x

@@ -100,7 +100,7 @@ check "filtered to the directory" "$(row_start 5 50)" "║  old.c  <DIR>  03/04/
 check_contains "the counter" "$(e2e_screen)" "# 1 of 3"
 e2e_keys Escape
 e2e_wait_gone "Filter:"
-check_contains "cleared" "$(e2e_screen)" "# Records:    3"
+check_contains "cleared" "$(e2e_screen)" "# Records:    3 "
 e2e_keys M-x
 check "Alt+X from the zoomed finder" "$(e2e_wait_exit)" "0"
 

@@ -40,7 +40,7 @@ cd "$tree/WORK"
 TZ=UTC e2e_start "QUARVEL_DRIVES=C=$tree" TZ=UTC
 e2e_open_finder
 e2e_keys Enter
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 
 # At its own size the long directory is cut.
 check "own size" "$(rows 9)" \
@@ -85,7 +85,7 @@ e2e_keys Escape
 e2e_wait_gone "File Mask:"
 e2e_open_finder
 e2e_keys Enter
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 e2e_resize 64 18
 check "shrunk to 64x18" "$(rows 1 2 13 15 16)" "1:▒╔═[■]═════════════════════ C:\\WORK ══════════════════════[↑]═╗▒
 2:▒║                                                            ║▒

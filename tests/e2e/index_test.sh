@@ -43,7 +43,7 @@ e2e_wait_for "Find with options"
 check_contains "the check box to skip the index" "$(e2e_screen)" "[ ] Skip the index"
 e2e_type '*.c'
 e2e_keys Enter
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 check_contains "the status line says the index answered" "$(e2e_row 24)" \
   "Index: 2 found, none changed"
 
@@ -54,7 +54,7 @@ e2e_wait_gone "# Records:"
 e2e_keys M-F7
 e2e_wait_for "Find with options"
 e2e_keys Enter
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 check_contains "one directory read afresh" "$(e2e_row 24)" "Index: 3 found, 1 dir read afresh"
 check_contains "the new file is listed" "$(e2e_screen)" "e.c"
 
@@ -65,7 +65,7 @@ e2e_wait_gone "# Records:"
 e2e_keys M-F7
 e2e_wait_for "Find with options"
 e2e_keys M-n Enter
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 check "no index named" "$(e2e_screen | grep -c 'Index:')" "0"
 
 # A damaged index: told, and the disk walked.

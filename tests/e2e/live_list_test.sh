@@ -19,6 +19,9 @@ e2e_type 'C:\*.TXT'
 e2e_keys Enter
 # Rows come while the search runs, in the list's order.
 e2e_wait_for "F1000.TXT" 10
+# The status line names the search once it has run a moment (rows may
+# show before that), and from then on with its count.
+e2e_wait_for "Searching C:\\*.TXT: " 10
 status=$(e2e_row 24)
 check_contains "the status line names the running search" "$status" "Searching C:\\*.TXT: "
 check_contains "the counter says the list grows" "$(e2e_counter)" "+"
@@ -33,9 +36,12 @@ e2e_wait_for "═ F100.TXT ═" 5
 check_contains "the viewer over the finder" "$(e2e_row 1)" "F100.TXT"
 e2e_keys Escape
 e2e_wait_for "File Mask:" 5
+# The finder's status line comes back with the search's next count.
+e2e_wait_for "Searching C:\\*.TXT: " 5
 check_contains "still searching after the viewer" "$(e2e_row 24)" "Searching C:\\*.TXT: "
 e2e_wait_for "Search complete: 1500 found" 60
 check "the count settled after the rows came" "$((first < 1500))" "1"
+e2e_wait_for "# Records: 1500 " 5
 check "the whole count" "$(e2e_counter)" "# Records: 1500 "
 check_contains "still in order at the end" "$(e2e_row 9)" "F100.TXT     "
 e2e_keys Escape

@@ -24,7 +24,7 @@ for kind in pipe terminal; do
   e2e_keys C-y
   e2e_type '*.txt'
   e2e_keys Enter
-  e2e_wait_for "# Records:    1"
+  e2e_wait_for "# Records:    1 "
   e2e_keys Escape
   e2e_wait_gone "File Mask:"
   e2e_keys M-x

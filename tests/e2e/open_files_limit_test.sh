@@ -23,7 +23,7 @@ search() {
 
 E2E_PREFIX="ulimit -n 16; " e2e_start "QUARVEL_DRIVES=C=$tree"
 search
-e2e_wait_for "# Records: 20000" 30
+e2e_wait_for "# Records: 20000 " 30
 check "no box: nothing was left out" "$(e2e_screen | grep -c 'could not be searched\|Too many')" "0"
 e2e_keys Escape
 e2e_wait_gone "# Records:"
@@ -36,5 +36,5 @@ E2E_PREFIX="ulimit -n 9; " e2e_start "QUARVEL_DRIVES=C=$tree"
 search
 e2e_wait_for "Too many open files" 10
 check_contains "said in plain words" "$(e2e_screen)" "the limit of 9 open files leaves too few"
-check_contains "nothing listed" "$(e2e_screen)" "# Records:    0"
+check_contains "nothing listed" "$(e2e_screen)" "# Records:    0 "
 e2e_finish

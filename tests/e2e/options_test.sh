@@ -33,7 +33,7 @@ e2e_type '*.c;*.h'
 e2e_keys M-t
 e2e_type 'ssl_ctx'
 e2e_keys Enter
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 screen=$(e2e_screen)
 check_contains "the title names the text" "$(e2e_row 5)" 'C:\WORK [text "ssl_ctx"]'
 check_contains "a.c holds it" "$screen" 'a.c          03/04/2021 05:06 C:\WORK\'
@@ -63,7 +63,7 @@ e2e_keys M-F7
 e2e_wait_for "Find with options"
 check_contains "the masks are kept" "$(e2e_screen)" "File masks:   *.c;*.h"
 e2e_keys M-h Enter
-e2e_wait_for "# Records:    3"
+e2e_wait_for "# Records:    3 "
 check_contains "and the hidden file is found" "$(e2e_screen)" 'C:\WORK\.hidden\'
 
 # Directories left out by name: sub is neither listed nor entered.
@@ -74,7 +74,7 @@ e2e_wait_for "Find with options"
 e2e_keys M-e
 e2e_type 'sub'
 e2e_keys Enter
-e2e_wait_for "# Records:    2"
+e2e_wait_for "# Records:    2 "
 check_contains "the title names it" "$(e2e_row 5)" 'hidden, without sub'
 check "c.h is not found" "$(e2e_screen | grep -c 'c\.h')" "0"
 

@@ -61,7 +61,7 @@ e2e_keys F4
 e2e_wait_for "EDITOR RUNNING"
 e2e_wait_for "File Mask:"
 check "the editor got the file's host path" "$(cat "$E2E_TMP/edited")" "$tree/WORK/lines.txt"
-check_contains "the finder is whole again" "$(e2e_screen)" "# Records:    1"
+check_contains "the finder is whole again" "$(e2e_screen)" "# Records:    1 "
 check_contains "the status line too" "$(e2e_row 24)" "Alt-X Exit"
 
 e2e_keys Escape

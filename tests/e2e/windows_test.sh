@@ -22,7 +22,7 @@ open_info() {
   e2e_wait_for "File Mask:"
   # A finder opened again shows the last list, the mask focused; a new
   # search takes the focus to its list's first line.
-  if e2e_screen | grep -qF "# Records:    3"; then
+  if e2e_screen | grep -qF "# Records:    3 "; then
     e2e_keys Tab
   else
     e2e_keys Enter

@@ -218,9 +218,10 @@ TEST_F(SearchLoopTest, CtrlCStopsAsEscDoesAndEachStopGivesBackWhatItHeld) {
     TEvent event{};
     TProgram::Application->GetEvent(event);
     EXPECT_EQ(event.what, evNothing) << round;
-    // The status line keeps the buffer of its longest hint: one of a fixed
-    // size each round, so that only what the search held is compared.
-    TProgram::StatusLine->SetHint(std::string(64, '-'));
+    // The status line keeps the buffers of its last hint's text and keys:
+    // both of a fixed size each round, so that only what the search held
+    // is compared.
+    TProgram::StatusLine->SetHintWithKeys(std::string(64, '-'), std::string(64, '-'));
     TProgram::StatusLine->SetHint("");
     held.push_back(dos::HeapHeld());
   }

@@ -1,36 +1,38 @@
 #include "search/model/beside_threads.h"
 
 #include <chrono>
-#include <system_error>
 #include <utility>
 
+#include "search/model/search_threads.h"
+
 void RunTogether(std::vector<std::function<void()>>& jobs) {
-  std::vector<std::thread> threads;
+  if (jobs.empty())
+    return;
+  TPoolJobs group(SearchThreads());
   for (size_t i = 1; i < jobs.size(); ++i) {
-    try {
-      threads.emplace_back(jobs[i]);
-    } catch (const std::system_error&) {
-      jobs[i]();
-    }
+    // A reference alone: the pool's closure needs no room of its own.
+    std::function<void()>& job = jobs[i];
+    if (!group.Run([&job] { job(); }))
+      job();
   }
-  if (!jobs.empty())
-    jobs.front()();
-  for (std::thread& thread : threads)
-    thread.join();
+  jobs.front()();
+  group.Wait();
 }
+
+TBesideJob::TBesideJob() : jobs_(SearchThreads()) {}
 
 void TBesideJob::Run(const std::function<void()>& job) {
   Join();
   done_.store(false, std::memory_order_relaxed);
-  try {
-    thread_ = std::thread([this, job] {
-      job();
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_.store(true, std::memory_order_release);
-      ended_.notify_all();
-    });
-  } catch (const std::system_error&) {
-    job();
+  job_ = job;
+  bool started = jobs_.Run([this] {
+    job_();
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.store(true, std::memory_order_release);
+    ended_.notify_all();
+  });
+  if (!started) {
+    job_();
     done_.store(true, std::memory_order_release);
   }
 }
@@ -41,6 +43,7 @@ bool TBesideJob::WaitFor(int ms) {
 }
 
 void TBesideJob::Join() {
-  if (thread_.joinable())
-    thread_.join();
+  jobs_.Wait();
+  // What the job held goes here, once it is over.
+  job_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "search/model/background_free.h"
+#include "search/model/search_threads.h"
 #include "search/order/entry_order.h"
 #include "search/order/file_entry.h"
 #include "search/order/ordered_runs.h"
@@ -32,7 +33,8 @@ constexpr int kMergeWaitMs = 3;
 
 }  // namespace
 
-TFinderModel::TFinderModel(TParallelWalk::Options options) : options_(std::move(options)) {
+TFinderModel::TFinderModel(TParallelWalk::Options options)
+    : options_(std::move(options)), shown_(&SearchThreads()) {
   shown_.OnShown = [this](bool noRoom) {
     shownNoRoom_ = noRoom;
     if (holdShown_)

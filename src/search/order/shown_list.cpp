@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "search/order/file_entry.h"
@@ -46,12 +47,16 @@ void FilterPart(const TLines& lines,
 }
 
 // The lines of `lines` that pass `filter`, in their order: the lines in
-// parts, a thread for each part. Throws std::bad_alloc.
-TLines Filtered(const TLines& lines, const TNameFilter& filter, const std::atomic<bool>& stop) {
+// parts, the first on this thread, the others on `pool` (or here too where
+// it has no thread for them). Throws std::bad_alloc.
+TLines Filtered(const TLines& lines,
+                const TNameFilter& filter,
+                const std::atomic<bool>& stop,
+                TThreadPool* pool) {
   const size_t n = lines.size();
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   auto parts = static_cast<size_t>(std::min({cores, kMostThreads}));
-  parts = std::clamp<size_t>(n / kLinesPerThread, 1, parts);
+  parts = pool == nullptr ? 1 : std::clamp<size_t>(n / kLinesPerThread, 1, parts);
   std::vector<TLines> found(parts);
   std::vector<char> failed(parts, 0);
   auto part = [&](size_t p) {
@@ -61,22 +66,20 @@ TLines Filtered(const TLines& lines, const TNameFilter& filter, const std::atomi
       failed[p] = 1;
     }
   };
-  std::vector<std::thread> threads;
-  size_t p = 1;
-  for (; p < parts; ++p) {
-    try {
-      threads.emplace_back(part, p);
-    } catch (const std::system_error&) {
-      break;  // no more threads: this one takes the parts left
-    } catch (const std::bad_alloc&) {
-      break;
+  {
+    // Waited for as the block ends.
+    std::optional<TPoolJobs> group;
+    size_t p = 1;
+    if (parts > 1) {
+      group.emplace(*pool);
+      // The closure holds a reference and a number: no room of its own.
+      for (; p < parts && group->Run([&part, p] { part(p); }); ++p) {
+      }
     }
+    part(0);
+    for (size_t q = p; q < parts; ++q)
+      part(q);  // no more threads: this one takes the parts left
   }
-  part(0);
-  for (size_t q = p; q < parts; ++q)
-    part(q);
-  for (std::thread& t : threads)
-    t.join();
   if (std::find(failed.begin(), failed.end(), 1) != failed.end())
     throw std::bad_alloc();
   size_t total = 0;
@@ -91,7 +94,11 @@ TLines Filtered(const TLines& lines, const TNameFilter& filter, const std::atomi
 
 }  // namespace
 
-TShownList::TShownList(size_t atOnceMost) : atOnceMost_(atOnceMost) {}
+TShownList::TShownList(TThreadPool* pool, size_t atOnceMost)
+    : atOnceMost_(atOnceMost), pool_(pool) {
+  if (pool_ != nullptr)
+    jobs_ = std::make_unique<TPoolJobs>(*pool_);
+}
 
 TShownList::~TShownList() {
   {
@@ -101,8 +108,8 @@ TShownList::~TShownList() {
     next_.reset();
   }
   changed_.notify_all();
-  if (thread_.joinable())
-    thread_.join();
+  if (jobs_)
+    jobs_->Wait();
 }
 
 void TShownList::SetOrder(TListOrder order) {
@@ -166,55 +173,57 @@ void TShownList::Apply(bool replace) {
     return;
   }
   TWork work{baseSerial_, base_, order_, filter_};
-  bool atOnce = base_.Count <= atOnceMost_;
-  if (!atOnce && !thread_.joinable()) {
+  if (base_.Count > atOnceMost_ && jobs_) {
     try {
-      thread_ = std::thread([this] { Work(); });
-    } catch (const std::system_error&) {
-      atOnce = true;  // no thread to be had: the screen's thread does it
+      Schedule();
     } catch (const std::bad_alloc&) {
-      atOnce = true;
+      // Not served: Wait and the next Apply still take the result.
     }
-  }
-  if (atOnce) {
-    {
-      // Nothing made beside for an older order or base shows after this.
-      std::lock_guard<std::mutex> lock(mutex_);
-      next_.reset();
-      done_.reset();
-      if (busy_)
-        stop_ = true;
-    }
-    static const std::atomic<bool> kNever{false};
-    TResult result{order_, filter_, nullptr};
-    try {
-      result.Lines = Make(work, kNever, nullptr);
-    } catch (const std::bad_alloc&) {
-      result.Lines = nullptr;
-    }
-    Take(std::move(result));
-    return;
-  }
-  try {
-    Schedule();
-  } catch (const std::bad_alloc&) {
-    // Not served: Wait and the next Apply still take the result.
-  }
-  {
     std::lock_guard<std::mutex> lock(mutex_);
     if (replace) {
       done_.reset();
       if (busy_)
         stop_ = true;
     }
-    next_ = std::move(work);
+    // The job looks for it only once this lock is let go.
+    if (StartWork()) {
+      next_ = std::move(work);
+      changed_.notify_all();
+      return;
+    }
+    // No thread to be had: the screen's thread does it.
   }
-  changed_.notify_all();
+  {
+    // Nothing made beside for an older order or base shows after this.
+    std::lock_guard<std::mutex> lock(mutex_);
+    next_.reset();
+    done_.reset();
+    if (busy_)
+      stop_ = true;
+  }
+  static const std::atomic<bool> kNever{false};
+  TResult result{order_, filter_, nullptr};
+  try {
+    result.Lines = Make(work, kNever, nullptr, nullptr);
+  } catch (const std::bad_alloc&) {
+    result.Lines = nullptr;
+  }
+  Take(std::move(result));
+}
+
+bool TShownList::StartWork() {
+  if (working_)
+    return true;
+  if (!jobs_ || !jobs_->Run([this] { Work(); }))
+    return false;
+  working_ = true;
+  return true;
 }
 
 std::shared_ptr<const TShownList::TLines> TShownList::Make(const TWork& work,
                                                            const std::atomic<bool>& stop,
-                                                           TOrdered* kept) {
+                                                           TOrdered* kept,
+                                                           TThreadPool* pool) {
   std::shared_ptr<const TLines> ordered;
   if (kept != nullptr && kept->Lines && kept->BaseSerial == work.BaseSerial &&
       kept->Order == work.Order) {
@@ -244,7 +253,7 @@ std::shared_ptr<const TShownList::TLines> TShownList::Make(const TWork& work,
   const TLines* from = ordered.get();
   if (kept != nullptr && kept->Filtered && filter.Narrows(TNameFilter(kept->Filter)))
     from = kept->Filtered.get();
-  auto shown = std::make_shared<const TLines>(Filtered(*from, filter, stop));
+  auto shown = std::make_shared<const TLines>(Filtered(*from, filter, stop, pool));
   if (Stopped(stop))
     return nullptr;
   if (kept != nullptr) {
@@ -257,9 +266,12 @@ std::shared_ptr<const TShownList::TLines> TShownList::Make(const TWork& work,
 void TShownList::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return quit_ || next_.has_value() || retired_; });
-    if (quit_)
+    if (quit_ || (!next_.has_value() && !retired_)) {
+      // Nothing left: the next piece of work starts a job again.
+      working_ = false;
+      changed_.notify_all();
       return;
+    }
     if (retired_) {
       std::shared_ptr<const TLines> retired = std::move(retired_);
       lock.unlock();
@@ -274,7 +286,7 @@ void TShownList::Work() {
     lock.unlock();
     TResult result{work.Order, work.Filter, nullptr};
     try {
-      result.Lines = Make(work, stop_, &kept_);
+      result.Lines = Make(work, stop_, &kept_, pool_);
     } catch (const std::bad_alloc&) {
       result.Lines = nullptr;
       kept_ = {};
@@ -313,12 +325,10 @@ void TShownList::Take(TResult result) {
   }
   std::shared_ptr<const TLines> old = std::exchange(view_, std::move(result.Lines));
   // Long lines shown before are freed beside the screen's thread.
-  if (old && old->size() > atOnceMost_ && thread_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
+  if (old && old->size() > atOnceMost_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (StartWork())
       retired_ = std::move(old);
-    }
-    changed_.notify_all();
   }
   viewOrder_ = order_;
   viewFilter_ = filter_;

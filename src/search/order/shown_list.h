@@ -8,10 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "search/query/search_options.h"
+#include "search/walk/thread_pool.h"
 #include "tv/core/job.h"
 
 class TFileEntry;
@@ -29,7 +29,9 @@ class TFileEntry;
 // loop hands them over. A newer order or filter replaces work still
 // running for an older one; a base that grows meanwhile (a running search)
 // is taken up by the next piece of work, so the lines shown keep up as
-// they come. Everything here but that work runs on the screen's thread.
+// they come. Everything here but that work runs on the screen's thread;
+// the work runs as jobs of a pool of threads, one job at a time that takes
+// what is asked until nothing is left, and a filter's parts beside it.
 class TShownList : public tv::TJob {
  public:
   // What the shown lines are made of: the base's lines, in the list's own
@@ -44,7 +46,8 @@ class TShownList : public tv::TJob {
   // A base of up to this many lines is shown in an order or filter at
   // once, on the screen's thread.
   static constexpr size_t kAtOnceMost = 4096;
-  explicit TShownList(size_t atOnceMost = kAtOnceMost);
+  // The work beside runs on `pool` (none: the screen's thread does it).
+  explicit TShownList(TThreadPool* pool, size_t atOnceMost = kAtOnceMost);
   ~TShownList() override;
   TShownList(const TShownList&) = delete;
   TShownList& operator=(const TShownList&) = delete;
@@ -112,12 +115,17 @@ class TShownList : public tv::TJob {
   // The order and filter asked for, applied to the base, at once or by the
   // worker. `replace`: work still running is for what no longer holds.
   void Apply(bool replace);
-  // The lines `work` asks for; null once `stop` is set. Throws
-  // std::bad_alloc.
+  // The lines `work` asks for; null once `stop` is set. A filter's parts
+  // run on `pool` too, when one is given. Throws std::bad_alloc.
   static std::shared_ptr<const TLines> Make(const TWork& work,
                                             const std::atomic<bool>& stop,
-                                            TOrdered* kept);
+                                            TOrdered* kept,
+                                            TThreadPool* pool);
   void Take(TResult result);
+  // Under mutex_: a job takes what is asked (and what is to be freed), if
+  // none does yet; false when none could be started.
+  bool StartWork();
+  // The job: what is asked, until nothing is left.
   void Work();
   void Tell(bool noRoom);
 
@@ -131,17 +139,21 @@ class TShownList : public tv::TJob {
   TListOrder viewOrder_ = TListOrder::Name;
   std::string viewFilter_;
 
-  // The worker and what it shares with the screen's thread, under mutex_.
-  std::thread thread_;
+  TThreadPool* const pool_;
+  // The job and what it shares with the screen's thread, under mutex_.
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<TWork> next_;
   std::optional<TResult> done_;
   bool busy_ = false;
+  // A job runs (until nothing is left to do).
+  bool working_ = false;
   bool quit_ = false;
   std::atomic<bool> stop_{false};
   // Lines no longer shown, for the worker to free.
   std::shared_ptr<const TLines> retired_;
-  // The worker's own while busy; the screen's thread's when it is not.
+  // The job's own while busy; the screen's thread's when it is not.
   TOrdered kept_;
+  // Last: it waits for the job before the rest goes.
+  std::unique_ptr<TPoolJobs> jobs_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // Threads kept for the jobs that run beside the screen's thread: the
-// walks, the list writer's helpers, the freeing of large lists. A job
+// walks, the list's end and its merge, the shown list's orders and
+// filters, the list writer's helpers, the freeing of large lists. A job
 // handed to the pool starts at once, on a thread that waits for work or on
 // a new one, never behind another job: the threads of one walk wait for
 // each other (a barrier at its end), so each needs a thread of its own.
@@ -23,8 +24,9 @@ class TThreadPool {
   // The most threads a walk reads with at once, and so the most that each
   // per-thread table of a walk needs.
   static constexpr int kMostWalkers = 12;
-  // The most threads of a pool: a walk's, the list writer's helpers and
-  // the freeing of lists at once.
+  // The most threads of a pool: a walk's (or the merge's shares), the
+  // shown list's filter, the list writer's helpers and the freeing of
+  // lists at once. Past it a job is refused, and its caller does it.
   static constexpr int kMostThreads = 2 * kMostWalkers + 16;
 
   // Threads for a walk where none are asked for: one per core this process

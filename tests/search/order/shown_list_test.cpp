@@ -26,6 +26,13 @@
 
 namespace {
 
+// The threads the work beside runs on, kept for every test as a program
+// keeps its pool.
+TThreadPool& Pool() {
+  static TThreadPool pool;
+  return pool;
+}
+
 using Lines = std::vector<const TFileEntry*>;
 
 // Random entries in the list's own order: names that share parts, a few
@@ -131,19 +138,30 @@ const TListOrder kOrders[] = {TListOrder::Name, TListOrder::Newest, TListOrder::
 const char* const kFilters[] = {"",        "rep",   "rep 2", "repo",
                                 "été ort", "r?p*2", "*",     "nothing-has-this"};
 
+// At once, beside the screen on the pool, and where the pool has no
+// thread to give (then at once as well, on the screen's thread).
 TEST(ShownList, EveryOrderAndFilterAtOnceAndBesideTheScreen) {
   Entries entries(3000, 1);
   auto base = std::make_shared<const Lines>(entries.All());
-  for (size_t atOnceMost : {size_t{100000}, size_t{0}}) {
-    TShownList shown(atOnceMost);
+  TThreadPool noThreads(0);
+  struct Way {
+    size_t atOnceMost;
+    TThreadPool* pool;
+  };
+  for (Way way : {Way{100000, &Pool()}, Way{0, &Pool()}, Way{0, &noThreads}}) {
+    TShownList shown(way.pool, way.atOnceMost);
     shown.Rebase(BaseOf(base));
     for (TListOrder order : kOrders) {
       for (const char* filter : kFilters) {
         shown.SetOrder(order);
         shown.SetFilter(filter);
+        if (way.pool == &noThreads) {
+          ASSERT_FALSE(shown.Pending());
+        }
         shown.Wait();
         SCOPED_TRACE(std::string("order ") + OrderWord(order) + ", filter '" + filter +
-                     "', at once up to " + std::to_string(atOnceMost));
+                     "', at once up to " + std::to_string(way.atOnceMost) +
+                     (way.pool == &noThreads ? ", no thread" : ""));
         ASSERT_EQ(shown.Order(), order);
         ASSERT_EQ(shown.Filter(), filter);
         Lines lines = Shown(shown, *base);
@@ -160,6 +178,20 @@ TEST(ShownList, EveryOrderAndFilterAtOnceAndBesideTheScreen) {
         }
       }
     }
+  }
+}
+
+// A long list's filter in parts on the pool's threads: the lines that
+// pass, in their order, as one part finds them.
+TEST(ShownList, ALongListsFilterInPartsGivesTheLinesOfOnePart) {
+  Entries entries(140000, 3);
+  auto base = std::make_shared<const Lines>(entries.All());
+  TShownList shown(&Pool(), 0);
+  shown.Rebase(BaseOf(base));
+  for (const char* filter : {"rep", "r?p*2"}) {
+    shown.SetFilter(filter);
+    shown.Wait();
+    ASSERT_EQ(Shown(shown, *base), Expected(*base, TListOrder::Name, filter)) << filter;
   }
 }
 
@@ -191,7 +223,7 @@ struct TGatedBase {
 TEST(ShownList, ANewerFilterReplacesOneStillBeingApplied) {
   Entries entries(60000, 2);
   auto base = std::make_shared<const Lines>(entries.All());
-  TShownList shown(0);
+  TShownList shown(&Pool(), 0);
   std::vector<std::string> told;
   shown.OnShown = [&](bool noRoom) {
     EXPECT_FALSE(noRoom);
@@ -217,7 +249,7 @@ TEST(ShownList, ANewerFilterReplacesOneStillBeingApplied) {
 TEST(ShownList, FollowsABaseThatGrowsAsASearchsDoes) {
   Entries entries(40000, 3);
   for (size_t atOnceMost : {size_t{1000000}, size_t{0}}) {
-    TShownList shown(atOnceMost);
+    TShownList shown(&Pool(), atOnceMost);
     shown.SetOrder(TListOrder::Newest);
     shown.SetFilter("rep");
     std::shared_ptr<const Lines> base;
@@ -250,7 +282,7 @@ TEST(ShownList, AfterDropNothingShowsAndNothingReadsTheEntries) {
   for (TListOrder order : kOrders) {
     Entries entries(100000, 4);
     auto base = std::make_shared<const Lines>(entries.All());
-    TShownList shown(0);
+    TShownList shown(&Pool(), 0);
     int told = 0;
     shown.OnShown = [&](bool) { ++told; };
     TGatedBase gate;
@@ -284,7 +316,7 @@ TEST(ShownList, AnOrderWithNoRoomLeavesTheOneShown) {
   Lines half(entries.All().begin(), entries.All().begin() + 25000);
   auto base = std::make_shared<const Lines>(half);
   for (size_t atOnceMost : {size_t{1000000}, size_t{0}}) {
-    TShownList shown(atOnceMost);
+    TShownList shown(&Pool(), atOnceMost);
     shown.Rebase(BaseOf(base));
     shown.SetOrder(TListOrder::Largest);
     shown.Wait();
