@@ -77,6 +77,11 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
     why = "made by a newer version of Quarvel";
     return nullptr;
   }
+  if (h->Version < kIndexVersion) {
+    opened = TOpened::Older;
+    why = "made by an older version of Quarvel; quarvel --index makes it again";
+    return nullptr;
+  }
   if (h->Version != kIndexVersion || h->HeaderSize != sizeof(TIndexHeader) || h->FileSize != size)
     return nullptr;
   // Each part within the file, in order, none overlapping.

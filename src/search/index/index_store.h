@@ -20,7 +20,7 @@
 
 class TIndexStore {
  public:
-  enum class TOpened { Ok, Missing, Unreadable, Damaged, Newer };
+  enum class TOpened { Ok, Missing, Unreadable, Damaged, Older, Newer };
 
   ~TIndexStore();
   TIndexStore(const TIndexStore&) = delete;

@@ -1,6 +1,6 @@
 // The index file: a refresh killed at any moment leaves an index that
 // opens and answers exactly; readers go on while another refreshes; a
-// file that is missing, unreadable, damaged or from a newer version is
+// file that is missing, unreadable, damaged or from another version is
 // told and the disk walked, nothing lost.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -470,6 +470,8 @@ const Spoiled kSpoiled[] = {
     {"no index at all", [](const std::string& f) { std::ofstream(f) << "hello\n"; }, "damaged"},
     {"from a newer version", [](const std::string& f) { Overwrite(f, 8, "\x09"); },
      "newer version"},
+    {"from an older version", [](const std::string& f) { Overwrite(f, 8, "\x01"); },
+     "older version of Quarvel; quarvel --index makes it again"},
     {"writable by others", [](const std::string& f) { chmod(f.c_str(), 0622); },
      "writable by others"},
 };
