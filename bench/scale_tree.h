@@ -136,8 +136,9 @@ struct Finder {
     tv::InstallDrivers(nullptr, nullptr);
   }
   // Runs the list's search through the program's loop until it is over;
-  // Esc stops it, as in the finder. An empty look waits as long as the
-  // terminal's poll does while a job runs.
+  // Esc stops it, as in the finder. An empty look waits as the terminal's
+  // poll does while a job runs: until the job wakes the loop, or for as
+  // long as the loop's wait then lasts.
   void Search(const std::string& mask) {
     // A long search polls the input far more often than a test's script
     // does: with a step (that does nothing) for each empty poll, the input
@@ -152,7 +153,7 @@ struct Finder {
       if (event.what == tv::evKeyDown && event.keyDown.keyCode == tv::kbEsc)
         list->Model().Stop();
       if (event.what == tv::evNothing)
-        std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
+        input.WaitAsPoll(tv::TJob::kServeMs);
     }
     if (idle)
       input.OnEmpty = nullptr;

@@ -333,7 +333,7 @@ void LiveAtScale(const Tree& tree) {
         }
       }
       if (event.what == tv::evNothing)
-        std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
+        finder.input.WaitAsPoll(tv::TJob::kServeMs);
     }
     searches.push_back(Seconds(begun, Clock::now()));
   }

@@ -144,6 +144,7 @@ void TFileSearch::Start() {
     const dos::Drive* drive = dos::FindDrive(0);
     bool atRoot = drive != nullptr && drive->Dirs.empty();
     query_ = std::make_unique<TSearchQuery>(text, atRoot);
+    query_->OnWalked(onWalked_);
     query_->Add(std::make_unique<TWildcardPiece>(pattern_));
     if (!AddOptionPieces())
       return;

@@ -92,6 +92,12 @@ class TFileSearch {
   TFileCollection* List() const { return result_.Files.get(); }
   // The heap ran out for the ordered list's end (MergeInto threw).
   void EndOutOfMemory() { result_.Problems.OutOfMemory = true; }
+  // Called on a walking thread once every one has finished (the walk's
+  // end is then a moment away); before Start.
+  void OnWalked(std::function<void()> told) { onWalked_ = std::move(told); }
+  // Whether every walking thread has finished (Walked may follow a moment
+  // later).
+  bool ThreadsDone() const { return query_ && query_->ThreadsDone(); }
   // What is looked for beside the names (Find with options); before Start.
   void SetSearchOptions(const TSearchOptions& options) { searchOptions_ = options; }
   // The bytes of files read for their text so far.
@@ -124,6 +130,7 @@ class TFileSearch {
   TSearchResult result_;
   std::unique_ptr<TSearchQuery> query_;
   TSearchOptions searchOptions_;
+  std::function<void()> onWalked_;
   // The query's text piece, when the text inside files is asked for.
   TTextPiece* textPiece_ = nullptr;
   // Where the search began, to go back to by identity.

@@ -106,6 +106,8 @@ void TFinderModel::Search(const std::string& mask) {
 
   auto search = std::make_unique<TFileSearch>(mask, options_);
   search->SetSearchOptions(searchOptions_);
+  // The loop turns as soon as the walk is over, not at its next wait's end.
+  search->OnWalked(tv::TJob::Wake);
   // A matcher made where the text was checked serves this search alone:
   // kept here, a large expression's memory would stay held after it.
   searchOptions_.Matcher.reset();
@@ -172,6 +174,9 @@ bool TFinderModel::Serve() {
     Tell(kEnded);
     return true;
   }
+  // The walk's last thread woke the loop: its end is a moment away.
+  if (end_ == TEnd::Walking && search_->ThreadsDone() && !search_->Walked())
+    search_->Wait(kMergeWaitMs);
   if (end_ != TEnd::Walking || search_->Walked()) {
     EndStep();
     return search_ != nullptr;
@@ -221,6 +226,8 @@ void TFinderModel::EndStep() {
         } catch (const std::bad_alloc&) {
           search->EndOutOfMemory();
         }
+        // The list is made: the loop's next turn takes it at once.
+        tv::TJob::Wake();
       });
       return;
     case TEnd::Merging:

@@ -27,9 +27,6 @@ bool TieBefore(const TFileEntry& a, const TFileEntry& b) {
   return WalkedBefore(b.Place(), a.Place());
 }
 
-using entry_order_detail::kLongName;
-constexpr std::uint32_t kLatestMinute = (1u << 27) - 1;
-
 // The ancestor of `d` at `depth` (not below `d`), by its jumps where they
 // do not overshoot.
 const TEntryDir* AncestorAt(const TEntryDir* d, std::uint32_t depth) {
@@ -105,6 +102,23 @@ class TextBelow {
 int CompareDirTexts(const TEntryDir* a, const TEntryDir* b) {
   if (a == b)
     return 0;
+  // Two of one directory, the most common case by far: their texts part
+  // at their own names, each followed by a backslash.
+  if (a->Parent == b->Parent && a->Parent != nullptr) {
+    std::string_view x = a->OwnName(), y = b->OwnName();
+    size_t common = std::min(x.size(), y.size());
+    if (common > 0)
+      if (int c = std::memcmp(x.data(), y.data(), common); c != 0)
+        return c < 0 ? -1 : 1;
+    if (x.size() == y.size())
+      return 0;
+    // The shorter name's backslash against the longer's next byte; where
+    // they agree the shorter text has ended first.
+    std::string_view longer = x.size() > y.size() ? x : y;
+    auto next = static_cast<unsigned char>(longer[common]);
+    bool shorterFirst = next >= static_cast<unsigned char>('\\');
+    return (x.size() < y.size()) == shorterFirst ? -1 : 1;
+  }
   // Up to the directory both lie in (none when they are of two walks): the
   // text up to there is theirs alike.
   std::uint32_t depth = std::min(a->Depth, b->Depth);
@@ -342,16 +356,11 @@ std::uint32_t RankOf(const std::vector<std::pair<const TEntryDir*, std::uint32_t
 }
 
 TSortRecord MakeSortRecord(TFileEntry* entry) {
+  static_assert(alignof(TFileEntry) > TSortRecord::kTags, "a record's tags fit below the address");
   std::string_view name = entry->Name();
-  std::uint64_t rest =
-      static_cast<std::uint64_t>(kLatestMinute - entry->MinuteKey()) << 32 | entry->Place()->Rank;
-  if (name.size() > 8)
-    rest |= kLongName;
-  return {NamePrefixKey(name), rest, entry};
-}
-
-void FillRank(TSortRecord& record) {
-  record.Rest = (record.Rest & ~std::uint64_t{0xFFFFFFFF}) | record.Entry->Place()->Rank;
+  TSortRecord record{NamePrefixKey(name), reinterpret_cast<std::uintptr_t>(entry)};
+  record.SetLong(name.size() > 8);
+  return record;
 }
 
 namespace {
@@ -363,8 +372,8 @@ KeyOrder ByKeys(const TSortRecord& a, const TSortRecord& b) {
     return a.Prefix < b.Prefix ? KeyOrder::kBefore : KeyOrder::kAfter;
   // The first eight bytes agree: a name of eight bytes or fewer is then
   // the other's prefix, or the same name.
-  bool aLong = (a.Rest & kLongName) != 0;
-  bool bLong = (b.Rest & kLongName) != 0;
+  bool aLong = a.Long();
+  bool bLong = b.Long();
   if (aLong != bLong)
     return bLong ? KeyOrder::kBefore : KeyOrder::kAfter;
   return aLong ? KeyOrder::kLongAlike : KeyOrder::kSameName;
@@ -378,7 +387,7 @@ bool Before(const TSortRecord& a, const TSortRecord& b) {
     case KeyOrder::kAfter:
       return false;
     case KeyOrder::kLongAlike:
-      if (int c = CompareBytes(a.Entry->Name().substr(8), b.Entry->Name().substr(8)); c != 0)
+      if (int c = CompareBytes(a.Entry()->Name().substr(8), b.Entry()->Name().substr(8)); c != 0)
         return c < 0;
       break;
     case KeyOrder::kSameName:
@@ -391,14 +400,17 @@ bool Before(const TSortRecord& a, const TSortRecord& b) {
 
 bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
   // The later minute, then the directory.
-  std::uint64_t ar = a.Rest & ~kSameName;
-  std::uint64_t br = b.Rest & ~kSameName;
-  if (ar != br)
-    return ar < br;
-  if (!ranked)
-    if (int c = CompareDirTexts(a.Entry->Place(), b.Entry->Place()); c != 0)
-      return c < 0;
-  return TieBefore(*a.Entry, *b.Entry);
+  const TFileEntry& x = *a.Entry();
+  const TFileEntry& y = *b.Entry();
+  if (x.MinuteKey() != y.MinuteKey())
+    return x.MinuteKey() > y.MinuteKey();
+  if (ranked) {
+    if (x.Place()->Rank != y.Place()->Rank)
+      return x.Place()->Rank < y.Place()->Rank;
+  } else if (int c = CompareDirTexts(x.Place(), y.Place()); c != 0) {
+    return c < 0;
+  }
+  return TieBefore(x, y);
 }
 
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b) {
@@ -411,26 +423,10 @@ bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b) {
 
 namespace entry_order_detail {
 
-bool KeyBeforeTied(const TSortRecord& a, const TSortRecord& b, bool ranked) {
-  switch (ByKeys(a, b)) {
-    case KeyOrder::kBefore:
-      return true;
-    case KeyOrder::kAfter:
-    case KeyOrder::kLongAlike:  // the next bytes decide
-      return false;
-    case KeyOrder::kSameName:
-      break;
-  }
-  return SameNameBefore(a, b, ranked);
-}
-
 void LoadNameKey(TSortRecord& record, size_t from) {
-  std::string_view name = record.Entry->Name();
+  std::string_view name = record.Entry()->Name();
   record.Prefix = NamePrefixKey(name, from);
-  if (name.size() > from + 8)
-    record.Rest |= kLongName;
-  else
-    record.Rest &= ~kLongName;
+  record.SetLong(name.size() > from + 8);
 }
 
 }  // namespace entry_order_detail

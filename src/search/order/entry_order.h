@@ -66,28 +66,33 @@ inline std::uint64_t NamePrefixKey(std::string_view name, size_t from = 0) {
   return key;
 }
 
-// What the ordered list moves: integer keys beside the entry, so that the
-// comparison visits the entry only when two names agree in their first
-// eight bytes and both go on, and never visits a directory.
+// What the ordered list moves, 16 bytes a record: an integer key beside
+// the entry, so that the comparison visits the entry only when two names
+// agree in their first eight bytes and both go on.
 //   Prefix  the name's first eight bytes (NamePrefixKey);
-//   Rest    bit 63: the name is longer than eight bytes; bit 62: a note
-//           of the sort's own (the name is the one before it), which no
-//           comparison looks at; bits 32-58: the minute, the later the
-//           smaller; bits 0-31: the directory's Rank (RankDirs, or what
-//           stands there until then; FillRank puts it in again).
+//   Tagged  the entry's address, and in its lowest bit (an entry is
+//           aligned to eight) whether the name is longer than eight bytes.
+// The minute and the directory, which decide only between equal names,
+// are read from the entry.
 struct TSortRecord {
   std::uint64_t Prefix;
-  std::uint64_t Rest;
-  TFileEntry* Entry;
+  std::uintptr_t Tagged;
+
+  TFileEntry* Entry() const { return reinterpret_cast<TFileEntry*>(Tagged & ~kTags); }
+  // Whether the name goes on past the bytes in Prefix.
+  bool Long() const { return (Tagged & kLong) != 0; }
+  void SetLong(bool longer) { Tagged = (Tagged & ~kLong) | (longer ? kLong : 0); }
+
+  static constexpr std::uintptr_t kLong = 1;
+  static constexpr std::uintptr_t kTags = 7;
 };
 TSortRecord MakeSortRecord(TFileEntry* entry);
-// Puts the rank of the entry's directory into the record.
-void FillRank(TSortRecord& record);
-// Bit 62 of Rest.
-constexpr std::uint64_t kSameName = std::uint64_t{1} << 62;
-// RecordBefore for records of one name.
+// RecordBefore for records of one name (by the later minute, then the
+// directory: its Rank when `ranked`, else its text, then the later met).
 bool SameNameBefore(const TSortRecord& a, const TSortRecord& b, bool ranked);
 
+// The order of EntryBefore, the directories compared by their Rank
+// (RankDirs).
 bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
 // Sorts records by RecordBefore (by RecordBeforeByText unless `ranked`),
 // eight bytes of the names at a time: the records are sorted by their
@@ -98,27 +103,108 @@ bool RecordBefore(const TSortRecord& a, const TSortRecord& b);
 template <typename Iterator>
 void SortRecords(Iterator begin, Iterator end, bool ranked);
 
-// The same order for records whose ranks were never filled (the heap had
-// no room to rank): the directories' texts are compared instead.
+// The same order with the directories' texts compared: the ordered list's,
+// which never ranks its directories.
 bool RecordBeforeByText(const TSortRecord& a, const TSortRecord& b);
 
 // What SortRecords is made of.
 namespace entry_order_detail {
-// KeyBefore where the two Prefix agree.
-bool KeyBeforeTied(const TSortRecord& a, const TSortRecord& b, bool ranked);
-// RecordBefore on the keys alone: two long names whose Prefix agree are
-// equal here. Inline: the sort's every comparison comes here first.
-inline bool KeyBefore(const TSortRecord& a, const TSortRecord& b, bool ranked) {
-  if (a.Prefix != b.Prefix)
-    return a.Prefix < b.Prefix;
-  return KeyBeforeTied(a, b, ranked);
-}
 // Puts the name's bytes from `from` on into Prefix, and whether it goes on
 // past them into the long-name bit.
 void LoadNameKey(TSortRecord& record, size_t from);
-constexpr std::uint64_t kLongName = std::uint64_t{1} << 63;
+// Records ahead whose entries are asked for while one is looked at: the
+// entries lie in the order they were found, the records in another, so
+// each visit is a miss of the cache unless asked for early.
+constexpr size_t kPrefetchAhead = 16;
 // Past this many bytes of names alike, the names are compared whole.
 constexpr size_t kKeyedBytes = 256;
+}  // namespace entry_order_detail
+
+namespace entry_order_detail {
+
+// Whether a's keys come before b's: by Prefix, then the name that ends in
+// it before the one that goes on.
+inline bool KeysBefore(const TSortRecord& a, const TSortRecord& b) {
+  if (a.Prefix != b.Prefix)
+    return a.Prefix < b.Prefix;
+  return !a.Long() && b.Long();
+}
+
+// Sorts records by KeysBefore alone (those with equal keys in any order),
+// a byte of Prefix at a time from its highest, `byte` the next to look at
+// (7 to 0; -1: Prefix is all alike, the long-name bit is left), in place:
+// each pass counts the records of each value and moves them into their
+// places, and a part small enough is sorted by insertion. Integers only,
+// no entry is looked at.
+template <typename Iterator>
+void SortByKeys(Iterator begin, Iterator end, int byte) {
+  constexpr std::ptrdiff_t kInsertionMost = 32;
+  for (;;) {
+    std::ptrdiff_t n = end - begin;
+    if (n < 2)
+      return;
+    if (n <= kInsertionMost) {
+      for (Iterator i = begin + 1; i != end; ++i) {
+        TSortRecord moved = *i;
+        Iterator j = i;
+        for (; j != begin && KeysBefore(moved, *(j - 1)); --j)
+          *j = *(j - 1);
+        *j = moved;
+      }
+      return;
+    }
+    // The bytes all the records share are passed over at once.
+    std::uint64_t differ = 0;
+    const std::uint64_t first = begin->Prefix;
+    for (Iterator r = begin + 1; r != end; ++r)
+      differ |= r->Prefix ^ first;
+    if (byte >= 0 && differ != 0)
+      byte = std::min(byte, 7 - std::countl_zero(differ) / 8);
+    if (byte < 0 || differ == 0) {
+      std::partition(begin, end, [](const TSortRecord& r) { return !r.Long(); });
+      return;
+    }
+    const int shift = 8 * byte;
+    auto valueOf = [shift](const TSortRecord& r) {
+      return static_cast<size_t>((r.Prefix >> shift) & 0xFF);
+    };
+    std::ptrdiff_t count[256] = {};
+    for (Iterator r = begin; r != end; ++r)
+      ++count[valueOf(*r)];
+    --byte;
+    std::ptrdiff_t next[256], stop[256];
+    std::ptrdiff_t at = 0;
+    for (size_t v = 0; v < 256; ++v) {
+      next[v] = at;
+      at += count[v];
+      stop[v] = at;
+    }
+    // Each record is swapped into the part of its value until every part
+    // holds its own.
+    for (size_t v = 0; v < 256; ++v) {
+      while (next[v] < stop[v]) {
+        TSortRecord moved = begin[next[v]];
+        size_t w = valueOf(moved);
+        while (w != v) {
+          std::swap(moved, begin[next[w]++]);
+          w = valueOf(moved);
+        }
+        begin[next[v]++] = moved;
+      }
+    }
+    // The parts by the next byte; the last by this loop.
+    std::ptrdiff_t from = 0;
+    size_t last = 255;
+    while (count[last] == 0)
+      --last;
+    for (size_t v = 0; v < last; ++v) {
+      SortByKeys(begin + from, begin + from + count[v], byte);
+      from += count[v];
+    }
+    begin += from;
+  }
+}
+
 }  // namespace entry_order_detail
 
 template <typename Iterator>
@@ -130,24 +216,33 @@ void SortRecords(Iterator begin, Iterator end, bool ranked, size_t from) {
     std::sort(begin, end, ranked ? RecordBefore : RecordBeforeByText);
     return;
   }
-  std::sort(begin, end, [ranked](const TSortRecord& a, const TSortRecord& b) {
-    return KeyBefore(a, b, ranked);
-  });
-  // Each run of long names alike so far: sorted by their next bytes, then
-  // given back their keys at this depth.
+  SortByKeys(begin, end, 7);
+  // Each run of records whose keys agree: of names that end here, the same
+  // name, sorted by what follows it in the order; of long names, alike so
+  // far, sorted by their next bytes, then given back their keys at this
+  // depth.
   for (Iterator group = begin; group != end;) {
     Iterator last = group + 1;
-    if ((group->Rest & kLongName) != 0)
-      while (last != end && last->Prefix == group->Prefix && (last->Rest & kLongName) != 0)
-        ++last;
-    if (last - group > 1) {
+    while (last != end && last->Prefix == group->Prefix && last->Long() == group->Long())
+      ++last;
+    if (last - group > 1 && !group->Long()) {
+      std::sort(group, last, [ranked](const TSortRecord& a, const TSortRecord& b) {
+        return SameNameBefore(a, b, ranked);
+      });
+    } else if (last - group > 1) {
       std::uint64_t prefix = group->Prefix;
-      for (Iterator r = group; r != last; ++r)
+      for (Iterator r = group; r != last && r - group < static_cast<std::ptrdiff_t>(kPrefetchAhead);
+           ++r)
+        __builtin_prefetch(r->Entry());
+      for (Iterator r = group; r != last; ++r) {
+        if (last - r > static_cast<std::ptrdiff_t>(kPrefetchAhead))
+          __builtin_prefetch(r[kPrefetchAhead].Entry());
         LoadNameKey(*r, from + 8);
+      }
       SortRecords(group, last, ranked, from + 8);
       for (Iterator r = group; r != last; ++r) {
         r->Prefix = prefix;
-        r->Rest |= kLongName;
+        r->SetLong(true);
       }
     }
     group = last;

@@ -92,7 +92,7 @@ class TOrderRun {
   // Records sorted at a time: the first blocks small, so that the first
   // lines show at once, then twice as many each time up to kBlock.
   static constexpr size_t kFirstBlock = 1024;
-  static constexpr size_t kBlock = 64 * 1024;
+  static constexpr size_t kBlock = 32 * 1024;
 
   // `shared`: the list's.
   explicit TOrderRun(TOrderShared& shared, size_t firstBlock = kFirstBlock, size_t block = kBlock);

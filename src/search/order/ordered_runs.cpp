@@ -225,7 +225,7 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w,
   }
   lastCursor_ = use;
   const Cursor& at = cursors_[use];
-  return *(*w.Pieces[at.In])[at.Next[at.In]].Entry;
+  return *(*w.Pieces[at.In])[at.Next[at.In]].Entry();
 }
 
 const TFileEntry& TOrderedRuns::At(int item) const {
@@ -267,7 +267,7 @@ void TOrderedRuns::CopyFrom(const Windows& w, size_t row, size_t count, const TF
   TTournament tournament(k, before);
   for (size_t i = 0; i < count; ++i) {
     size_t m = tournament.Winner();
-    *out++ = heads[m].record.Entry;
+    *out++ = heads[m].record.Entry();
     heads[m].Load(*w.Pieces[m], ++at.Next[m], w.High[m]);
     tournament.Replay(before);
   }
@@ -317,7 +317,7 @@ long TOrderedRuns::Locate(const Windows& w,
   for (size_t m = 0; m < w.Pieces.size(); ++m) {
     next[m] = LowerBound(*w.Pieces[m], w.Low[m], w.High[m], key);
     row += next[m] - w.Low[m];
-    if (next[m] < w.High[m] && (*w.Pieces[m])[next[m]].Entry == &entry)
+    if (next[m] < w.High[m] && (*w.Pieces[m])[next[m]].Entry() == &entry)
       in = m;
   }
   if (in == w.Pieces.size())
@@ -444,7 +444,7 @@ void TOrderedRuns::MergeShare(Share& share) {
     block.reserve(made);
     while (block.size() < made) {
       size_t w = tournament.Winner();
-      block.push_back(heads[w].record.Entry);
+      block.push_back(heads[w].record.Entry());
       ++taken[w];
       heads[w].Load(*mergePieces_[w], share.Low[w] + taken[w], share.High[w]);
       tournament.Replay(before);

@@ -27,10 +27,20 @@ struct TRecordHead {
     if (done)
       return;
     record = records[i];
-    // The next head's entry is on its way while this one is compared.
-    if (i + 1 < std::min(end, records.Size()))
-      __builtin_prefetch(records[i + 1].Entry);
-    std::string_view name = record.Entry->Name();
+    // The entries of heads to come are on their way while this one is
+    // compared: the same sequence often wins many times in a row.
+    // The name's first 24 bytes may reach into the next line of the cache.
+    size_t last = std::min(end, records.Size());
+    auto ask = [&records](size_t at) {
+      const char* entry = reinterpret_cast<const char*>(records[at].Entry());
+      __builtin_prefetch(entry);
+      __builtin_prefetch(entry + sizeof(TFileEntry) + 16);
+    };
+    if (i + 1 < last)
+      ask(i + 1);
+    if (i + entry_order_detail::kPrefetchAhead < last)
+      ask(i + entry_order_detail::kPrefetchAhead);
+    std::string_view name = record.Entry()->Name();
     second = NamePrefixKey(name, 8);
     third = NamePrefixKey(name, 16);
     size = name.size();
@@ -50,7 +60,8 @@ inline bool HeadBefore(const TRecordHead& x, const TRecordHead& y) {
   if (x.size <= 24 || y.size <= 24) {
     if (x.size != y.size)
       return x.size < y.size;
-  } else if (int c = x.record.Entry->Name().substr(24).compare(y.record.Entry->Name().substr(24));
+  } else if (int c =
+                 x.record.Entry()->Name().substr(24).compare(y.record.Entry()->Name().substr(24));
              c != 0) {
     return c < 0;
   }

@@ -57,7 +57,13 @@ int TSearchQuery::FilesOpenedPerThread() const {
   return most;
 }
 
+bool TSearchQuery::ThreadsDone() const {
+  return !slots_.empty() &&
+         threadsDone_.load(std::memory_order_acquire) == static_cast<int>(slots_.size());
+}
+
 void TSearchQuery::Prepare(int threads) {
+  threadsDone_.store(0, std::memory_order_relaxed);
   order_.reset();
   slots_.clear();
   slots_.reserve(static_cast<size_t>(threads));
@@ -141,6 +147,9 @@ void TSearchQuery::ThreadDone(int thread, const std::atomic<bool>& /*stop*/) {
   // The thread's last records are sorted as its blocks were: the list's
   // end finds every run in sorted pieces, to be merged.
   order_->Run(thread).SortRest();
+  if (threadsDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(slots_.size()) &&
+      onWalked_)
+    onWalked_();
 }
 
 void TSearchQuery::Failed(const TWalkDir& dir, std::string_view name, int error) {

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ class TSearchQuery : public TWalkVisitor {
   void Add(std::unique_ptr<TQueryPiece> piece);
   // Whether directories whose names begin with a point are entered too.
   void EnterHidden(bool enter) { enterHidden_ = enter; }
+  // Called on the walking thread that finishes last, once every thread
+  // has (the walk's own count of them may follow a moment later); before
+  // the walk.
+  void OnWalked(std::function<void()> told) { onWalked_ = std::move(told); }
+  // Whether every walking thread has finished.
+  bool ThreadsDone() const;
   // Whether no entry can be listed: the search then walks nothing.
   bool MatchesNothing() const;
   // Entries made so far; any thread may ask.
@@ -87,4 +94,6 @@ class TSearchQuery : public TWalkVisitor {
   // One per walking thread, written only by its thread until Finish.
   std::vector<std::unique_ptr<Slot>> slots_;
   std::unique_ptr<TOrderedRuns> order_;
+  std::function<void()> onWalked_;
+  std::atomic<int> threadsDone_{0};
 };

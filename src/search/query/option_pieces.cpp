@@ -72,7 +72,7 @@ class TTextPiece::TReader : public TQueryPiece::TOnThread {
     dos::UniqueFd opened;
     if (fd < 0) {
       int error = 0;
-      opened = dos::UniqueFd(OpenRegularFile(entry.DirFd(), entry.Name().data(), error, &st));
+      opened = OpenRegularFile(entry.DirFd(), entry.Name().data(), error, &st);
       if (!opened.Valid()) {
         if (error != 0)
           shared_->Unread.Note(entry.Dir(), entry.Name(), error);

@@ -600,7 +600,7 @@ TTextMatcher::Result TTextMatcher::ScanBlocks(int fd,
   }
 }
 
-int OpenRegularFile(int dirFd, const char* name, int& error, const struct stat* known) {
+dos::UniqueFd OpenRegularFile(int dirFd, const char* name, int& error, const struct stat* known) {
   error = 0;
   struct stat st {};
   // Nothing but a regular file is opened: opening a device may do
@@ -609,22 +609,20 @@ int OpenRegularFile(int dirFd, const char* name, int& error, const struct stat* 
     st = *known;
   } else if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = errno;
-    return -1;
+    return {};
   }
   if (!S_ISREG(st.st_mode))
-    return -1;
-  int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+    return {};
+  dos::UniqueFd fd(openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.Valid()) {
     // Made a link or something else meanwhile: not a file to read.
     error = errno == ELOOP || errno == ENXIO ? 0 : errno;
-    return -1;
+    return {};
   }
   // And it is still that file now that it is open.
   struct stat now {};
-  if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
-      now.st_dev != st.st_dev) {
-    close(fd);
-    return -1;
-  }
+  if (fstat(fd.Get(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino ||
+      now.st_dev != st.st_dev)
+    return {};
   return fd;
 }

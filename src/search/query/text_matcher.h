@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/unique_fd.h"
+
 namespace re2 {
 class RE2;
 class FilteredRE2;
@@ -203,4 +205,7 @@ class TTextMatcher {
 // with `error` set (0 when it is not a regular file: nothing to read,
 // nothing wrong). With `known`, the entry's stat already made: it is not
 // made again, and the file opened must be the one it describes.
-int OpenRegularFile(int dirFd, const char* name, int& error, const struct stat* known = nullptr);
+dos::UniqueFd OpenRegularFile(int dirFd,
+                              const char* name,
+                              int& error,
+                              const struct stat* known = nullptr);

@@ -1,6 +1,7 @@
 #include "tv/core/job.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace tv {
@@ -14,6 +15,7 @@ std::vector<TJob*>& Jobs() {
   return jobs;
 }
 bool gServing = false;
+std::atomic<void (*)()> gWaker{nullptr};
 
 void Sweep() {
   if (gServing)
@@ -69,6 +71,15 @@ void TJob::ServeAll() {
 bool TJob::AnyScheduled() {
   const std::vector<TJob*>& jobs = Jobs();
   return std::any_of(jobs.begin(), jobs.end(), [](TJob* job) { return job != nullptr; });
+}
+
+void TJob::Wake() {
+  if (void (*waker)() = gWaker.load(std::memory_order_acquire))
+    waker();
+}
+
+void TJob::SetWaker(void (*waker)()) {
+  gWaker.store(waker, std::memory_order_release);
 }
 
 }  // namespace tv

@@ -32,6 +32,15 @@ class TJob {
   // own (a message box) is not served again from inside it.
   static void ServeAll();
   static bool AnyScheduled();
+
+  // On any thread: the loop's wait for input ends now rather than at
+  // kServeMs, so that the next turn serves the jobs at once. A job's
+  // threads call it when they have made what its Serve is waiting for (a
+  // walk over, a list merged). Does nothing while no waker is set.
+  static void Wake();
+  // How the input in use ends its wait (async-signal-safe, as a write to
+  // a pipe is); null: none. Set by the input driver.
+  static void SetWaker(void (*waker)());
 };
 
 }  // namespace tv

@@ -1,12 +1,53 @@
 #include "tv/driver/headless_input.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "tv/core/constants.h"
+#include "tv/core/job.h"
 #include "tv/core/text.h"
 
 namespace tv {
+
+namespace {
+
+// The input the jobs' waker wakes, under its mutex: a job's thread may
+// wake it while it goes.
+std::mutex gCurrentMutex;
+THeadlessInput* gCurrent = nullptr;
+
+}  // namespace
+
+THeadlessInput::THeadlessInput() {
+  std::lock_guard<std::mutex> lock(gCurrentMutex);
+  gCurrent = this;
+  TJob::SetWaker(WakeUp);
+}
+
+THeadlessInput::~THeadlessInput() {
+  std::lock_guard<std::mutex> lock(gCurrentMutex);
+  if (gCurrent == this) {
+    TJob::SetWaker(nullptr);
+    gCurrent = nullptr;
+  }
+}
+
+void THeadlessInput::WakeUp() {
+  std::lock_guard<std::mutex> lock(gCurrentMutex);
+  if (gCurrent == nullptr)
+    return;
+  std::lock_guard<std::mutex> wake(gCurrent->wakeMutex_);
+  gCurrent->wake_ = true;
+  gCurrent->woken_.notify_all();
+}
+
+bool THeadlessInput::WaitAsPoll(int ms) {
+  std::unique_lock<std::mutex> lock(wakeMutex_);
+  bool woken = woken_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return wake_; });
+  wake_ = false;
+  return woken;
+}
 
 bool THeadlessInput::GetEvent(TEvent& event, int) {
   if (events_.empty()) {

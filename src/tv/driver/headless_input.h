@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 #include "tv/core/input.h"
@@ -11,6 +13,12 @@ namespace tv {
 // An input source that plays a script of events, for tests.
 class THeadlessInput : public TInputSource {
  public:
+  // The jobs' waker (TJob::Wake) is this input's while it lives.
+  THeadlessInput();
+  ~THeadlessInput() override;
+  THeadlessInput(const THeadlessInput&) = delete;
+  THeadlessInput& operator=(const THeadlessInput&) = delete;
+
   bool GetEvent(TEvent& event, int timeoutMs) override;
   void Suspend() override { suspended_ = true; }
   void Resume() override { suspended_ = false; }
@@ -38,8 +46,17 @@ class THeadlessInput : public TInputSource {
   // Called at each poll that finds the script empty; a test uses it to stop
   // a modal loop that would otherwise wait for ever.
   std::function<void()> OnEmpty;
+  // Waits as a terminal's poll does with nothing typed: `ms` milliseconds,
+  // or until a job wakes the loop (TJob::Wake). For a driver of the loop
+  // that stands in for the terminal's wait. Whether a wake ended it.
+  bool WaitAsPoll(int ms);
 
  private:
+  static void WakeUp();
+
+  std::mutex wakeMutex_;
+  std::condition_variable woken_;
+  bool wake_ = false;
   std::deque<TEvent> events_;
   int emptyPolls_ = 0;
   bool suspended_ = false;

@@ -43,6 +43,7 @@ bool TNcursesInput::ReadInput(int64_t nowMs) {
 
 bool TNcursesInput::GetEvent(TEvent& event, int timeoutMs) {
   int64_t start = NowMs();
+  bool woken = false;
   for (bool first = true;; first = false) {
     int64_t now = NowMs();
     if (TerminalTakeResize()) {
@@ -60,6 +61,10 @@ bool TNcursesInput::GetEvent(TEvent& event, int timeoutMs) {
     // answer any more; the program sees Gone and ends.
     if (inputGone_)
       return false;
+    // Woken (a job has made what it waits for, or a signal came): the
+    // loop's turn goes on without waiting out the rest.
+    if (woken)
+      return false;
     // Poll at least once, so a zero timeout still reads what has come.
     if (!first && timeoutMs >= 0 && now - start >= timeoutMs)
       return false;
@@ -75,6 +80,7 @@ bool TNcursesInput::GetEvent(TEvent& event, int timeoutMs) {
       return false;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
       inputGone_ = (fds[0].revents & POLLNVAL) || !ReadInput(NowMs());
+    woken = ready > 0 && (fds[1].revents & POLLIN) != 0;
   }
 }
 

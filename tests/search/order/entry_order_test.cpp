@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,26 +54,67 @@ TEST(OneSort, IntegerKeysAgreeWithThePlainComparison) {
       TFileEntry* a = all[random() % all.size()];
       TFileEntry* b = all[random() % all.size()];
       TSortRecord ra = MakeSortRecord(a), rb = MakeSortRecord(b);
-      FillRank(ra);
-      FillRank(rb);
       ASSERT_EQ(RecordBefore(ra, rb), EntryBefore(*a, *b))
           << a->Name() << " " << a->Dir() << " | " << b->Name() << " " << b->Dir();
       ASSERT_EQ(RecordBeforeByText(ra, rb), EntryBefore(*a, *b));
     }
     // Sorted eight bytes of the names at a time, as by the whole comparison.
     std::vector<TSortRecord> records;
-    for (TFileEntry* e : all) {
+    for (TFileEntry* e : all)
       records.push_back(MakeSortRecord(e));
-      FillRank(records.back());
-    }
     std::shuffle(records.begin(), records.end(), random);
     std::vector<TSortRecord> plain = records;
     std::sort(plain.begin(), plain.end(), RecordBefore);
     SortRecords(records.begin(), records.end(), round % 4 < 2);
     for (size_t i = 0; i < records.size(); ++i) {
-      ASSERT_EQ(records[i].Entry, plain[i].Entry) << i;
+      ASSERT_EQ(records[i].Entry(), plain[i].Entry()) << i;
       ASSERT_EQ(records[i].Prefix, plain[i].Prefix) << i;
-      ASSERT_EQ(records[i].Rest, plain[i].Rest) << i;
+      ASSERT_EQ(records[i].Tagged, plain[i].Tagged) << i;
+    }
+  }
+}
+
+// Many names of a few letters and bytes past ASCII, of every length up to
+// past three words of the key, so that the sort by the keys goes down
+// many bytes and parts of every size (and the names agree for long
+// stretches); against the plain sort by the whole comparison.
+TEST(OneSort, ManyNamesSortAsByTheWholeComparison) {
+  std::mt19937 random(31);
+  const char kLetters[] = {'a', 'b', '\\', '.', '\x7f', '\x80', '\xff'};
+  for (int round = 0; round < 12; ++round) {
+    SyntheticWalk walk = MakeWalk(random, 2 + static_cast<int>(random() % 40), 0, round % 2 == 1);
+    std::vector<TSortRecord> records;
+    std::set<std::pair<const TEntryDir*, std::string>> listed;
+    int count = 500 + static_cast<int>(random() % 40000);
+    std::string name;
+    for (int i = 0; i < count; ++i) {
+      // Often the name before with a little changed, for long runs alike.
+      if (name.empty() || random() % 3 == 0) {
+        name.assign(1 + random() % 30, 'a');
+        for (char& c : name)
+          c = kLetters[random() % (round < 6 ? 2 : std::size(kLetters))];
+      } else if (random() % 2 == 0) {
+        name[random() % name.size()] = kLetters[random() % 2];
+      } else {
+        name.resize(1 + random() % 30, 'b');
+      }
+      dos::DateTime dt{2021, 3, 4, 5, static_cast<std::uint16_t>(random() % 2), 0};
+      TEntryDir* dir = walk.dirs[random() % walk.dirs.size()];
+      // A directory lists a name once.
+      if (!listed.insert({dir, name}).second)
+        continue;
+      records.push_back(
+          MakeSortRecord(TFileEntry::Make(walk.arena, name, dos::PackTime(dt), i, dir)));
+    }
+    std::vector<TSortRecord> plain = records;
+    std::sort(plain.begin(), plain.end(), [](const TSortRecord& a, const TSortRecord& b) {
+      return EntryBefore(*a.Entry(), *b.Entry());
+    });
+    SortRecords(records.begin(), records.end(), false);
+    for (size_t i = 0; i < records.size(); ++i) {
+      ASSERT_EQ(records[i].Entry(), plain[i].Entry()) << round << " at " << i;
+      ASSERT_EQ(records[i].Tagged, plain[i].Tagged) << round << " at " << i;
+      ASSERT_EQ(records[i].Prefix, plain[i].Prefix) << round << " at " << i;
     }
   }
 }

@@ -525,14 +525,12 @@ TEST_F(TextMatcherTest, OnlyRegularFilesAreOpenedAndNoLinkIsFollowed) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
   int dirFd = open(tree_.Root().c_str(), O_RDONLY | O_DIRECTORY);
   int error = -1;
-  int fd = OpenRegularFile(dirFd, "plain", error);
-  EXPECT_GE(fd, 0);
-  close(fd);
+  EXPECT_TRUE(OpenRegularFile(dirFd, "plain", error).Valid());
   for (const char* name : {"link", "dir", "fifo", "sock"}) {
-    EXPECT_EQ(OpenRegularFile(dirFd, name, error), -1) << name;
+    EXPECT_FALSE(OpenRegularFile(dirFd, name, error).Valid()) << name;
     EXPECT_EQ(error, 0) << name;  // nothing wrong, nothing to read
   }
-  EXPECT_EQ(OpenRegularFile(dirFd, "gone", error), -1);
+  EXPECT_FALSE(OpenRegularFile(dirFd, "gone", error).Valid());
   EXPECT_EQ(error, ENOENT);
   // No reader ever held the FIFO open: a writer that does not wait is
   // refused for want of one.
@@ -593,9 +591,9 @@ TEST_F(TextMatcherTest, AFileThatCannotBeReadSaysWhy) {
   std::string seen = RunUnprivileged([&] {
     int dirFd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
     int error = 0;
-    int fd = OpenRegularFile(dirFd, "secret", error);
+    dos::UniqueFd fd = OpenRegularFile(dirFd, "secret", error);
     close(dirFd);
-    return std::to_string(fd) + " " + std::strerror(error);
+    return std::to_string(fd.Get()) + " " + std::strerror(error);
   });
   EXPECT_EQ(seen, std::string("-1 ") + std::strerror(EACCES));
   // A read that fails after the open is told as well.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -469,8 +470,17 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
     TFileSearch* running = nullptr;
     TParallelWalk::Options options;
     options.Threads = 1 + static_cast<int>(random() % 4);
-    options.AfterRead = [&](const std::string&) {
-      if (read.fetch_add(1) == stopAfter)
+    // The directories listed, those up to the one whose listing stopped
+    // the walk first: all their files were taken by then.
+    std::mutex readMutex;
+    std::vector<std::pair<int, std::string>> listed;
+    options.AfterRead = [&](const std::string& dir) {
+      int at = read.fetch_add(1);
+      {
+        std::lock_guard<std::mutex> lock(readMutex);
+        listed.emplace_back(at, dir);
+      }
+      if (at == stopAfter)
         running->Stop();
     };
     {
@@ -480,7 +490,29 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
       search.Start();
       TSearchResult part = search.Finish();
       std::vector<std::string> lines = EntryLines(*part.Files, EntryForm::Exact);
-      EXPECT_EQ(part.Count, static_cast<int>(lines.size()));
+      // Against the tree: every file of a directory listed before the
+      // stop is there, every line is a file of a directory listed, and
+      // none is there twice.
+      std::set<std::string> got, before, any;
+      for (int i = 0; i < part.Files->Count(); ++i) {
+        const auto& e = *static_cast<const TFileEntry*>(part.Files->At(i));
+        got.insert(e.Dir() + std::string(e.Name()));
+      }
+      for (const auto& [at, dir] : listed) {
+        std::set<std::string>& into = at <= stopAfter ? before : any;
+        size_t slash = dir.find('/');
+        std::string top = dir.substr(0, slash);
+        for (int f = 0; !dir.empty() && f < (slash == std::string::npos ? 7 : 30); ++f)
+          into.insert(slash == std::string::npos
+                          ? "C:\\" + top + "\\F" + std::to_string(f) + "_" + top.substr(1) + ".TXT"
+                          : "C:\\" + top + "\\SUB\\F" + std::to_string(f) + ".TXT");
+      }
+      any.insert(before.begin(), before.end());
+      EXPECT_EQ(got.size(), lines.size());
+      for (const std::string& file : before)
+        EXPECT_EQ(got.count(file), 1u) << file << " of a directory listed before the stop";
+      for (const std::string& file : got)
+        EXPECT_EQ(any.count(file), 1u) << file << " is not of a directory listed";
       EXPECT_LE(part.Count, all.Count);
       EXPECT_EQ(part.Stopped, stopAfter < 81) << stopAfter;  // 81 directories
       for (int i = 0; i + 1 < part.Count; ++i)
@@ -499,6 +531,8 @@ TEST(TFileSearch, AStopAtAnyPointLeavesASortedPartOfTheListAndComesBack) {
       EXPECT_EQ(dos::GetDir(), "C:\\D3");
     }
     options = {};  // its stop hook is held on the heap
+    listed.clear();
+    listed.shrink_to_fit();
     // What a stopped search held is given back, every round: its entries,
     // arenas, runs and directories, to the byte.
     EXPECT_EQ(dos::HeapHeld(), held) << round << " stopped after " << stopAfter;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,9 +14,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pseudo_terminal.h"
+#include "tv/core/job.h"
+#include "tv/driver/headless_input.h"
+#include "tv/driver/ncurses_input.h"
 
 namespace tv {
 namespace {
@@ -223,6 +228,55 @@ TEST(TerminalTest, InterruptKeysFromTheTerminalInRawModeAreLateKeys) {
     EXPECT_EQ(WTERMSIG(sent.status), sig);
     EXPECT_TRUE(sent.echoAfter);
   }
+}
+
+// A job's thread that wakes the loop ends the terminal's wait for a key,
+// which would otherwise last for ever; once the terminal is closed a wake
+// writes nowhere.
+TEST(TerminalTest, AJobsWakeEndsTheWaitForAKey) {
+  Outcome outcome = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [] {
+    TNcursesInput input;
+    std::thread job([] { TJob::Wake(); });
+    TEvent event;
+    bool got = input.GetEvent(event, -1);
+    job.join();
+    return got ? std::string("an event") : std::string("woken");
+  });
+  EXPECT_EQ(outcome.report, "woken");
+}
+
+// A wake that a job's thread began as the terminal closed may still write
+// its byte: the descriptor it writes to stays the wake's own, never one a
+// file opened afterwards is given, and the terminal opened again uses it.
+TEST(TerminalTest, AClosedTerminalKeepsItsWakeDescriptorFromFilesOpenedAfter) {
+  Outcome outcome = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [] {
+    int wake = TerminalWakeFd();
+    CloseTerminal();
+    int file = open("/dev/null", O_RDONLY);
+    struct stat st {};
+    bool stillPipe = fstat(wake, &st) == 0 && S_ISFIFO(st.st_mode);
+    bool apart = file != wake;
+    close(file);
+    std::string error;
+    bool again = OpenTerminal(error) && TerminalWakeFd() == wake;
+    return std::string(stillPipe ? "pipe" : "gone") + (apart ? " apart" : " reused") +
+           (again ? " again" : " lost");
+  });
+  EXPECT_EQ(outcome.report, "pipe apart again");
+}
+
+// The headless input stands in for the terminal's wait in the same way; a
+// wake that came before the wait is not lost, and is taken by it.
+TEST(HeadlessInputTest, AJobsWakeEndsTheWaitAsPoll) {
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  THeadlessInput input;
+  EXPECT_FALSE(input.WaitAsPoll(0));
+  std::thread job([] { TJob::Wake(); });
+  EXPECT_TRUE(input.WaitAsPoll(kDay));
+  job.join();
+  TJob::Wake();
+  EXPECT_TRUE(input.WaitAsPoll(kDay));
+  EXPECT_FALSE(input.WaitAsPoll(0));
 }
 
 }  // namespace
