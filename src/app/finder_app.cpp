@@ -100,17 +100,26 @@ void TFinderApp::HandleEvent(TEvent& event) {
 bool TFinderApp::Command(const TEvent& event) {
   switch (event.message.command) {
     case cmFindFile:
+      LastFinder = &Finder;
       OpenFindDialog("*.txt", &Finder);
       break;
-    case cmFindWithOptions:
-      OpenFindWithOptions(OptionsFinder);
+    case cmFindWithOptions: {
+      // Its finder's list from the moment the finder opens; the one before
+      // stays when the options are cancelled.
+      TFinderModel* before = LastFinder;
+      LastFinder = &OptionsFinder;
+      if (!OpenFindWithOptions(OptionsFinder))
+        LastFinder = before;
       break;
+    }
     case cmFindMask:
-      if (event.message.infoPtr)
+      if (event.message.infoPtr) {
+        LastFinder = &Finder;
         OpenFindDialog(*static_cast<const std::string*>(event.message.infoPtr), &Finder, true);
+      }
       break;
     case cmSaveList:
-      SaveListAs(Finder);
+      SaveListAs(*LastFinder);
       break;
     case cmDosShell:
       RunCommandShell(*this);

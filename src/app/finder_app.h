@@ -39,6 +39,9 @@ class TFinderApp : public tv::TApplication {
   TFinderModel Finder;
   // The finder of Find with options, with its options.
   TFinderModel OptionsFinder;
+  // The one of the two opened last, whose list File, Save list saves: the
+  // list the user saw last, or sees in the finder that runs.
+  TFinderModel* LastFinder = &Finder;
 };
 
 // The About box's text: three centred lines.

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "dos/drives.h"
 #include "search/index/index_place.h"
+#include "search/index/index_writer.h"
 #include "search/model/index_refresh.h"
 
 namespace {
@@ -69,6 +70,7 @@ int RunIndexCommand(const TCommandLine& line) {
       std::string root = resolved ? std::string(real) : Absolute(dir);
       std::string file = IndexFileFor(folder, root);
       if (unlink(file.c_str()) == 0) {
+        unlink(IndexFreshFile(file).c_str());
         std::printf("forgot the index of %s\n", root.c_str());
       } else {
         Complain(errno == ENOENT

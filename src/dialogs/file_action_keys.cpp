@@ -1,10 +1,15 @@
 #include "dialogs/file_action_keys.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "dialogs/edit_file.h"
 #include "dialogs/view_file.h"
 #include "dos/shell_quote.h"
+#include "tv/app/message_box.h"
 #include "tv/app/program.h"
 #include "tv/app/services.h"
 #include "tv/core/event.h"
@@ -28,9 +33,18 @@ bool FileActionKey(uint16_t keyCode,
     case tv::kbF3:
       ViewFile(hostPath, name, from, std::move(find));
       return true;
-    case tv::kbF4:
+    case tv::kbF4: {
+      // An editor handed a directory shows a listing of its own, not the
+      // file asked for: refused as the viewer refuses it.
+      struct stat st {};
+      if (stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        tv::MessageBox("Cannot edit " + VisibleName(name) + ": " + std::strerror(EISDIR) + ".",
+                       tv::mfError | tv::mfOKButton);
+        return true;
+      }
       EditFile(hostPath);
       return true;
+    }
     // Ctrl+K for the keyboards without an Insert key. Whether the terminal
     // takes the sequence cannot be known: the status line says what was done.
     case tv::kbCtrlIns:

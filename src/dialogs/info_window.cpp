@@ -43,6 +43,9 @@ TInfoWindow::TInfoWindow(const TFileEntry& entry)
               tv::wnNoNumber),
       hostPath_(HostPathOf(entry)) {
   Flags = tv::wfMove | tv::wfClose;
+  // Its size is its file's, as a dialog's is: a resized terminal keeps it
+  // whole on the screen rather than scaling it, which cut off its lines.
+  GrowMode = tv::gfKeepWhole;
   tv::TRect interior = GetExtent();
   interior.Grow(-1, -1);
   Insert(new TInfoView(interior, entry));

@@ -13,11 +13,8 @@
 
 using namespace tv;
 
-namespace {
+namespace {}  // namespace
 
-// A name in a message: its control characters as the visible substitutes
-// the list shows, so that a CR in a name cannot break the message's line
-// nor any other control character act as the message's own.
 std::string VisibleName(const std::string& name) {
   std::string shown;
   for (char c : name) {
@@ -29,8 +26,6 @@ std::string VisibleName(const std::string& name) {
   }
   return shown;
 }
-
-}  // namespace
 
 void ViewFile(const std::string& hostPath,
               const std::string& title,

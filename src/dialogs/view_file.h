@@ -9,6 +9,11 @@ namespace tv {
 class TView;
 }
 
+// A name in a message: its control characters as the visible substitutes
+// the list shows, so that a CR in a name cannot break the message's line
+// nor any other control character act as the message's own.
+std::string VisibleName(const std::string& name);
+
 // Opens a viewer on the file at `hostPath`, titled `title`, over the
 // desktop. Over a view that runs modally (the finder), the viewer runs
 // modally too, until it is closed, and returns there; otherwise it opens

@@ -16,6 +16,46 @@ FoldedChar At(std::string_view text, size_t pos) {
   return NextFoldedChar(text, pos);
 }
 
+// A field's text must end in the letters that follow the field's last star
+// when they hold no `?` and are all ASCII: most texts fail there at once,
+// before any run is tried. False only where no match can be; a text whose
+// end is not ASCII is left to the whole match (its letters fold).
+// The letters after a field's last star when they are plain ASCII; false
+// when there is no star or they are not.
+bool PlainEnd(std::string_view pattern, std::string_view& tail) {
+  size_t star = pattern.rfind('*');
+  if (star == std::string_view::npos)
+    return false;
+  tail = pattern.substr(star + 1);
+  for (char c : tail)
+    if (c == '?' || static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
+// Whether a text can end in a field's plain end `tail`.
+bool EndsLike(std::string_view tail, std::string_view text) {
+  // Each of its letters is one character, of a byte or more.
+  if (tail.size() > text.size())
+    return false;
+  std::string_view end = text.substr(text.size() - tail.size());
+  for (size_t i = 0; i < tail.size(); ++i) {
+    if (static_cast<unsigned char>(end[i]) >= 0x80)
+      return true;
+    if (AsciiUpper(tail[i]) != AsciiUpper(end[i]))
+      return false;
+  }
+  return true;
+}
+
+bool EndCanMatch(std::string_view pattern, std::string_view text) {
+  std::string_view tail;
+  return !PlainEnd(pattern, tail) || EndsLike(tail, text);
+}
+
+// One field once its plain end, if any, has been looked at.
+bool MatchFieldRuns(std::string_view pattern, std::string_view text);
+
 // One field: `*` any run, `?` one character or none once the text is used
 // up. Backtracks only to the last star, so the cost stays linear-ish.
 // Positions are byte offsets that step a whole character at a time.
@@ -23,6 +63,12 @@ bool MatchField(std::string_view pattern, std::string_view text) {
   // The most common field of all ("*.TXT", "NOTES.*"): anything.
   if (pattern == "*")
     return true;
+  if (!EndCanMatch(pattern, text))
+    return false;
+  return MatchFieldRuns(pattern, text);
+}
+
+bool MatchFieldRuns(std::string_view pattern, std::string_view text) {
   size_t p = 0;
   size_t t = 0;
   size_t starP = std::string_view::npos;
@@ -101,6 +147,53 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     pattern.remove_prefix(semi + 1);
     semi = pattern.find(';');
   }
+}
+
+TWildcard::Field TWildcard::Take(std::string_view field) {
+  Field f;
+  f.text = field;
+  f.any = field == "*";
+  std::string_view end;
+  if (!f.any && PlainEnd(field, end)) {
+    f.hasEnd = true;
+    f.end = end;
+  }
+  return f;
+}
+
+TWildcard::TWildcard(std::string_view pattern) {
+  if (pattern.empty())
+    return;
+  for (;;) {
+    size_t semi = pattern.find(';');
+    std::string_view one = pattern.substr(0, semi);
+    Mask& mask = masks_.emplace_back();
+    mask.empty = one.empty();
+    Fields p = Split(one);
+    mask.base = Take(p.base);
+    mask.ext = Take(p.ext);
+    if (semi == std::string_view::npos)
+      break;
+    pattern.remove_prefix(semi + 1);
+  }
+}
+
+bool TWildcard::FieldMatches(const Field& field, std::string_view text) {
+  if (field.any)
+    return true;
+  if (field.hasEnd && !EndsLike(field.end, text))
+    return false;
+  return MatchFieldRuns(field.text, text);
+}
+
+bool TWildcard::Matches(std::string_view name) const {
+  if (name.empty())
+    return false;
+  Fields n = (name == "." || name == "..") ? Fields{name, {}} : Split(name);
+  for (const Mask& mask : masks_)
+    if (!mask.empty && FieldMatches(mask.base, n.base) && FieldMatches(mask.ext, n.ext))
+      return true;
+  return false;
 }
 
 }  // namespace dos

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -19,5 +21,31 @@ namespace dos {
 // meaning in a mask): a name matches when any of them does, and an empty
 // mask between two `;` matches nothing.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+// The same pattern taken apart once, for matching many names: its masks
+// and their fields split, each field's plain end found. Matches(name) is
+// MatchesWildcard(pattern, name).
+class TWildcard {
+ public:
+  explicit TWildcard(std::string_view pattern);
+  bool Matches(std::string_view name) const;
+
+ private:
+  struct Field {
+    std::string text;
+    bool any = false;  // "*": every text
+    // The letters after its last star when they are plain ASCII (no `?`),
+    // which a text must end in; none when there is no star.
+    bool hasEnd = false;
+    std::string end;
+  };
+  struct Mask {
+    bool empty = true;  // matches nothing
+    Field base, ext;
+  };
+  static Field Take(std::string_view field);
+  static bool FieldMatches(const Field& field, std::string_view text);
+  std::vector<Mask> masks_;
+};
 
 }  // namespace dos

@@ -183,11 +183,7 @@ void TFindDialog::HandleEvent(TEvent& event) {
   // F2 saves the list that the last search made.
   if (event.what == evKeyDown && event.keyDown.keyCode == kbF2) {
     ClearEvent(event);
-    if (FileListBox->Model().Running())
-      MessageBox("The search still runs: let it end, or stop it with Esc, then save its list.",
-                 mfInformation | mfOKButton);
-    else
-      SaveListAs(FileListBox->Model());
+    SaveListAs(FileListBox->Model());
     return;
   }
   // The history keeps the masks searched, and is saved at once; a mask

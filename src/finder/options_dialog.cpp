@@ -35,6 +35,11 @@ std::string SizeField(std::int64_t bytes) {
   return bytes >= 0 ? SizeText(bytes) : std::string();
 }
 
+// A field of blanks alone asks for nothing, as an empty one.
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
 }  // namespace
 
 TOptionsDialog::TOptionsDialog(const std::string& masks, const TSearchOptions& o)
@@ -121,19 +126,19 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
     const char* name;
   } sizes[] = {{MinSize, &o.MinSize, "size at least"}, {MaxSize, &o.MaxSize, "size at most"}};
   for (const SizeField& f : sizes)
-    if (!f.line->Data.empty() && !ParseSize(f.line->Data, *f.bytes))
+    if (!Blank(f.line->Data) && !ParseSize(f.line->Data, *f.bytes))
       return fail(f.line, std::string("The ") + f.name +
                               " is no size: give bytes, or a number with K, M or G, as in 10K.");
   if (o.MinSize >= 0 && o.MaxSize >= 0 && o.MinSize > o.MaxSize)
     return fail(MaxSize, "The size at most is below the size at least: nothing could be found.");
-  if (!Days->Data.empty() && !ParseDays(Days->Data, o.WithinDays))
+  if (!Blank(Days->Data) && !ParseDays(Days->Data, o.WithinDays))
     return fail(Days, "Changed within takes a number of days, as in 7.");
   struct DayField {
     TInputLine* line;
     std::optional<std::time_t>* day;
   } days[] = {{FromDay, &o.FromDay}, {ToDay, &o.ToDay}};
   for (const DayField& f : days) {
-    if (f.line->Data.empty())
+    if (Blank(f.line->Data))
       continue;
     std::time_t day = 0;
     if (!ParseDay(f.line->Data, day))
@@ -148,7 +153,7 @@ bool TOptionsDialog::Read(std::string& masks, TSearchOptions& options, std::stri
     if (!ParseLeaveOut(LeaveOut->Data, o.LeaveOut, error))
       return fail(LeaveOut, "Leave out: " + error + ".");
   }
-  if (!Depth->Data.empty() && !ParseDepth(Depth->Data, o.MaxDepth))
+  if (!Blank(Depth->Data) && !ParseDepth(Depth->Data, o.MaxDepth))
     return fail(Depth,
                 "Depth at most takes a number of levels, as in 2 (0: the start directory alone).");
   o.Kind = static_cast<TEntryKind>(Kind->Value);
@@ -172,17 +177,17 @@ bool TOptionsDialog::Valid(uint16_t command) {
   return false;
 }
 
-void OpenFindWithOptions(TFinderModel& model) {
+bool OpenFindWithOptions(TFinderModel& model) {
   std::unique_ptr<TOptionsDialog> dialog;
   try {
     std::string masks = model.State() == TFinderModel::TState::Empty ? "*.txt" : model.Mask();
     dialog = std::make_unique<TOptionsDialog>(masks, model.SearchOptions());
   } catch (const std::bad_alloc&) {
     MessageBox("Not enough memory to open the finder.", mfError | mfOKButton);
-    return;
+    return false;
   }
   if (!TProgram::DeskTop || TProgram::DeskTop->ExecView(dialog.get()) != cmOK)
-    return;
+    return false;
   std::string masks;
   TSearchOptions options = model.SearchOptions();
   std::string why;
@@ -190,4 +195,5 @@ void OpenFindWithOptions(TFinderModel& model) {
   dialog.reset();
   model.SetSearchOptions(options);
   OpenFindDialog(masks, &model, true);
+  return true;
 }

@@ -53,5 +53,6 @@ class TOptionsDialog : public tv::TDialog {
 // Asks for the options, starting from those `model` holds (the first time:
 // "*.txt" and none), and on Search gives them to `model` and opens the
 // finder on it, listing at once. The options hold for every later search
-// of the model and are offered again the next time.
-void OpenFindWithOptions(TFinderModel& model);
+// of the model and are offered again the next time. False when the
+// options were cancelled and no finder opened.
+bool OpenFindWithOptions(TFinderModel& model);

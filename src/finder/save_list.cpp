@@ -83,6 +83,11 @@ void Tell(const std::string& text) {
 }  // namespace
 
 void SaveListAs(TFinderModel& model) {
+  if (model.Running()) {
+    MessageBox("The search still runs: let it end, or stop it with Esc, then save its list.",
+               mfInformation | mfOKButton);
+    return;
+  }
   if (!model.List()) {
     MessageBox("There is no list to save yet.", mfInformation | mfOKButton);
     return;

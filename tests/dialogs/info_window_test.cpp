@@ -192,6 +192,39 @@ TEST_F(InfoWindowScreen, ALongDirectoryIsShortenedFromTheLeftOnTheScreen) {
   EXPECT_EQ(drivers.display.Text(0, 12, 19), "\u2551    Size: 42 bytes");
 }
 
+TEST_F(InfoWindowScreen, KeepsItsSizeAndLinesWhenTheTerminalResizes) {
+  auto resize = [&](TPoint size) {
+    drivers.display.SetSize(size);
+    app.ScreenChanged();
+  };
+  const std::string longDir = "C:\\" + std::string(200, 'D') + "\\tail\\";
+  const struct {
+    const char* what;
+    std::string dir;
+    TRect wide;    // opened on 132 by 43, and again there at the end
+    TRect narrow;  // on 80 by 25
+  } cases[] = {
+      {"a short directory", "C:\\DOCS\\", TRect(52, 2, 80, 18), TRect(52, 2, 80, 18)},
+      {"a directory wider than the screen", longDir, TRect(0, 2, 132, 18), TRect(0, 2, 80, 18)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resize({132, 43});
+    auto entry = MakeEntry("README.TXT", c.dir, 1234);
+    ShowFileInfo(*entry);
+    TInfoWindow* window = Front();
+    ASSERT_EQ(window->GetBounds(), c.wide);
+    resize({80, 25});
+    EXPECT_EQ(window->GetBounds(), c.narrow);
+    // The size line, on the view's row 8, is still there.
+    const int left = c.narrow.a.x + 5;
+    EXPECT_EQ(drivers.display.Text(left, 12, 18), "Size: 1234 bytes  ");
+    resize({132, 43});
+    EXPECT_EQ(window->GetBounds(), c.wide);
+    window->Close();
+  }
+}
+
 TEST_F(InfoWindowScreen, ANameLongerThanTheScreenGoesOnOverTheNextLines) {
   std::string name = std::string(70, 'N') + "\u4E2D\u6587" + std::string(10, 'X');  // 84 cells
   auto entry = MakeEntry(name, "C:\\");

@@ -105,6 +105,17 @@ const Case kCases[] = {
     {"a b*", "a b c", true},
     {"back\\slash", "back\\slash", true},
     {"*:*", "with:colon", true},
+    // what follows the last star must end the text
+    {"*0_*0", "Chapter 120_450", true},
+    {"*0_*0", "Chapter 123_450", false},
+    {"*0_*0", "Chapter 120_456", false},
+    {"*0_*0", "0_0", true},
+    {"*ab", "b", false},
+    {"a*B", "axb", true},
+    {"*b?", "ab", true},
+    {"*k", "x\xE2\x84\xAA", true},  // ends in the Kelvin sign, which is K
+    {"*\xC3\xA9", "x\xC3\x89", true},
+    {"*x.txt", "ax.TXT", true},
     // an empty pattern matches nothing
     {"", "a", false},
     {"", ".", false},
@@ -136,6 +147,12 @@ class WildcardTest : public testing::TestWithParam<Case> {};
 TEST_P(WildcardTest, MatchesAsDosWidenedToLongNames) {
   const Case& c = GetParam();
   EXPECT_EQ(dos::MatchesWildcard(c.pattern, c.name), c.matches)
+      << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+}
+
+TEST_P(WildcardTest, TakenApartOnceMatchesAlike) {
+  const Case& c = GetParam();
+  EXPECT_EQ(dos::TWildcard(c.pattern).Matches(c.name), c.matches)
       << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 

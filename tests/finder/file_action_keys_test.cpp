@@ -121,6 +121,25 @@ TEST_F(FileActionKeysTest, F4AsksForTheEditorOnTheFocusedFilesHostPath) {
             (std::vector<std::string>{tree.Path("sub/one.txt"), tree.Path("sub/two.txt")}));
 }
 
+// A directory in the list (., .., or one a mask names) is not handed to
+// the editor, which would show a listing of its own: a message says why.
+TEST_F(FileActionKeysTest, F4OnADirectoryIsRefusedWithAMessage) {
+  auto* files = new TFileCollection(10, 10);
+  files->Insert(MakeEntry("sub", "C:\\").release());
+  list->Model().TakeList(std::unique_ptr<TFileCollection>(files));
+  std::string screen;
+  int looks = 0;
+  RunFinder({kbF4}, [&]() -> std::function<void()> {
+    if (looks++ > 0)
+      return nullptr;
+    for (const std::string& row : drivers.display.Rows())
+      screen += row + "\n";
+    return [&] { drivers.input.PushKey(kbEnter); };
+  });
+  EXPECT_NE(screen.find("Cannot edit sub: Is a directory."), std::string::npos) << screen;
+  EXPECT_TRUE(app.Edited.empty());
+}
+
 TEST_F(FileActionKeysTest, CtrlInsAndCtrlOActOnTheFocusedFile) {
   Fill();
   RunFinder({kbDown, kbCtrlIns, kbCtrlO}, [] { return std::function<void()>(); });

@@ -97,6 +97,36 @@ TEST_F(OptionsDialogTest, ChangedWithinKeepsEveryDigitOfTheLargestCount) {
   }
 }
 
+// A field of blanks alone, as a space typed by mistake, asks for nothing,
+// as an empty one does, where a size, a count or a date is asked.
+TEST_F(OptionsDialogTest, AFieldOfBlanksAloneAsksForNothing) {
+  const struct {
+    const char* what;
+    TInputLine* TOptionsDialog::*field;
+  } cases[] = {
+      {"size at least", &TOptionsDialog::MinSize}, {"size at most", &TOptionsDialog::MaxSize},
+      {"changed within", &TOptionsDialog::Days},   {"from the day", &TOptionsDialog::FromDay},
+      {"until the day", &TOptionsDialog::ToDay},   {"depth", &TOptionsDialog::Depth},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    TSearchOptions read;
+    bool ok = false;
+    Run(
+        {},
+        [&](TOptionsDialog& d) {
+          (d.*c.field)->Focus();
+          drivers.input.PushText("  ");
+        },
+        [&](TOptionsDialog& d) {
+          std::string masks;
+          ok = d.Read(masks, read, why);
+        });
+    EXPECT_TRUE(ok) << c.what << ": " << why;
+    EXPECT_FALSE(read.Filters()) << c.what;
+  }
+}
+
 // The first day of 1970 is a day like any other, at either end.
 TEST_F(OptionsDialogTest, TheFirstDayOf1970IsADate) {
   const struct {

@@ -39,6 +39,15 @@ inline std::string Text(const TListed& listed) {
   return text + "problems: " + listed.Problems + "\n";
 }
 
+// What a test's search from an index does otherwise than a search's own.
+struct TIndexTweaks {
+  std::int64_t RacyWindowNs = 0;  // the tests wait for the clock's step instead
+  bool Update = true;
+  std::uint64_t FreshMost = TIndexWalk::Options().FreshMost;
+  // Stays on this device (--one-file-system), when not 0.
+  dev_t OneDevice = 0;
+};
+
 // Searches the current directory for `pattern`: through the index in
 // `file` (whose root holds it at `rel`) when one is given, else the walk.
 // The index is updated afterwards with what it read afresh.
@@ -49,13 +58,16 @@ inline TListed SearchHere(const std::string& pattern,
                           int threads,
                           const std::string& file = "",
                           const std::string& rel = "",
-                          const char* containing = nullptr) {
+                          const char* containing = nullptr,
+                          const TIndexTweaks& tweaks = {}) {
   std::string start = dos::GetDir();
   if (start.back() != '\\')
     start += '\\';
   TSearchQuery query(start, dos::FindDrive(0)->Dirs.empty());
   query.Add(std::make_unique<TWildcardPiece>(pattern));
   query.EnterHidden(hidden);
+  if (tweaks.OneDevice != 0)
+    query.Add(std::make_unique<TOneDevicePiece>(tweaks.OneDevice));
   TTextPiece* text = nullptr;
   if (containing != nullptr) {
     TTextQuery asked;
@@ -82,7 +94,8 @@ inline TListed SearchHere(const std::string& pattern,
     }
     TIndexWalk::Options options;
     options.Threads = threads;
-    options.RacyWindowNs = 0;
+    options.RacyWindowNs = tweaks.RacyWindowNs;
+    options.FreshMost = tweaks.FreshMost;
     options.Skip = SkippedDevicesNow();
     auto walk = std::make_unique<TIndexWalk>(query, store, first, rel, options);
     index = walk.get();
@@ -108,6 +121,8 @@ inline TListed SearchHere(const std::string& pattern,
   listed.Problems = SearchProblemsText(problems);
   if (index != nullptr) {
     listed.Afresh = index->DirsAfresh();
+    if (!tweaks.Update)
+      return listed;
     std::string error;
     if (!index->Update(file, error))
       listed.Problems += " [update failed: " + error + "]";

@@ -77,6 +77,11 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
     why = "made by a newer version of Quarvel";
     return nullptr;
   }
+  if (h->Version < kIndexVersion) {
+    opened = TOpened::Older;
+    why = "made by an older version of Quarvel; quarvel --index makes it again";
+    return nullptr;
+  }
   if (h->Version != kIndexVersion || h->HeaderSize != sizeof(TIndexHeader) || h->FileSize != size)
     return nullptr;
   // Each part within the file, in order, none overlapping.
@@ -89,6 +94,16 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
       h->DirsOffset < h->NamesOffset + h->NamesSize ||
       h->DirCount > (size - h->DirsOffset) / sizeof(TIndexDirRecord))
     return nullptr;
+  // Each suffix a file's ending that a listing could give.
+  const TIndexSuffixes& suffixes = h->Suffixes;
+  if (suffixes.Count > kIndexSuffixes)
+    return nullptr;
+  for (std::uint32_t i = 0; i < suffixes.Count; ++i) {
+    std::string_view suffix = suffixes.Of(i);
+    if (suffix.empty() || suffix.size() > kIndexSuffixMost ||
+        suffix.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+      return nullptr;
+  }
   TIndexHeader copy = *h;
   copy.Check = 0;
   std::uint64_t check = IndexChecksum(&copy, sizeof copy, 0);
@@ -119,12 +134,89 @@ std::shared_ptr<const TIndexStore> TIndexStore::Open(const std::string& path,
   }
   opened = TOpened::Ok;
   why.clear();
+  store->ReadFresh(IndexFreshFile(path));
   return store;
+}
+
+void TIndexStore::ReadFresh(const std::string& path) {
+  // Followed only as the index is: the user's own, written by no one else.
+  dos::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st {};
+  if (!fd.Valid() || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+      static_cast<std::uint64_t>(st.st_size) < sizeof(TIndexFreshHeader) ||
+      st.st_size > (std::int64_t{1} << 30))
+    return;
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = pread(fd.Get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    got += static_cast<size_t>(n);
+  }
+  TIndexFreshHeader h{};
+  std::memcpy(&h, bytes.data(), sizeof h);
+  if (std::memcmp(h.Magic, kIndexFreshMagic, sizeof h.Magic) != 0 ||
+      h.Version != kIndexFreshVersion || h.HeaderSize != sizeof h || h.FileSize != bytes.size() ||
+      h.IndexIno != ino_ || h.IndexCheck != header_->Check)
+    return;
+  std::uint64_t check = h.Check;
+  h.Check = 0;
+  if (IndexChecksum(bytes.data() + sizeof h, bytes.size() - sizeof h,
+                    IndexChecksum(&h, sizeof h, 0)) != check)
+    return;
+  std::deque<TIndexListing> fresh;
+  size_t at = sizeof h;
+  for (std::uint64_t i = 0; i < h.Count; ++i) {
+    TIndexFreshRecord r{};
+    if (bytes.size() - at < sizeof r)
+      return;
+    std::memcpy(&r, bytes.data() + at, sizeof r);
+    at += sizeof r;
+    if (r.PathSize > bytes.size() - at || r.NamesSize > bytes.size() - at - r.PathSize)
+      return;
+    TIndexListing& listing = fresh.emplace_back();
+    listing.Dev = r.Dev;
+    listing.Ino = r.Ino;
+    listing.MtimeNs = r.MtimeNs;
+    listing.CtimeNs = r.CtimeNs;
+    listing.Flags = r.Flags;
+    listing.EntryCount = r.EntryCount;
+    listing.Gone = r.Gone != 0;
+    listing.Path.assign(bytes.data() + at, r.PathSize);
+    listing.Names.assign(bytes.data() + at + r.PathSize, r.NamesSize);
+    at += (r.PathSize + r.NamesSize + 7) / 8 * 8;
+    if (at > bytes.size())
+      return;
+  }
+  fresh_ = std::move(fresh);
+  for (const TIndexListing& listing : fresh_) {
+    freshByPath_[listing.Path] = &listing;
+    if (std::uint32_t record = Find(listing.Path); record != kIndexNone)
+      freshByRecord_[record] = &listing;
+  }
+}
+
+const TIndexListing* TIndexStore::FreshAt(std::string_view path) const {
+  if (fresh_.empty())
+    return nullptr;
+  auto it = freshByPath_.find(path);
+  return it != freshByPath_.end() ? it->second : nullptr;
+}
+
+std::vector<const TIndexListing*> TIndexStore::Fresh() const {
+  std::vector<const TIndexListing*> all;
+  for (const TIndexListing& listing : fresh_)
+    all.push_back(&listing);
+  return all;
 }
 
 std::string_view TIndexStore::NameOf(std::uint32_t parent, const TIndexDirRecord& dir) const {
   const TIndexDirRecord& p = dirs_[parent];
-  TIndexNames names(Names(p).substr(dir.NameAt));
+  TIndexNames names(Names(p).substr(dir.NameAt), &Suffixes());
   std::string_view name;
   unsigned char type = 0;
   return names.Next(name, type) ? name : std::string_view();

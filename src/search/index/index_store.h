@@ -8,15 +8,19 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "search/index/index_format.h"
+#include "search/index/index_writer.h"
 
 class TIndexStore {
  public:
-  enum class TOpened { Ok, Missing, Unreadable, Damaged, Newer };
+  enum class TOpened { Ok, Missing, Unreadable, Damaged, Older, Newer };
 
   ~TIndexStore();
   TIndexStore(const TIndexStore&) = delete;
@@ -33,14 +37,35 @@ class TIndexStore {
   std::uint32_t DirCount() const { return dirCount_; }
   std::uint64_t EntryCount() const { return header_->EntryCount; }
   std::uint64_t FileSize() const { return size_; }
+  // The end of the mapped file: what lies before it may be read.
+  const char* End() const { return static_cast<const char*>(map_) + size_; }
   std::int64_t BuiltNs() const { return header_->BuiltNs; }
+  const TIndexSuffixes& Suffixes() const { return header_->Suffixes; }
   // The file's identity when it was opened: a refresh that finds another
   // file there has been overtaken.
   ino_t Ino() const { return ino_; }
+  // The checksum of its header, which a side file names.
+  std::uint64_t Check() const { return header_->Check; }
+
+  // What its side file held when it was opened (index_format.h): the
+  // listings read afresh since it was written, which stand in for its own
+  // records. None where the side file is missing, damaged, or goes with
+  // another index file; a search then reads those directories afresh.
+  bool HasFresh() const { return !fresh_.empty(); }
+  // The listing that stands in for the directory `record`, or null.
+  const TIndexListing* FreshOf(std::uint32_t record) const {
+    if (fresh_.empty())
+      return nullptr;
+    auto it = freshByRecord_.find(record);
+    return it != freshByRecord_.end() ? it->second : nullptr;
+  }
+  // The listing of the directory at `path` below the root, or null.
+  const TIndexListing* FreshAt(std::string_view path) const;
+  std::vector<const TIndexListing*> Fresh() const;
 
   // 0 is the root.
   const TIndexDirRecord& Dir(std::uint32_t i) const { return dirs_[i]; }
-  // The entries of a directory: type byte, name, null, one after another.
+  // The entries of a directory (TIndexNames walks them, with Suffixes).
   std::string_view Names(const TIndexDirRecord& dir) const {
     return {names_ + dir.NamesOffset, dir.NamesSize};
   }
@@ -54,6 +79,7 @@ class TIndexStore {
 
  private:
   TIndexStore() = default;
+  void ReadFresh(const std::string& path);
 
   const void* map_ = nullptr;
   std::uint64_t size_ = 0;
@@ -63,44 +89,7 @@ class TIndexStore {
   std::uint32_t dirCount_ = 0;
   const char* names_ = nullptr;
   std::string root_;
-};
-
-// Walks the entries of a directory's names, within their bounds.
-class TIndexNames {
- public:
-  explicit TIndexNames(std::string_view names) : at_(names.data()), end_(at_ + names.size()) {}
-  // The next entry; false at the end, or where the names are damaged
-  // (Damaged then says so). The name is not followed by a null.
-  bool Next(std::string_view& name, unsigned char& type) {
-    if (at_ >= end_)
-      return false;
-    auto first = static_cast<unsigned char>(*at_);
-    size_t size = first;
-    const char* text = at_ + 1;
-    type = DT_REG;
-    if (first >= kIndexTyped) {
-      if (text >= end_)
-        return Damage();
-      type = static_cast<unsigned char>(first - kIndexTyped);
-      size = static_cast<unsigned char>(*text++);
-    }
-    if (size == 0 || size > static_cast<size_t>(end_ - text))
-      return Damage();
-    name = std::string_view(text, size);
-    at_ = text + size;
-    return true;
-  }
-  // Where the next entry begins.
-  const char* At() const { return at_; }
-  bool Damaged() const { return damaged_; }
-
- private:
-  bool Damage() {
-    damaged_ = true;
-    at_ = end_;
-    return false;
-  }
-  const char* at_;
-  const char* end_;
-  bool damaged_ = false;
+  std::deque<TIndexListing> fresh_;
+  std::unordered_map<std::uint32_t, const TIndexListing*> freshByRecord_;
+  std::unordered_map<std::string_view, const TIndexListing*> freshByPath_;
 };

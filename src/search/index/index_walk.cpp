@@ -11,9 +11,15 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "dos/dir_reader.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -81,35 +87,69 @@ std::string Join(std::string_view path, std::string_view name) {
   return joined;
 }
 
+// Whether any byte of `text` is a null or a slash: one pass, sixteen
+// bytes a step.
+bool HasNullOrSlash(const char* text, size_t size) {
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i slash = _mm_set1_epi8('/');
+  for (; i + 16 <= size; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, zero), _mm_cmpeq_epi8(block, slash));
+    if (_mm_movemask_epi8(hit) != 0)
+      return true;
+  }
+#endif
+  for (; i < size; ++i)
+    if (text[i] == '\0' || text[i] == '/')
+      return true;
+  return false;
+}
+
 // Whether stored names are ones a listing can give: within their bounds,
 // none with a slash or a null. Anything else is a damaged index, and the
 // disk is read. No byte of sound names is a null (a length is never 0, a
 // type byte is 0xF0 or more), and a slash is one only in a name or as the
-// length 47: the names are looked at one by one only then.
-bool PlainNames(std::string_view names) {
-  if (std::memchr(names.data(), '\0', names.size()) != nullptr)
+// length 47: the names are looked at one by one for slashes only then.
+bool PlainNames(std::string_view names, const TIndexSuffixes& suffixes) {
+  bool suspect = HasNullOrSlash(names.data(), names.size());
+  if (suspect && std::memchr(names.data(), '\0', names.size()) != nullptr)
     return false;
-  bool slashes = std::memchr(names.data(), '/', names.size()) != nullptr;
-  TIndexNames walk(names);
-  std::string_view name;
-  unsigned char type = 0;
-  while (walk.Next(name, type))
-    if (slashes && std::memchr(name.data(), '/', name.size()) != nullptr)
+  TIndexNames walk(names, &suffixes);
+  TIndexEntry entry;
+  while (walk.Next(entry))
+    if ((suspect && std::memchr(entry.Stem.data(), '/', entry.Stem.size()) != nullptr) ||
+        entry.Size() > 255)
       return false;
   return !walk.Damaged();
 }
 
-// A name followed by a null, as the walk hands names on.
+// A name followed by a null, as the walk hands names on: its stem, then
+// its suffix. Most stems are short: they are copied in one fixed move where
+// the bytes after them may be read (a mapped index always has its
+// directory table after the names), and a suffix always is (it lies in the
+// header, padded to its most).
 class TCName {
  public:
-  std::string_view Of(std::string_view name) {
-    std::memcpy(text_, name.data(), name.size());
-    text_[name.size()] = '\0';
-    return {text_, name.size()};
+  static constexpr size_t kShort = 32;
+  std::string_view Of(const TIndexEntry& entry, const char* readableEnd) {
+    std::string_view stem = entry.Stem;
+    if (stem.size() < kShort && readableEnd - stem.data() >= static_cast<std::ptrdiff_t>(kShort))
+      std::memcpy(text_, stem.data(), kShort);
+    else
+      std::memcpy(text_, stem.data(), stem.size());
+    size_t size = stem.size();
+    if (!entry.Suffix.empty()) {
+      std::memcpy(text_ + size, entry.Suffix.data(), kIndexSuffixMost);
+      size += entry.Suffix.size();
+    }
+    text_[size] = '\0';
+    return {text_, size};
   }
 
  private:
-  char text_[256];
+  char text_[256 + kShort + kIndexSuffixMost];
 };
 
 }  // namespace
@@ -130,6 +170,9 @@ struct TIndexWalk::Dir : TWalkDir {
   Dir* Up;
   const std::string Path;  // below the start; "" for the start
   std::uint32_t Stored;    // its record in the index, or kIndexNone
+  // What stands in for the record: its listing read afresh since the
+  // index was written, or null.
+  const TIndexListing* Fresh = nullptr;
   dev_t Dev = 0;
   int Error = 0;
 };
@@ -159,6 +202,11 @@ struct alignas(64) TIndexWalk::Worker {
   std::vector<Pending> pending;
   std::string pendingNames;
   std::string path;  // of an entry below the start, for its stat
+  // The start, opened anew for this thread: the threads' stats by path
+  // below it then share no open file (whose count each lookup would take
+  // and give back). The walk's own descriptor where that open failed.
+  dos::UniqueFd start;
+  int at = -1;
   std::atomic<std::uint64_t> read{0};
   std::uint64_t afresh = 0;
   // What was read afresh, for the index's update.
@@ -196,6 +244,7 @@ void TIndexWalk::Start(int dirFd) {
   }
   Worker& first = *workers_.front();
   Dir* top = &first.dirs.emplace_back(nullptr, std::string(), 0, 0, start_);
+  top->Fresh = store_->FreshOf(start_);
   queue_.push_back(top);
   TThreadPool* pool = options_.Pool;
   if (pool == nullptr) {
@@ -279,6 +328,8 @@ bool TIndexWalk::TakeWork(Worker& worker, bool& busy) {
 }
 
 void TIndexWalk::Run(Worker& worker) {
+  worker.start = dos::UniqueFd(openat(root_.Get(), ".", kPathFlags));
+  worker.at = worker.start.Valid() ? worker.start.Get() : root_.Get();
   bool busy = false;
   while (TakeWork(worker, busy)) {
     if (worker.batch) {
@@ -334,29 +385,50 @@ void TIndexWalk::Run(Worker& worker) {
   doneCv_.notify_all();
 }
 
-bool TIndexWalk::Check(Dir* dir, struct stat& st) {
-  const TIndexDirRecord& r = store_->Dir(dir->Stored);
+bool TIndexWalk::StatDir(Worker& worker, Dir* dir, struct stat& st) {
   int made;
   if (dir->Up == nullptr) {
-    made = fstat(root_.Get(), &st);
+    made = fstat(worker.at, &st);
   } else if (dir->Path.size() < kPathPiece) {
-    made = fstatat(root_.Get(), dir->Path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    made = fstatat(worker.at, dir->Path.c_str(), &st, AT_SYMLINK_NOFOLLOW);
   } else {
     size_t slash = dir->Path.rfind('/');
-    dos::UniqueFd parent(OpenBelow(root_.Get(), dir->Path.substr(0, slash), kPathFlags));
+    dos::UniqueFd parent(OpenBelow(worker.at, dir->Path.substr(0, slash), kPathFlags));
     made = parent.Valid()
                ? fstatat(parent.Get(), dir->Path.c_str() + slash + 1, &st, AT_SYMLINK_NOFOLLOW)
                : -1;
   }
-  return made == 0 && S_ISDIR(st.st_mode) && st.st_dev == r.Dev && st.st_ino == r.Ino &&
-         Ns(st.st_mtim) == r.MtimeNs && Ns(st.st_ctim) == r.CtimeNs;
+  return made == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// Whether a directory's stat is the one kept (a record of the index, or a
+// listing beside it): the same directory, unchanged since.
+template <class Kept>
+bool Unchanged(const struct stat& st, const Kept& kept) {
+  return st.st_dev == kept.Dev && st.st_ino == kept.Ino && Ns(st.st_mtim) == kept.MtimeNs &&
+         Ns(st.st_ctim) == kept.CtimeNs;
+}
+
+}  // namespace
+
 void TIndexWalk::Walk(Worker& worker, Dir* dir) {
-  if (dir->Stored != kIndexNone && (store_->Dir(dir->Stored).Flags & kIndexRacy) == 0) {
-    struct stat st {};
-    if (Check(dir, st) && PlainNames(store_->Names(store_->Dir(dir->Stored)))) {
-      Replay(worker, dir, st);
+  struct stat st {};
+  if (dir->Fresh != nullptr) {
+    // Read afresh since the index was written: that listing stands in
+    // for the record.
+    const TIndexListing& f = *dir->Fresh;
+    if (!f.Gone && (f.Flags & kIndexRacy) == 0 && StatDir(worker, dir, st) && Unchanged(st, f) &&
+        PlainNames(f.Names, store_->Suffixes())) {
+      Replay(worker, dir, st, {f.Names, f.Flags, nullptr, f.Names.data() + f.Names.size()});
+      return;
+    }
+  } else if (dir->Stored != kIndexNone) {
+    const TIndexDirRecord& r = store_->Dir(dir->Stored);
+    if ((r.Flags & kIndexRacy) == 0 && StatDir(worker, dir, st) && Unchanged(st, r) &&
+        PlainNames(store_->Names(r), store_->Suffixes())) {
+      Replay(worker, dir, st, {store_->Names(r), r.Flags, &r, store_->End()});
       return;
     }
   }
@@ -371,17 +443,19 @@ TIndexWalk::Dir* TIndexWalk::NewChild(Worker& worker,
   size_t nameAt = path.size() - name.size();
   auto rank = static_cast<std::uint32_t>(worker.children.size());
   Dir* child = &worker.dirs.emplace_back(parent, std::move(path), nameAt, rank, stored);
+  if (store_->HasFresh())
+    child->Fresh = stored != kIndexNone ? store_->FreshOf(stored)
+                                        : store_->FreshAt(Join(startPath_, child->Path));
   worker.children.push_back(child);
   return child;
 }
 
-void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
-  const TIndexDirRecord& r = store_->Dir(dir->Stored);
+void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st, const Kept& kept) {
   dos::UniqueFd fd;
   // Entries the listing gave no type need their stats to be walked.
-  if ((r.Flags & kIndexUntyped) != 0) {
-    fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
-                                          : OpenBelow(root_.Get(), dir->Path, kPathFlags));
+  if ((kept.Flags & kIndexUntyped) != 0) {
+    fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
+                                          : OpenBelow(worker.at, dir->Path, kPathFlags));
     if (!fd.Valid()) {
       ReadAfresh(worker, dir);
       return;
@@ -395,22 +469,33 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
   worker.pending.clear();
   worker.pendingNames.clear();
   TCName cname;
-  std::string_view names = store_->Names(r);
-  TIndexNames walk(names);
-  std::string_view name;
-  unsigned char type = 0;
+  std::string_view names = kept.Names;
+  TIndexNames walk(names, &store_->Suffixes());
+  TIndexEntry stored;
   std::uint32_t nextChild = 0;
   const char* at = walk.At();
   std::uint32_t seen = 0;
-  while (walk.Next(name, type)) {
+  while (walk.Next(stored)) {
     // A huge directory hears a stop as the walk's does, within a batch.
     if (++seen % kStopEvery == 0 && Stopped())
       break;
     auto offset = static_cast<std::uint32_t>(at - names.data());
     at = walk.At();
-    name = cname.Of(name);
-    TWalkEntry entry(*dir, fd.Get(), name, type, worker.index);
-    unsigned answer = visitor_.Visit(entry);
+    std::string_view name = cname.Of(stored, kept.ReadableEnd);
+    unsigned char type = stored.Type;
+    std::optional<TWalkEntry> visited;
+    visited.emplace(*dir, fd.Get(), name, type, worker.index);
+    unsigned answer = visitor_.Visit(*visited);
+    if (!fd.Valid() && visited->Error() == EBADF) {
+      // The visitor asked for the entry's stat to decide (the device of
+      // a directory, for one that stays on one file system): the
+      // directory is opened, and the entry asked about again with it.
+      fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
+                                            : OpenBelow(worker.at, dir->Path, kPathFlags));
+      visited.emplace(*dir, fd.Get(), name, type, worker.index);
+      answer = visitor_.Visit(*visited);
+    }
+    TWalkEntry& entry = *visited;
     bool take = (answer & TWalkVisitor::kTake) != 0;
     bool enter = (answer & TWalkVisitor::kEnter) != 0 && name != "." && name != ".." &&
                  (entry.Type() == DT_DIR || entry.Type() == DT_UNKNOWN);
@@ -436,12 +521,17 @@ void TIndexWalk::Replay(Worker& worker, Dir* dir, const struct stat& st) {
         visitor_.Take(entry, *fresh);
     }
     if (enter && entry.Type() == DT_DIR) {
-      std::uint32_t stored = kIndexNone;
-      while (nextChild < r.ChildCount && store_->Dir(r.FirstChild + nextChild).NameAt < offset)
-        ++nextChild;
-      if (nextChild < r.ChildCount && store_->Dir(r.FirstChild + nextChild).NameAt == offset)
-        stored = r.FirstChild + nextChild;
-      NewChild(worker, dir, name, stored);
+      std::uint32_t child = kIndexNone;
+      if (const TIndexDirRecord* r = kept.Record) {
+        // The record's subdirectories are in step with its names.
+        while (nextChild < r->ChildCount && store_->Dir(r->FirstChild + nextChild).NameAt < offset)
+          ++nextChild;
+        if (nextChild < r->ChildCount && store_->Dir(r->FirstChild + nextChild).NameAt == offset)
+          child = r->FirstChild + nextChild;
+      } else if (dir->Stored != kIndexNone) {
+        child = store_->Child(dir->Stored, name);
+      }
+      NewChild(worker, dir, name, child);
     }
   }
   if (!worker.pending.empty() && !Stopped())
@@ -498,8 +588,8 @@ void TIndexWalk::StatEntries(Worker& worker,
   dos::UniqueFd fd;
   int error = 0;
   if (!byPath) {
-    fd = dos::UniqueFd(dir->Up == nullptr ? dup(root_.Get())
-                                          : OpenBelow(root_.Get(), dir->Path, kPathFlags));
+    fd = dos::UniqueFd(dir->Up == nullptr ? dup(worker.at)
+                                          : OpenBelow(worker.at, dir->Path, kPathFlags));
     error = fd.Valid() ? 0 : errno;
   }
   for (const Pending* p = first; p < last; ++p) {
@@ -516,7 +606,7 @@ void TIndexWalk::StatEntries(Worker& worker,
         worker.path += '/';
       worker.path.append(name);
       struct stat st {};
-      if (fstatat(root_.Get(), worker.path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (fstatat(worker.at, worker.path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         visitor_.Failed(*dir, name, errno);
         continue;
       }
@@ -543,7 +633,7 @@ void TIndexWalk::ReadAfresh(Worker& worker, Dir* dir) {
   dos::UniqueFd opened;
   int at = root_.Get();
   if (dir->Up != nullptr) {
-    opened = dos::UniqueFd(OpenBelow(root_.Get(), dir->Path, kReadFlags));
+    opened = dos::UniqueFd(OpenBelow(worker.at, dir->Path, kReadFlags));
     if (!opened.Valid()) {
       Skipped(worker, dir, errno);
       return;
@@ -626,7 +716,7 @@ void TIndexWalk::Skipped(Worker& worker, Dir* dir, int error) {
 }
 
 void TIndexWalk::Gone(Worker& worker, const Dir* dir) {
-  if (dir->Stored == kIndexNone)
+  if (dir->Stored == kIndexNone && dir->Fresh == nullptr)
     return;
   TIndexListing& listing = worker.listings.emplace_back();
   listing.Path = Join(startPath_, dir->Path);
@@ -673,14 +763,31 @@ bool TIndexWalk::Update(const std::string& file,
                         std::string& error,
                         const std::atomic<bool>* cancel) {
   std::vector<const TIndexListing*> listings;
+  std::unordered_set<std::string_view> read;
   for (const auto& worker : workers_)
-    for (const TIndexListing& listing : worker->listings)
+    for (const TIndexListing& listing : worker->listings) {
       listings.push_back(&listing);
+      read.insert(listing.Path);
+    }
   if (listings.empty())
     return true;
   // Replaced by another refresh since it was opened: that one is newer.
   struct stat st {};
   if (stat(file.c_str(), &st) != 0 || st.st_ino != store_->Ino())
     return true;
-  return WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error, cancel);
+  // What was beside the index stays there, unless read again now.
+  std::uint64_t bytes = 0;
+  for (const TIndexListing* listing : store_->Fresh())
+    if (read.count(listing->Path) == 0)
+      listings.push_back(listing);
+  for (const TIndexListing* listing : listings)
+    bytes += listing->Path.size() + listing->Names.size() + sizeof(TIndexFreshHeader);
+  std::string fresh = IndexFreshFile(file);
+  if (bytes <= std::max(options_.FreshMost, store_->FileSize() / 64))
+    return WriteIndexFresh(fresh, *store_, listings, error);
+  // Grown large: into the index, which no longer needs what was beside it.
+  if (!WriteIndex(file, store_->Root(), store_->BuiltNs(), store_.get(), listings, error, cancel))
+    return false;
+  unlink(fresh.c_str());
+  return true;
 }

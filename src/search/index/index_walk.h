@@ -11,7 +11,9 @@
 //               trust), it is read afresh from the disk as the walk reads
 //               it, and the listing kept for the index's update;
 //   the stats   the entries the visitor takes are stat'ed afresh, so their
-//               dates and sizes are the disk's;
+//               dates and sizes are the disk's; a visitor that stats an
+//               entry to decide on it (a directory's device) is asked
+//               again about that entry with the directory open;
 //   the pool    a few threads and their queue of directories, as the walk
 //               has (a thread goes on with its first subdirectory);
 //   the end     what could not be read is told to the visitor (Failed)
@@ -48,6 +50,11 @@ class TIndexWalk : public TWalkSource {
     std::int64_t RacyWindowNs = kIndexRacyWindowNs;
     // What is not entered below the start, as the walk has it.
     TSkippedDevices Skip;
+    // The directories read afresh go beside the index (its side file)
+    // while they and those already there take at most this many bytes,
+    // or a sixty-fourth of the index (each search reads all of it); past
+    // that the index is written again with them.
+    std::uint64_t FreshMost = std::uint64_t{4} << 20;
   };
 
   // Replays `store` from its directory `start` (whose path below the
@@ -72,10 +79,12 @@ class TIndexWalk : public TWalkSource {
 
   // Directories read afresh from the disk (after Finish).
   std::uint64_t DirsAfresh() const;
-  // Writes the index again with the directories read afresh, unless none
-  // was or another refresh has replaced the file meanwhile (the index is
-  // then newer than what this search saw). After Finish; false with
-  // `error` when it could not be written, or was stopped by `cancel`.
+  // Keeps the directories read afresh for the next search, unless none
+  // was or another refresh has replaced the index meanwhile (it is then
+  // newer than what this search saw): beside the index in its side file
+  // with those that were there, or, once these grow large, in the index
+  // written again, whole. After Finish; false with `error` when nothing
+  // could be written, or a rewrite was stopped by `cancel`.
   bool Update(const std::string& file,
               std::string& error,
               const std::atomic<bool>* cancel = nullptr);
@@ -104,8 +113,18 @@ class TIndexWalk : public TWalkSource {
   // Either way, the directory's subdirectories to enter come back in
   // worker.children; the first is for this thread.
   void Walk(Worker& worker, Dir* dir);
-  bool Check(Dir* dir, struct stat& st);
-  void Replay(Worker& worker, Dir* dir, const struct stat& st);
+  // The directory's stat, when it is still a directory.
+  bool StatDir(Worker& worker, Dir* dir, struct stat& st);
+  // What a replay reads: a record's names (in the index), or a listing's
+  // (beside it, Record null); and how far the bytes after a name may be
+  // read.
+  struct Kept {
+    std::string_view Names;
+    std::uint32_t Flags;
+    const TIndexDirRecord* Record;
+    const char* ReadableEnd;
+  };
+  void Replay(Worker& worker, Dir* dir, const struct stat& st, const Kept& kept);
   // The entries of a replayed directory that the visitor took.
   void StatPending(Worker& worker, Dir* dir);
   void ReadAfresh(Worker& worker, Dir* dir);

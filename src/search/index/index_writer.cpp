@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -91,11 +92,10 @@ class TNewFile {
     buffer_.clear();
     return true;
   }
-  bool Commit(const TIndexHeader& header, std::string& error) {
+  bool Commit(const void* header, size_t size, std::string& error) {
     if (!Flush(true, error))
       return false;
-    if (pwrite(fd_.Get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
-        fsync(fd_.Get()) != 0) {
+    if (pwrite(fd_.Get(), header, size, 0) != static_cast<ssize_t>(size) || fsync(fd_.Get()) != 0) {
       error = std::strerror(errno);
       return false;
     }
@@ -120,6 +120,118 @@ class TNewFile {
   std::string buffer_;
   std::uint64_t written_ = 0;
 };
+
+}  // namespace
+
+namespace {
+
+// A file's ending worth leaving out of its name: its last point and what
+// follows, of two to eight bytes, after a stem of one or more; "" else.
+std::string_view EndingOf(std::string_view name) {
+  size_t point = name.rfind('.');
+  if (point == std::string_view::npos || point == 0 || name.size() - point < 2 ||
+      name.size() - point > kIndexSuffixMost)
+    return {};
+  return name.substr(point);
+}
+
+std::uint64_t KeyOf(std::string_view ending) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, ending.data(), ending.size());
+  return key;
+}
+
+}  // namespace
+
+TIndexSuffixes ChooseIndexSuffixes(const std::vector<std::string_view>& listings) {
+  std::unordered_map<std::uint64_t, std::uint64_t> seen;
+  for (std::string_view plain : listings) {
+    TIndexNames walk(plain);
+    TIndexEntry entry;
+    while (walk.Next(entry)) {
+      if (entry.Type != DT_REG)
+        continue;
+      std::string_view ending = EndingOf(entry.Stem);
+      if (!ending.empty())
+        ++seen[KeyOf(ending)];
+    }
+  }
+  // The bytes each saves: all of it with the first three, one less with
+  // the others (their stems have a byte of length).
+  struct Ranked {
+    std::uint64_t saved, key;
+    size_t size;
+    bool operator>(const Ranked& other) const {
+      return saved != other.saved ? saved > other.saved : key > other.key;
+    }
+  };
+  std::vector<Ranked> ranked;
+  for (const auto& [key, count] : seen) {
+    size_t size = 0;
+    while (size < kIndexSuffixMost && ((key >> (8 * size)) & 0xFF) != 0)
+      ++size;
+    ranked.push_back({count * size, key, size});
+  }
+  std::sort(ranked.begin(), ranked.end(), std::greater<>());
+  TIndexSuffixes suffixes{};
+  // One that saves less than a few hundred bytes is not worth its place.
+  for (const Ranked& r : ranked) {
+    if (suffixes.Count == kIndexSuffixes || r.saved < 256)
+      break;
+    size_t i = suffixes.Count++;
+    std::memcpy(suffixes.Text[i], &r.key, kIndexSuffixMost);
+    suffixes.Size[i] = static_cast<std::uint8_t>(r.size);
+  }
+  return suffixes;
+}
+
+void EncodeIndexNames(std::string_view plain, const TIndexSuffixes& suffixes, std::string& names) {
+  std::uint64_t keys[kIndexSuffixes];
+  for (size_t i = 0; i < suffixes.Count; ++i)
+    keys[i] = KeyOf(suffixes.Of(i));
+  TIndexNames walk(plain);
+  const char* from = walk.At();
+  TIndexEntry entry;
+  while (walk.Next(entry)) {
+    const char* to = walk.At();
+    std::string_view ending =
+        entry.Type == DT_REG && suffixes.Count > 0 ? EndingOf(entry.Stem) : std::string_view();
+    size_t found = suffixes.Count;
+    if (!ending.empty()) {
+      std::uint64_t key = KeyOf(ending);
+      for (found = 0; found < suffixes.Count && keys[found] != key; ++found) {
+      }
+    }
+    if (found == suffixes.Count) {
+      names.append(from, static_cast<size_t>(to - from));
+    } else {
+      size_t stem = entry.Stem.size() - ending.size();
+      if (found < kIndexNearSuffixes && stem <= kIndexNearStem) {
+        names += static_cast<char>(kIndexNear + found * kIndexNearStem + stem - 1);
+      } else {
+        names += static_cast<char>(kIndexFar + found);
+        names += static_cast<char>(stem);
+      }
+      names.append(entry.Stem.data(), stem);
+    }
+    from = to;
+  }
+}
+
+namespace {
+
+// A rewrite keeps the suffixes its names were written with; a build finds
+// the commonest of its own.
+TIndexSuffixes SuffixesFor(const TIndexStore* old,
+                           const std::vector<const TIndexListing*>& listings) {
+  if (old != nullptr)
+    return old->Suffixes();
+  std::vector<std::string_view> plain;
+  plain.reserve(listings.size());
+  for (const TIndexListing* listing : listings)
+    plain.push_back(listing->Names);
+  return ChooseIndexSuffixes(plain);
+}
 
 }  // namespace
 
@@ -168,6 +280,9 @@ bool WriteIndex(const std::string& path,
   }
   top.mayHoldFresh = !above.empty();
 
+  const TIndexSuffixes suffixes = SuffixesFor(old, listings);
+  std::string encoded;
+
   TNewFile file;
   if (!file.Open(path, error))
     return false;
@@ -200,7 +315,9 @@ bool WriteIndex(const std::string& path,
       r.CtimeNs = f.CtimeNs;
       r.Flags = f.Flags;
       r.EntryCount = f.EntryCount;
-      text = f.Names;
+      encoded.clear();
+      EncodeIndexNames(f.Names, suffixes, encoded);
+      text = encoded;
     } else {
       const TIndexDirRecord& o = old->Dir(item.old);
       r = o;
@@ -236,7 +353,7 @@ bool WriteIndex(const std::string& path,
     } else {
       // Old subdirectories are met in step with the names they have.
       std::uint32_t nextOld = 0;
-      TIndexNames walk(text);
+      TIndexNames walk(text, &suffixes);
       std::string_view name;
       unsigned char type = 0;
       const char* at = walk.At();
@@ -293,9 +410,59 @@ bool WriteIndex(const std::string& path,
   header.NamesSize = names;
   header.RootSize = root.size();
   header.BuiltNs = builtNs;
+  header.Suffixes = suffixes;
   header.Check = 0;
   std::uint64_t check = IndexChecksum(&header, sizeof header, 0);
   check = IndexChecksum(root.data(), root.size(), check);
   header.Check = IndexChecksum(records.data(), records.size() * sizeof(TIndexDirRecord), check);
-  return file.Commit(header, error);
+  return file.Commit(&header, sizeof header, error);
+}
+
+std::string IndexFreshFile(const std::string& indexFile) {
+  return indexFile + ".fresh";
+}
+
+bool WriteIndexFresh(const std::string& path,
+                     const TIndexStore& index,
+                     const std::vector<const TIndexListing*>& listings,
+                     std::string& error) {
+  // Small: made whole in memory, so that one checksum covers it all.
+  std::string body;
+  for (const TIndexListing* listing : listings) {
+    TIndexFreshRecord r{};
+    r.Dev = listing->Dev;
+    r.Ino = listing->Ino;
+    r.MtimeNs = listing->MtimeNs;
+    r.CtimeNs = listing->CtimeNs;
+    r.Flags = listing->Flags;
+    r.EntryCount = listing->EntryCount;
+    r.Gone = listing->Gone ? 1 : 0;
+    std::string_view names = listing->Gone ? std::string_view() : listing->Names;
+    if (listing->Path.size() >= 0xFFFFFFFFu || names.size() >= 0xFFFFFFFFu) {
+      error = "a directory too large to index";
+      return false;
+    }
+    r.PathSize = static_cast<std::uint32_t>(listing->Path.size());
+    r.NamesSize = static_cast<std::uint32_t>(names.size());
+    body.append(reinterpret_cast<const char*>(&r), sizeof r);
+    body.append(listing->Path);
+    body.append(names);
+    body.resize((body.size() + 7) / 8 * 8, '\0');
+  }
+  TIndexFreshHeader header{};
+  std::memcpy(header.Magic, kIndexFreshMagic, sizeof kIndexFreshMagic);
+  header.Version = kIndexFreshVersion;
+  header.HeaderSize = sizeof header;
+  header.FileSize = sizeof header + body.size();
+  header.IndexIno = index.Ino();
+  header.IndexCheck = index.Check();
+  header.Count = listings.size();
+  header.Check = 0;
+  header.Check = IndexChecksum(body.data(), body.size(), IndexChecksum(&header, sizeof header, 0));
+  TNewFile file;
+  if (!file.Open(path, error))
+    return false;
+  file.Put(&header, sizeof header);
+  file.Put(body.data(), body.size());
+  return file.Commit(&header, sizeof header, error);
 }

@@ -42,6 +42,19 @@ bool WriteIndex(const std::string& path,
                 std::string& error,
                 const std::atomic<bool>* cancel = nullptr);
 
+// The file of the listings read afresh since the index in `indexFile`
+// was written (index_format.h).
+std::string IndexFreshFile(const std::string& indexFile);
+
+// Writes `listings` to the side file `path` of `index` (an index opened
+// from the file it goes with), whole, beside it and renamed over it: a
+// crash at any moment leaves the old side file or the new one. False with
+// `error` when nothing was written.
+bool WriteIndexFresh(const std::string& path,
+                     const TIndexStore& index,
+                     const std::vector<const TIndexListing*>& listings,
+                     std::string& error);
+
 // Whether a directory that changed at `ctimeNs` was read too soon after
 // (`readNs`, when its stat was made) for its change times to tell a
 // later change: a file system's clock moves in steps, and a change in the

@@ -347,8 +347,10 @@ TSearchResult TFileSearch::Finish() {
   if (result_.Count == 0 && !mask_.empty()) {
     problems.LeadingBlank = mask_.front() == ' ';
     problems.TrailingBlank = mask_.back() == ' ';
-    // With options, finding nothing need not be the mask's doing.
-    if (entered_ && !searchOptions_.Filters()) {
+    // With options, finding nothing need not be the mask's doing; ";" and
+    // blanks alone name nothing, a directory no more than a file.
+    if (entered_ && !searchOptions_.Filters() &&
+        mask_.find_first_not_of(" ;") != std::string::npos) {
       TSearchMask split;
       split.Pattern = pattern_;
       split.IgnoredDir = ignoredDir_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -65,6 +66,8 @@ bool RefreshIndex(const std::string& folder,
   std::string file = IndexFileFor(folder, root);
   if (!WriteIndex(file, root, began, nullptr, listings, done.Error))
     return false;
+  // What searches kept beside the old index is in this one, or older.
+  unlink(IndexFreshFile(file).c_str());
   for (const TIndexListing* listing : listings)
     done.Dirs += listing->Gone ? 0 : 1;
   done.Entries = builder.Entries();

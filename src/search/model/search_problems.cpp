@@ -30,12 +30,21 @@ void NoteMaskHints(const TSearchMask& mask,
       problems.PlainWord = one;
   }
   problems.Brackets = mask.Pattern.find_first_of("[]") != std::string::npos;
+  const std::string& p = mask.Pattern;
+  if (p.size() > 2 && (p.front() == '"' || p.front() == '\'') && p.back() == p.front())
+    problems.Unquoted = p.substr(1, p.size() - 2);
   if (!mask.IgnoredDir.empty()) {
     problems.IgnoredDir = mask.IgnoredDir;
     std::string rooted = searchDir;
     if (rooted.empty() || rooted.back() != '\\')
       rooted += '\\';
     problems.RootedMask = rooted + mask.IgnoredDir + mask.Pattern;
+    // A directory alone ("SUB\\") is told how to list it all from its root,
+    // once, rather than given a mask that finds nothing again.
+    if (mask.Pattern.empty()) {
+      problems.RootedMask += "*.*";
+      problems.AllOfDir.clear();
+    }
   }
 }
 
@@ -117,6 +126,9 @@ void HintLines(const TSearchProblems& p,
     lines.emplace_back(
         "nothing was found: [ and ] are no wildcards here but match themselves; use ? for "
         "one character, or several masks separated by ;");
+  if (!p.Unquoted.empty())
+    lines.push_back("nothing was found: quotes are no quoting here but part of the names; try " +
+                    p.Unquoted);
   if (!p.IgnoredDir.empty())
     lines.push_back("nothing was found: the directory part " + p.IgnoredDir +
                     " does not start at a root and was ignored; to search below it, start at "

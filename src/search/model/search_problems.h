@@ -54,6 +54,9 @@ struct TSearchProblems {
   // "*resolv*.*" for the names that hold it.
   std::string PlainWord;
   bool Brackets = false;
+  // A mask in quotes, as a shell wants it ("*.txt"): here the quotes are
+  // part of the names looked for; told the mask without them.
+  std::string Unquoted;
   std::string IgnoredDir;
   std::string RootedMask;
   // Nothing was found because the mask names a directory and no file
@@ -63,7 +66,8 @@ struct TSearchProblems {
   bool Any() const {
     return !StartDir.empty() || SkippedDirs || UnreadFiles || DescriptorLimit || OutOfMemory ||
            !LostStartDir.empty() || LeadingBlank || TrailingBlank || !PointMask.empty() ||
-           !PlainWord.empty() || Brackets || !IgnoredDir.empty() || !AllOfDir.empty();
+           !PlainWord.empty() || Brackets || !Unquoted.empty() || !IgnoredDir.empty() ||
+           !AllOfDir.empty();
   }
 };
 

@@ -3,5 +3,5 @@
 #include "dos/wildcard.h"
 
 bool TWildcardPiece::ByName(TWalkEntry& entry) const {
-  return dos::MatchesWildcard(pattern_, entry.Name());
+  return wildcard_.Matches(entry.Name());
 }

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "dos/wildcard.h"
 #include "search/walk/walk_visitor.h"
 
 class TQueryPiece {
@@ -59,10 +60,12 @@ class TQueryPiece {
 // name matches it, whatever the entry is. An empty one matches nothing.
 class TWildcardPiece : public TQueryPiece {
  public:
-  explicit TWildcardPiece(std::string pattern) : pattern_(std::move(pattern)) {}
+  explicit TWildcardPiece(std::string pattern)
+      : pattern_(std::move(pattern)), wildcard_(pattern_) {}
   bool ByName(TWalkEntry& entry) const override;
   bool MatchesNothing() const override { return pattern_.empty(); }
 
  private:
   std::string pattern_;
+  dos::TWildcard wildcard_;  // the pattern taken apart once for every name
 };

@@ -279,7 +279,21 @@ bool DescriptorLimitReached(int why, std::string& error) {
   return true;
 }
 
+void DrainWakePipe() {
+  char buffer[64];
+  while (read(gWake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+// The pipe is made once and kept for the life of the process: a job's
+// thread or a signal handler may be inside WakeUp as the terminal closes,
+// and a descriptor closed under it could be reused by a file that the
+// byte would then be written into.
 bool MakeWakePipe() {
+  if (gWake[0] >= 0) {
+    DrainWakePipe();  // no stale wake for the next wait
+    return true;
+  }
   if (pipe(gWake) != 0)
     return false;
   for (int fd : gWake) {
@@ -287,14 +301,6 @@ bool MakeWakePipe() {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   return true;
-}
-
-void CloseWakePipe() {
-  for (int& fd : gWake) {
-    if (fd >= 0)
-      close(fd);
-    fd = -1;
-  }
 }
 
 }  // namespace
@@ -326,7 +332,6 @@ bool OpenTerminal(std::string& error) {
     int why = errno;
     if (!DescriptorLimitReached(why, error))
       error = std::string("cannot set up the terminal: ") + std::strerror(why);
-    CloseWakePipe();
     return false;
   }
 
@@ -334,7 +339,6 @@ bool OpenTerminal(std::string& error) {
   if (gScreen == nullptr) {
     if (!DescriptorLimitReached(errno, error))
       error = "cannot open terminal type '" + std::string(term) + "'";
-    CloseWakePipe();
     return false;
   }
   // ncurses only draws; input is read and decoded by us, and no pending
@@ -390,7 +394,6 @@ void CloseTerminal() {
   tcsetattr(STDOUT_FILENO, TCSANOW, &gShellModes);
   delscreen(gScreen);
   gScreen = nullptr;
-  CloseWakePipe();
 }
 
 void SuspendTerminal() {
@@ -436,9 +439,8 @@ int TerminalWakeFd() {
 }
 
 bool TerminalTakeResize() {
-  char buffer[64];
-  while (gWake[0] >= 0 && read(gWake[0], buffer, sizeof buffer) > 0) {
-  }
+  if (gWake[0] >= 0)
+    DrainWakePipe();
   if (!gResized || !gOpen || gSuspended)
     return false;
   gResized = 0;

@@ -1,7 +1,8 @@
 // The index file: a refresh killed at any moment leaves an index that
 // opens and answers exactly; readers go on while another refreshes; a
-// file that is missing, unreadable, damaged or from a newer version is
+// file that is missing, unreadable, damaged or from another version is
 // told and the disk walked, nothing lost.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "search/index/index_builder.h"
 #include "search/index/index_format.h"
 #include "search/index/index_place.h"
 #include "search/index/index_writer.h"
@@ -169,12 +171,61 @@ TEST(IndexFile, AWritingStoppedPartWayLeavesTheOldIndexAndNothingBesideIt) {
   RemoveFolder(folder);
 }
 
-// How an index file is spoiled, and what the search says of it.
-struct Spoiled {
-  const char* what;
-  std::function<void(const std::string& file)> spoil;
-  const char* told;  // in the problem; "" for nothing told
-};
+TEST(IndexFile, NamesLeaveTheirCommonEndingsOutAndComeBackWhole) {
+  struct Named {
+    std::string name;
+    unsigned char type;
+  };
+  const std::string longStem(40, 'x');
+  const std::vector<Named> names = {
+      {".", DT_DIR},
+      {"..", DT_DIR},
+      {"a.TXT", DT_REG},
+      {".TXT", DT_REG},                         // no stem: kept whole
+      {longStem + ".TXT", DT_REG},              // a stem too long for one byte
+      {std::string(32, 's') + ".TXT", DT_REG},  // the longest that is
+      {std::string(250, 'n') + ".TXT", DT_REG},
+      {"dir.TXT", DT_DIR},  // only a file's ending is left out
+      {"link.TXT", DT_LNK},
+      {"b.txt", DT_REG},  // another ending: letters compare as they are
+      {"c.c", DT_REG},
+      {"d.TXT.c", DT_REG},
+      {"e.", DT_REG},
+      {std::string(120, 'p'), DT_REG},
+      {std::string(200, 'q'), DT_REG},
+  };
+  std::string plain;
+  for (const Named& n : names)
+    ASSERT_TRUE(AppendIndexName(plain, n.name, n.type)) << n.name;
+  // Enough of both endings for them to be chosen.
+  std::string many;
+  for (int i = 0; i < 200; ++i) {
+    AppendIndexName(many, "F" + std::to_string(i) + ".TXT", DT_REG);
+    AppendIndexName(many, "G" + std::to_string(i) + ".c", DT_REG);
+  }
+  TIndexSuffixes suffixes = ChooseIndexSuffixes({plain, many});
+  ASSERT_EQ(suffixes.Count, 2u);
+  EXPECT_EQ(suffixes.Of(0), ".TXT");
+  EXPECT_EQ(suffixes.Of(1), ".c");
+  std::string encoded;
+  EncodeIndexNames(plain, suffixes, encoded);
+  EXPECT_EQ(encoded.size(), plain.size() - 4 * 3 - 3 - 2 * 2);
+  TIndexNames walk(encoded, &suffixes);
+  TIndexEntry entry;
+  size_t i = 0;
+  for (; walk.Next(entry); ++i) {
+    ASSERT_LT(i, names.size());
+    EXPECT_EQ(std::string(entry.Stem) + std::string(entry.Suffix), names[i].name);
+    EXPECT_EQ(entry.Type, names[i].type) << names[i].name;
+  }
+  EXPECT_FALSE(walk.Damaged());
+  EXPECT_EQ(i, names.size());
+  // Without the suffixes, names that use them are damage, never a guess.
+  TIndexNames bare(encoded);
+  while (bare.Next(entry)) {
+  }
+  EXPECT_TRUE(bare.Damaged());
+}
 
 void Overwrite(const std::string& file, long at, const std::string& bytes) {
   FILE* f = std::fopen(file.c_str(), "r+b");
@@ -182,6 +233,233 @@ void Overwrite(const std::string& file, long at, const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
+
+ino_t InodeOf(const std::string& file) {
+  struct stat st {};
+  return stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+bool Exists(const std::string& file) {
+  return access(file.c_str(), F_OK) == 0;
+}
+
+// A directory's listing as a search reads it afresh: its stat, and its
+// entries in the order the host gives them.
+TIndexListing ListingOf(const std::string& root, const std::string& rel) {
+  TIndexListing listing;
+  listing.Path = rel;
+  std::string path = root + "/" + rel;
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0);
+  SetListingStat(listing, st, 0);
+  DIR* dir = opendir(path.c_str());
+  EXPECT_NE(dir, nullptr);
+  while (dirent* e = readdir(dir)) {
+    AppendIndexName(listing.Names, e->d_name, e->d_type);
+    ++listing.EntryCount;
+  }
+  closedir(dir);
+  return listing;
+}
+
+TEST(IndexFile, ASearchKeepsWhatItReadAfreshBesideTheIndexUntilARefresh) {
+  TempTree tree;
+  MakeTree(tree, 20);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  std::string fresh = IndexFreshFile(file);
+  ino_t built = InodeOf(file);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  WaitForNextClockStep(folder);
+  tree.File("TOP/D3/SINCE.TXT");
+  tree.File("TOP/D7/SINCE.TXT");
+  WaitForNextClockStep(folder);
+  TListed walked = SearchHere("*.TXT", false, 2);
+  TListed indexed = SearchHere("*.TXT", false, 2, file, "TOP");
+  EXPECT_EQ(Text(indexed), Text(walked));
+  EXPECT_EQ(indexed.Afresh, 2u);
+  // Only what changed was written, beside the index.
+  EXPECT_EQ(InodeOf(file), built);
+  EXPECT_TRUE(Exists(fresh));
+  TIndexStore::TOpened opened;
+  std::string why;
+  std::shared_ptr<const TIndexStore> store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  EXPECT_EQ(store->Fresh().size(), 2u);
+  TListed again = SearchHere("*.TXT", false, 2, file, "TOP");
+  EXPECT_EQ(Text(again), Text(walked));
+  EXPECT_EQ(again.Afresh, 0u);
+  // Another change joins those beside the index.
+  tree.File("TOP/D9/SINCE.TXT");
+  WaitForNextClockStep(folder);
+  walked = SearchHere("*.TXT", false, 2);
+  EXPECT_EQ(Text(SearchHere("*.TXT", false, 2, file, "TOP")), Text(walked));
+  store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  EXPECT_EQ(store->Fresh().size(), 3u);
+  EXPECT_EQ(InodeOf(file), built);
+  // A damaged one is left unread: those directories are read afresh.
+  std::string whole = folder + "/whole";
+  ASSERT_EQ(std::system(("cp -p '" + fresh + "' '" + whole + "'").c_str()), 0);
+  Overwrite(fresh, -3, "\x7f");
+  store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  EXPECT_FALSE(store->HasFresh());
+  TListed unkept = SearchHere("*.TXT", false, 2, file, "TOP", nullptr, {0, false});
+  EXPECT_EQ(Text(unkept), Text(walked));
+  EXPECT_EQ(unkept.Afresh, 3u);
+  ASSERT_EQ(rename(whole.c_str(), fresh.c_str()), 0);
+  // The side file of an index written since is not this one's: a refresh
+  // takes it away, and one put back is left unread.
+  std::string kept = folder + "/kept";
+  ASSERT_EQ(std::system(("cp -p '" + fresh + "' '" + kept + "'").c_str()), 0);
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  EXPECT_FALSE(Exists(fresh));
+  ASSERT_EQ(rename(kept.c_str(), fresh.c_str()), 0);
+  store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  EXPECT_FALSE(store->HasFresh());
+  EXPECT_EQ(Text(SearchHere("*.TXT", false, 2, file, "TOP", nullptr, {0, false})), Text(walked));
+  dos::MountDrives({});
+  RemoveFolder(folder);
+}
+
+TEST(IndexFile, WhatIsKeptBesideTheIndexGoesIntoItOnceItGrowsLarge) {
+  TempTree tree;
+  MakeTree(tree, 20);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  ino_t built = InodeOf(file);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  WaitForNextClockStep(folder);
+  for (int d = 0; d < 20; d += 2)
+    tree.File("TOP/D" + std::to_string(d) + "/SINCE.TXT");
+  WaitForNextClockStep(folder);
+  TListed walked = SearchHere("*.*", false, 2);
+  TIndexTweaks small;
+  small.FreshMost = 0;
+  EXPECT_EQ(Text(SearchHere("*.*", false, 2, file, "TOP", nullptr, small)), Text(walked));
+  EXPECT_NE(InodeOf(file), built);
+  EXPECT_FALSE(Exists(IndexFreshFile(file)));
+  TListed again = SearchHere("*.*", false, 2, file, "TOP");
+  EXPECT_EQ(Text(again), Text(walked));
+  EXPECT_EQ(again.Afresh, 0u);
+  dos::MountDrives({});
+  RemoveFolder(folder);
+}
+
+TEST(IndexFile, ASideFileKilledAtAnyMomentLeavesAnIndexThatAnswersExactly) {
+  TempTree tree;
+  MakeTree(tree, 40);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  ino_t built = InodeOf(file);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  std::mt19937 rng(3);
+  for (int round = 0; round < 12; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Each search reads afresh the directory just changed, and writes
+      // the side file again (as a program's search would: the change is
+      // too recent to trust, so it stays one to read afresh).
+      for (int i = 0;; ++i) {
+        tree.File("TOP/D" + std::to_string((round * 7 + i) % 40) + "/K" + std::to_string(round) +
+                  "_" + std::to_string(i) + ".TXT");
+        TIndexTweaks program;
+        program.RacyWindowNs = kIndexRacyWindowNs;
+        SearchHere("*.TXT", false, 2, file, "TOP", nullptr, program);
+      }
+    }
+    usleep(std::uniform_int_distribution<unsigned>(0, 40000)(rng));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    TIndexStore::TOpened opened;
+    std::string why;
+    EXPECT_NE(TIndexStore::Open(file, opened, why), nullptr) << "round " << round << ": " << why;
+    WaitForNextClockStep(folder);
+    TListed walked = SearchHere("*.TXT", false, 2);
+    EXPECT_EQ(Text(SearchHere("*.TXT", false, 2, file, "TOP")), Text(walked)) << "round " << round;
+    // Now what was read afresh is old enough to be replayed from beside.
+    TListed again = SearchHere("*.TXT", false, 2, file, "TOP");
+    EXPECT_EQ(Text(again), Text(walked)) << "round " << round;
+    EXPECT_EQ(again.Afresh, 0u) << "round " << round;
+  }
+  EXPECT_EQ(InodeOf(file), built);
+  dos::MountDrives({});
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  EXPECT_EQ(Leftovers(folder), 0);
+  RemoveFolder(folder);
+}
+
+TEST(IndexFile, ReadersGoOnWhileTheSideFileIsReplaced) {
+  TempTree tree;
+  MakeTree(tree, 10);
+  std::string folder = tree.Root() + "-index";
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  WaitForNextClockStep(folder);
+  tree.File("TOP/D3/SINCE.TXT");
+  WaitForNextClockStep(folder);
+  TIndexStore::TOpened opened;
+  std::string why;
+  std::shared_ptr<const TIndexStore> store = TIndexStore::Open(file, opened, why);
+  ASSERT_NE(store, nullptr) << why;
+  // In turn: the directory as it is now beside the index (replayed from
+  // there), and nothing beside it (the index's record is old: read
+  // afresh). Either way the list is the walk's.
+  TIndexListing now = ListingOf(tree.Root(), "TOP/D3");
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  TListed walked = SearchHere("*.*", false, 2);
+  std::atomic<bool> writing{true};
+  std::atomic<int> writes{0};
+  std::thread writer([&] {
+    for (int i = 0; i < 200; ++i) {
+      std::string error;
+      std::vector<const TIndexListing*> listings;
+      if (i % 2 == 0)
+        listings.push_back(&now);
+      if (WriteIndexFresh(IndexFreshFile(file), *store, listings, error))
+        ++writes;
+    }
+    writing = false;
+  });
+  int reads = 0;
+  std::string first;
+  TIndexTweaks reader;
+  reader.Update = false;
+  while (writing || reads == 0) {
+    TListed indexed = SearchHere("*.*", false, 2, file, "TOP", nullptr, reader);
+    if (!(indexed == walked) && first.empty())
+      first = Text(indexed);
+    ++reads;
+  }
+  writer.join();
+  EXPECT_EQ(first, "");
+  EXPECT_EQ(writes.load(), 200);
+  EXPECT_GT(reads, 0);
+  dos::MountDrives({});
+  RemoveFolder(folder);
+}
+
+// How an index file is spoiled, and what the search says of it.
+struct Spoiled {
+  const char* what;
+  std::function<void(const std::string& file)> spoil;
+  const char* told;  // in the problem; "" for nothing told
+};
 
 const Spoiled kSpoiled[] = {
     {"missing", [](const std::string& f) { unlink(f.c_str()); }, ""},
@@ -192,6 +470,8 @@ const Spoiled kSpoiled[] = {
     {"no index at all", [](const std::string& f) { std::ofstream(f) << "hello\n"; }, "damaged"},
     {"from a newer version", [](const std::string& f) { Overwrite(f, 8, "\x09"); },
      "newer version"},
+    {"from an older version", [](const std::string& f) { Overwrite(f, 8, "\x01"); },
+     "older version of Quarvel; quarvel --index makes it again"},
     {"writable by others", [](const std::string& f) { chmod(f.c_str(), 0622); },
      "writable by others"},
 };

@@ -190,40 +190,51 @@ std::string CompareOnSeed(unsigned seed) {
   if (!RefreshIndex(folder, tree.Root(), done, 3, 0))
     return "no index: " + done.Error;
   std::string file = IndexFileFor(folder, tree.Root());
-  WaitForNextClockStep(folder);
-  std::string changes;
-  std::mt19937 count(seed);
-  int n = std::uniform_int_distribution<int>(0, 12)(count);
-  for (int i = 0; i < n; ++i)
-    changes += random.Change() + "; ";
+  struct stat built {};
+  stat(file.c_str(), &built);
   tree.MountAsC();
   if (!dos::ChDir("C:\\TOP").Ok())
     return "no C:\\TOP";
-  std::string failure;
-  for (const Query& q : kQueries) {
-    TListed walked = SearchHere(q.pattern, q.hidden, 3, "", "", q.containing);
-    TListed indexed = SearchHere(q.pattern, q.hidden, 3, file, "TOP", q.containing);
-    if (!(indexed == walked))
-      return "seed " + std::to_string(seed) + ", " + q.pattern + (q.hidden ? " hidden" : "") +
-             " after " + changes + "\nwalk:\n" + Text(walked) + "index:\n" + Text(indexed);
-  }
-  // The update holds every change: nothing is read afresh now (a
-  // directory that cannot be read is tried again, and is no fresh read).
-  WaitForNextClockStep(folder);
-  for (const Query& q : kQueries) {
-    TListed walked = SearchHere(q.pattern, q.hidden, 2, "", "", q.containing);
-    TListed indexed = SearchHere(q.pattern, q.hidden, 2, file, "TOP", q.containing);
-    if (!(indexed == walked))
-      return "seed " + std::to_string(seed) + " after the update, " + q.pattern + "\nwalk:\n" +
-             Text(walked) + "index:\n" + Text(indexed);
-    if (indexed.Afresh != 0)
-      return "seed " + std::to_string(seed) + " after the update, " + q.pattern + ": " +
-             std::to_string(indexed.Afresh) + " directories read afresh";
+  std::mt19937 count(seed);
+  // Twice: changes to the index, then changes to what its side file holds.
+  for (int round = 0; round < 2; ++round) {
+    WaitForNextClockStep(folder);
+    std::string changes;
+    int n = std::uniform_int_distribution<int>(0, 12)(count);
+    for (int i = 0; i < n; ++i)
+      changes += random.Change() + "; ";
+    for (const Query& q : kQueries) {
+      TListed walked = SearchHere(q.pattern, q.hidden, 3, "", "", q.containing);
+      TListed indexed = SearchHere(q.pattern, q.hidden, 3, file, "TOP", q.containing);
+      if (!(indexed == walked))
+        return "seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", " +
+               q.pattern + (q.hidden ? " hidden" : "") + " after " + changes + "\nwalk:\n" +
+               Text(walked) + "index:\n" + Text(indexed);
+    }
+    // The update holds every change: nothing is read afresh now (a
+    // directory that cannot be read is tried again, and is no fresh read).
+    // It went beside the index: the index itself is the one built.
+    WaitForNextClockStep(folder);
+    for (const Query& q : kQueries) {
+      TListed walked = SearchHere(q.pattern, q.hidden, 2, "", "", q.containing);
+      TListed indexed = SearchHere(q.pattern, q.hidden, 2, file, "TOP", q.containing);
+      if (!(indexed == walked))
+        return "seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+               " after the update, " + q.pattern + "\nwalk:\n" + Text(walked) + "index:\n" +
+               Text(indexed);
+      if (indexed.Afresh != 0)
+        return "seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+               " after the update, " + q.pattern + ": " + std::to_string(indexed.Afresh) +
+               " directories read afresh";
+    }
+    struct stat now {};
+    if (stat(file.c_str(), &now) != 0 || now.st_ino != built.st_ino)
+      return "seed " + std::to_string(seed) + ": the index was written again";
   }
   std::string command = "rm -rf '" + folder + "'";
   if (std::system(command.c_str()) != 0)
     return "rm failed";
-  return failure;
+  return "";
 }
 
 TEST(IndexWalk, TheListOfAChangedTreeIsTheWalksListOnEverySeed) {
@@ -237,6 +248,36 @@ TEST(IndexWalk, TheListOfAChangedTreeIsTheWalksListOnEverySeed) {
     return std::string();
   });
   EXPECT_EQ(result, "");
+}
+
+TEST(IndexWalk, ASearchThatStaysOnOneDeviceEntersWhatTheWalkEnters) {
+  TempTree tree;
+  std::string folder = tree.Root() + "-index";
+  for (const char* dir : {"TOP", "TOP/A", "TOP/A/B", "TOP/C"})
+    tree.Dir(dir);
+  for (const char* file : {"TOP/top.TXT", "TOP/A/a.TXT", "TOP/A/B/b.TXT", "TOP/C/c.c"})
+    tree.File(file);
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(folder, tree.Root(), done, 2, 0)) << done.Error;
+  std::string file = IndexFileFor(folder, tree.Root());
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Root().c_str(), &st), 0);
+  tree.MountAsC();
+  ASSERT_TRUE(dos::ChDir("C:\\TOP").Ok());
+  // The tree's own device, and one it is not on (as if each directory
+  // below were another file system mounted there): the walk stats each
+  // directory to know, and so must the index.
+  for (dev_t dev : {st.st_dev, st.st_dev + 1}) {
+    TIndexTweaks stay;
+    stay.OneDevice = dev;
+    TListed walked = SearchHere("*.*", false, 2, "", "", nullptr, stay);
+    TListed indexed = SearchHere("*.*", false, 2, file, "TOP", nullptr, stay);
+    EXPECT_EQ(Text(indexed), Text(walked)) << "device " << dev;
+    EXPECT_EQ(walked.Lines.size(), dev == st.st_dev ? 15u : 5u) << Text(walked);
+  }
+  dos::MountDrives({});
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(IndexWalk, AnUnchangedTreeIsReplayedWithoutReadingAnyDirectoryAfresh) {

@@ -226,7 +226,18 @@ TEST_F(SearchCasesTest, AMaskThatFindsNothingAsOtherToolsWouldHintsWhatToType) {
       {"SUB\\*.BAT",
        "Nothing was found: the directory part SUB\\ does not start at a root and was ignored; "
        "to search below it, start at a root: C:\\WORK\\SUB\\*.BAT."},
+      // A directory alone: the mask that lists it from its root, said once.
+      {"SUB\\",
+       "Nothing was found: the directory part SUB\\ does not start at a root and was ignored; "
+       "to search below it, start at a root: C:\\WORK\\SUB\\*.*."},
       {"TODO*;[x].TXT", point + "\r" + brackets},
+      {"\"*.PAS\"",
+       "Nothing was found: quotes are no quoting here but part of the names; try *.PAS."},
+      {"'*.PAS'",
+       "Nothing was found: quotes are no quoting here but part of the names; try *.PAS."},
+      // Nothing to look for: no mask, and no directory either.
+      {";", ""},
+      {";;", ""},
       // Found: no hint.
       {"TODO*.*", ""},
       {"DOCS*", ""},

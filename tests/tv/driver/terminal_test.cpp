@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -242,6 +243,26 @@ TEST(TerminalTest, AJobsWakeEndsTheWaitForAKey) {
     return got ? std::string("an event") : std::string("woken");
   });
   EXPECT_EQ(outcome.report, "woken");
+}
+
+// A wake that a job's thread began as the terminal closed may still write
+// its byte: the descriptor it writes to stays the wake's own, never one a
+// file opened afterwards is given, and the terminal opened again uses it.
+TEST(TerminalTest, AClosedTerminalKeepsItsWakeDescriptorFromFilesOpenedAfter) {
+  Outcome outcome = OpenInChild({"", true, true, "xterm", 80, 25, ""}, 0, [] {
+    int wake = TerminalWakeFd();
+    CloseTerminal();
+    int file = open("/dev/null", O_RDONLY);
+    struct stat st {};
+    bool stillPipe = fstat(wake, &st) == 0 && S_ISFIFO(st.st_mode);
+    bool apart = file != wake;
+    close(file);
+    std::string error;
+    bool again = OpenTerminal(error) && TerminalWakeFd() == wake;
+    return std::string(stillPipe ? "pipe" : "gone") + (apart ? " apart" : " reused") +
+           (again ? " again" : " lost");
+  });
+  EXPECT_EQ(outcome.report, "pipe apart again");
 }
 
 // The headless input stands in for the terminal's wait in the same way; a
