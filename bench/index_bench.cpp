@@ -146,8 +146,9 @@ double SearchOnScreen(Finder& finder, const std::string& mask, bool noIndex, dou
     finder.app->GetEvent(event);
     if (!finder.list->Model().Running())
       break;
+    // As the terminal's poll waits: until a job wakes the loop.
     if (event.what == tv::evNothing)
-      std::this_thread::sleep_for(std::chrono::milliseconds(tv::TJob::kServeMs));
+      finder.input.WaitAsPoll(tv::TJob::kServeMs);
   }
   done = Clock::now();
   finder.input.OnEmpty = nullptr;

@@ -548,4 +548,38 @@ TEST(IndexFile, OnlyASearchAtOrBelowAnIndexedDirectoryUsesIt) {
   RemoveFolder(tree.Root() + "-cache");
 }
 
+TEST(IndexFile, TheReplaysEndTellsTheLoopOnceAsTheWalksDoes) {
+  // The finder's loop is woken by this, so that a list from the index
+  // shows on the turn it is ready, not at the loop's next look.
+  TempTree tree;
+  MakeTree(tree, 3);
+  ScopedEnv cache("XDG_CACHE_HOME", tree.Root() + "-cache");
+  TIndexRefreshed done;
+  ASSERT_TRUE(RefreshIndex(IndexFolder(), tree.Path("TOP"), done, 2, 0)) << done.Error;
+  tree.MountAsC();
+  for (bool noIndex : {false, true}) {
+    TParallelWalk::Options walkOptions;
+    walkOptions.Threads = 3;
+    TFileSearch search("C:\\TOP\\*.TXT", walkOptions);
+    TSearchOptions options;
+    options.NoIndex = noIndex;
+    search.SetSearchOptions(options);
+    std::atomic<int> told{0};
+    search.OnWalked([&told] { told.fetch_add(1); });
+    ASSERT_TRUE(search.Begin());
+    ASSERT_TRUE(search.Entered());
+    search.Start();
+    while (!search.Walked())
+      search.Wait(50);
+    EXPECT_TRUE(search.ThreadsDone()) << noIndex;
+    EXPECT_EQ(told.load(), 1) << noIndex;
+    TSearchResult got = search.Finish();
+    EXPECT_EQ(got.FromIndex, !noIndex);
+    EXPECT_EQ(got.Count, 30) << noIndex;
+    EXPECT_EQ(told.load(), 1) << noIndex;
+  }
+  dos::MountDrives({});
+  RemoveFolder(tree.Root() + "-cache");
+}
+
 }  // namespace
