@@ -134,9 +134,7 @@ void TOrderedRuns::Seek(const Windows& w, Cursor& cursor, size_t row) {
   }
 }
 
-void TOrderedRuns::Step(const Windows& w, Cursor& cursor) {
-  ++cursor.Next[cursor.In];
-  ++cursor.Row;
+void TOrderedRuns::PointAtFirst(const Windows& w, Cursor& cursor) {
   const TSortRecord* first = nullptr;
   for (size_t m = 0; m < w.Pieces.size(); ++m) {
     if (cursor.Next[m] == w.High[m])
@@ -147,6 +145,12 @@ void TOrderedRuns::Step(const Windows& w, Cursor& cursor) {
       cursor.In = m;
     }
   }
+}
+
+void TOrderedRuns::Step(const Windows& w, Cursor& cursor) {
+  ++cursor.Next[cursor.In];
+  ++cursor.Row;
+  PointAtFirst(w, cursor);
 }
 
 void TOrderedRuns::StepBack(const Windows& w, Cursor& cursor) {
@@ -203,16 +207,7 @@ const TFileEntry& TOrderedRuns::Find(const Windows& w,
       // Near the first line: from there, a step at a time.
       cursor.Next = w.Low;
       cursor.In = w.Pieces.size();
-      const TSortRecord* first = nullptr;
-      for (size_t m = 0; m < w.Pieces.size(); ++m) {
-        if (cursor.Next[m] == w.High[m])
-          continue;
-        const TSortRecord& line = (*w.Pieces[m])[cursor.Next[m]];
-        if (first == nullptr || RecordBeforeByText(line, *first)) {
-          first = &line;
-          cursor.In = m;
-        }
-      }
+      PointAtFirst(w, cursor);
       cursor.Row = base;
       while (cursor.Row < row)
         Step(w, cursor);

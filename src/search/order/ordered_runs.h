@@ -141,6 +141,9 @@ class TOrderedRuns {
   void CutShares(size_t parts);
   void MergeShare(Share& share);
   static void Seek(const Windows& w, Cursor& cursor, size_t row);
+  // Points the cursor's In at the piece whose next record comes first
+  // (left as it is when every piece is at its window's end).
+  static void PointAtFirst(const Windows& w, Cursor& cursor);
   static void Step(const Windows& w, Cursor& cursor);
   static void StepBack(const Windows& w, Cursor& cursor);
   // Whether `cursor` may be stepped on in `w`, of whose lines the first
